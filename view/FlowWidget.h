@@ -101,6 +101,14 @@ protected:
 
 private:
     void setupProjection(int width, int height);
+    // Re-runs the projection set-up with the current size, outside resizeGL.
+    void refreshProjection();
+    // Steps of initializeGL; the two initialisers return false on failure.
+    void setupInitialGLState();
+    bool initializeGlew();
+    bool initializeDevil();
+    void loadArrowTexture();
+    void buildShaderPrograms();
     void buildFieldTextures();
     void drawFieldQuad();
     Vector3 pickPoint(int x, int y);

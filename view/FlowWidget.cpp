@@ -1,0 +1,227 @@
+// Lifecycle, settings slots, GL set-up and projection of the view.
+#include "view/FlowWidget.h"
+
+#define ILUT_USE_OPENGL
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <IL/ilut.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include <QTimer>
+
+#include "shaders/Exception.h"
+#include "shaders/FragmentShader.h"
+#include "shaders/ShaderProgram.h"
+#include "shaders/VertexShader.h"
+#include "view/GLErrors.h"
+
+namespace {
+
+const int repaintIntervalMs = 10;
+const char *const arrowTextureFile = "./textures/arrow.tex";
+
+// Exit code -1, seen by the parent as 255.
+[[noreturn]] void endProcess()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(-1);
+}
+
+bool isChecked(int checkState)
+{
+    return checkState == Qt::Checked;
+}
+
+} // namespace
+
+FlowWidget::FlowWidget(QWidget *parent, const QGLWidget *shareWidget, Qt::WindowFlags flags)
+    : QGLWidget(parent, shareWidget, flags)
+{
+    setFocusPolicy(Qt::WheelFocus);
+    idleTimer = new QTimer(this);
+    connect(idleTimer, &QTimer::timeout, this, &FlowWidget::IdleFunc);
+    idleTimer->start(repaintIntervalMs);
+}
+
+FlowWidget::~FlowWidget()
+{
+    // Shader programs, texel arrays and GL names stay until the process ends:
+    // the view lives until exit and the context's end frees the GL objects.
+    makeCurrent();
+    delete idleTimer;
+}
+
+QSize FlowWidget::sizeHint() const
+{
+    return QSize(640, 640);
+}
+
+QSize FlowWidget::minimumSizeHint() const
+{
+    return QSize(320, 320);
+}
+
+void FlowWidget::IdleFunc()
+{
+    updateGL();
+}
+
+void FlowWidget::setGlyphSpacing(int val)
+{
+    glyphSpacing = float(val / 1000.0);
+}
+
+void FlowWidget::setGlyphSize(int val)
+{
+    glyphSize = val;
+}
+
+void FlowWidget::setGlyphAlpha(int val)
+{
+    glyphAlpha = float(val / 100.0);
+}
+
+void FlowWidget::setGlyphActive(int val)
+{
+    showGlyphs = isChecked(val);
+}
+
+void FlowWidget::setDataChannelActive(int val)
+{
+    showDataChannel = isChecked(val);
+}
+
+void FlowWidget::setGlyphColorCoding(int val)
+{
+    glyphColorCoding = isChecked(val);
+}
+
+void FlowWidget::setGlyphScaling(int val)
+{
+    glyphScaling = isChecked(val);
+}
+
+void FlowWidget::initializeGL()
+{
+    makeCurrent();
+    setupInitialGLState();
+    if (!initializeGlew() || !initializeDevil())
+        return;
+    loadArrowTexture();
+    buildShaderPrograms();
+    glReady = true;
+}
+
+void FlowWidget::setupInitialGLState()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_TEXTURE_2D);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, width(), height());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool FlowWidget::initializeGlew()
+{
+    std::cout << "- Initializing GLEW ..." << std::endl;
+    const GLenum result = glewInit();
+    if (result != GLEW_OK) {
+        std::cerr << "Error initializing GLEW: "
+                  << reinterpret_cast<const char *>(glewGetErrorString(result)) << std::endl;
+        return false;
+    }
+    std::cout << "- GLEW initialized." << std::endl << std::endl;
+    return true;
+}
+
+bool FlowWidget::initializeDevil()
+{
+    std::cout << "- Initializing DevIL ..." << std::endl;
+    ilInit();
+    if (ilGetError() != IL_NO_ERROR) {
+        std::cerr << "Error initializing DevIL" << std::endl;
+        return false;
+    }
+    // The GL utility library loads the arrow straight into a GL texture.
+    iluInit();
+    ilutInit();
+    ilutRenderer(ILUT_OPENGL);
+    // GL rows run bottom-up: loaded images and saved screenshots keep that order.
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_LOWER_LEFT);
+    std::cout << "- DevIL initialized." << std::endl << std::endl;
+    return true;
+}
+
+void FlowWidget::loadArrowTexture()
+{
+    std::cout << "- loading Textures..." << std::endl;
+    arrowTexture = ilutGLLoadImage(const_cast<char *>(arrowTextureFile));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    const ILenum error = ilGetError();
+    if (error != IL_NO_ERROR || arrowTexture == 0) {
+        std::cerr << "Error loading Arrow texture." << std::endl;
+        endProcess();
+    }
+    std::cout << "- Textures loaded." << std::endl << std::endl;
+}
+
+void FlowWidget::buildShaderPrograms()
+{
+    std::cout << "- Initializing Shaders..." << std::endl;
+    discardPendingGLErrors();
+    try {
+        const VertexShader glyphVertexShader("glyphs_vert.glsl");
+        const FragmentShader glyphFragmentShader("glyphs_frag.glsl");
+        glyphProgram = new ShaderProgram(glyphVertexShader, glyphFragmentShader);
+        const VertexShader colorCodingVertexShader("asfixedfunction_vert.glsl");
+        const FragmentShader colorCodingFragmentShader("colorcoding_frag.glsl");
+        colorCodingProgram = new ShaderProgram(colorCodingVertexShader, colorCodingFragmentShader);
+    } catch (const Exception &exception) {
+        std::cerr << "+ Error while compiling Shaders: " << exception << std::endl;
+        endProcess();
+    } catch (...) {
+        std::cerr << "+ Unknown error while compiling Shaders" << std::endl;
+        endProcess();
+    }
+    std::cout << "- Shaders initialized." << std::endl << std::endl;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void FlowWidget::resizeGL(int width, int height)
+{
+    setupProjection(width, height);
+}
+
+void FlowWidget::setupProjection(int width, int height)
+{
+    glViewport(0, 0, width, height);
+    // The field's aspect ratio, not the window's, shapes the extents.
+    const float ratio = float(fieldHeight) / float(fieldWidth);
+    const float horizontal = ((ratio - 1.0f) / 2.0f + (mirrorX ? 0.0f : 1.0f)) * zoom;
+    const float vertical = (mirrorY ? 0.0f : 1.0f) * zoom;
+    const double left = 1.0f - horizontal;
+    const double right = horizontal;
+    const double bottom = 1.0f - vertical;
+    const double top = vertical;
+
+    glMatrixMode(GL_PROJECTION);
+    // An empty extent is no projection (GL refuses it and its error would
+    // surface in the next frame); keep the previous one then.
+    if (left != right && bottom != top) {
+        glLoadIdentity();
+        glOrtho(left, right, bottom, top, 10.0, -100.0);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}

@@ -1,0 +1,136 @@
+// Mouse wheel zoom, mirror keys and screenshots of the view.
+#include "view/FlowWidget.h"
+
+#include <IL/il.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+#include "view/GLErrors.h"
+#include "view/ScreenshotName.h"
+
+namespace {
+
+// One wheel event scales the zoom by 1 + or - this, whatever its delta.
+const float zoomStep = 0.1f;
+
+// Errors left on DevIL's error stack by earlier calls would be taken for
+// failures of the next call that checks.
+void discardPendingImageErrors()
+{
+    for (int i = 0; i < 64 && ilGetError() != IL_NO_ERROR; ++i) {
+    }
+}
+
+// Stores RGBA pixels (rows bottom-up) in a new DevIL image and saves it under
+// name; DevIL picks the file format from the name's ending. The image created
+// is left in image (0 when none), for the caller to release. Returns the
+// failure message, or nullptr when the file was written.
+const char *writeImageFile(const std::string &name, int width, int height,
+                           unsigned char *pixels, ILuint &image)
+{
+    ilGenImages(1, &image);
+    if (ilGetError() != IL_NO_ERROR)
+        return "Unable to create image";
+    ilBindImage(image);
+    if (ilGetError() != IL_NO_ERROR)
+        return "Unable to bind image";
+    const ILboolean stored = ilTexImage(ILuint(width), ILuint(height), 1, 4, IL_RGBA,
+                                        IL_UNSIGNED_BYTE, pixels);
+    if (ilGetError() != IL_NO_ERROR || !stored)
+        return "Unable to store image";
+    const ILboolean saved = ilSaveImage(name.c_str());
+    if (ilGetError() != IL_NO_ERROR || !saved)
+        return "Unable to save image";
+    return nullptr;
+}
+
+} // namespace
+
+void FlowWidget::wheelEvent(QWheelEvent *event)
+{
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta > 0)
+        zoom = zoom + zoom * zoomStep;
+    else
+        zoom = zoom - zoom * zoomStep;
+    refreshProjection();
+}
+
+void FlowWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_X:
+        mirrorX = !mirrorX;
+        refreshProjection();
+        break;
+    case Qt::Key_Y:
+        mirrorY = !mirrorY;
+        refreshProjection();
+        break;
+    default:
+        QGLWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+void FlowWidget::refreshProjection()
+{
+    // Before the first show there is no context yet; resizeGL sets the
+    // projection from the current zoom and mirror flags then.
+    if (!isValid())
+        return;
+    makeCurrent();
+    setupProjection(width(), height());
+}
+
+void FlowWidget::takeScreenshot()
+{
+    const std::string name = ScreenshotName::firstFree();
+    if (name.empty()) {
+        std::cerr << "+ Unable to save screenshot: every name from "
+                  << ScreenshotName::format(0) << " to "
+                  << ScreenshotName::format(ScreenshotName::highestNumber())
+                  << " is taken" << std::endl;
+        return;
+    }
+    std::cout << "- Saving screenshot to '" << name << "' ..." << std::endl;
+
+    makeCurrent();
+    const int pictureWidth = width();
+    const int pictureHeight = height();
+    // RGBA rows bottom-up, packed: 4 bytes per pixel need no row padding.
+    std::vector<unsigned char> pixels(std::size_t(pictureWidth) * std::size_t(pictureHeight) * 4);
+
+    discardPendingGLErrors();
+    glPushAttrib(GL_PIXEL_MODE_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, pictureWidth, pictureHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const GLenum readError = glGetError();
+    glPopClientAttrib();
+    glPopAttrib();
+    if (readError != GL_NO_ERROR) {
+        std::cerr << "Unable to read frame buffer " << glErrorText(readError) << std::endl;
+        return;
+    }
+
+    discardPendingImageErrors();
+    ILuint image = 0;
+    const char *failure = writeImageFile(name, pictureWidth, pictureHeight, pixels.data(), image);
+    if (failure != nullptr)
+        std::cerr << failure << std::endl;
+    else
+        std::cout << "- Screenshot saved." << std::endl;
+    if (image != 0) {
+        ilBindImage(0);
+        ilDeleteImages(1, &image);
+    }
+}
