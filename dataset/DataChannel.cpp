@@ -1,0 +1,76 @@
+#include "dataset/DataChannel.h"
+
+#include "dataset/GridGeometry.h"
+
+#include <iostream>
+#include <limits>
+
+DataChannel::DataChannel(const GridGeometry *grid)
+    : grid(grid),
+      values(static_cast<size_t>(grid->getWidth()) * static_cast<size_t>(grid->getHeight())),
+      min(std::numeric_limits<float>::infinity()),
+      max(-std::numeric_limits<float>::infinity())
+{
+    std::cout << "ok" << std::endl;
+}
+
+DataChannel::~DataChannel()
+{
+    std::cout << "ok" << std::endl;
+}
+
+void DataChannel::widenRange(float value)
+{
+    if (value < min)
+        min = value;
+    if (value > max)
+        max = value;
+}
+
+void DataChannel::setValue(int node, float value)
+{
+    values[static_cast<size_t>(node)] = value;
+    widenRange(value);
+}
+
+void DataChannel::copyFrom(const float *buffer, int stride, int component)
+{
+    // Index arithmetic in size_t: node count times stride may pass INT_MAX.
+    const size_t step = static_cast<size_t>(stride);
+    const size_t first = static_cast<size_t>(component);
+    for (size_t n = 0; n < values.size(); ++n) {
+        values[n] = buffer[first + step * n];
+        widenRange(values[n]);
+    }
+    std::cout << "Maximum value in channel: " << max << std::endl;
+    std::cout << "Minimum value in channel: " << min << std::endl;
+}
+
+float DataChannel::normalise(float value) const
+{
+    if (!(max > min))
+        return 0.0f;
+    return (value - min) / (max - min);
+}
+
+float DataChannel::sample(const Vector3 &p) const
+{
+    int corners[4];
+    float weights[4];
+    if (!grid->getCellWeights(p, corners, weights)) {
+        std::cerr << "Outside of the dataset" << std::endl;
+        return 0.0f;
+    }
+    return getValue(corners[0]) * weights[0] + getValue(corners[1]) * weights[1]
+         + getValue(corners[2]) * weights[2] + getValue(corners[3]) * weights[3];
+}
+
+float DataChannel::sampleNormalised(const Vector3 &p) const
+{
+    return sample(grid->denormalisePosition(p));
+}
+
+float DataChannel::sampleNormalised(float u, float v) const
+{
+    return sampleNormalised(Vector3(u, v, 0.0f));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/Vector3.h"
+
+#include <vector>
+
+class GridGeometry;
+
+// One scalar field on a grid: a float per node, in the grid's storage order,
+// with the smallest and largest value stored so far. The range only ever
+// widens: overwriting the extreme value keeps it.
+//
+// Construction and destruction each write "ok" and an end of line to
+// standard output; they complete the dataset's "Creating channel at k ... "
+// and "Deleting channel at k ... " lines.
+class DataChannel
+{
+public:
+    // Allocates one value per node of grid (not owned, must outlive the channel).
+    explicit DataChannel(const GridGeometry *grid);
+    ~DataChannel();
+    DataChannel(const DataChannel &) = delete;
+    DataChannel &operator=(const DataChannel &) = delete;
+
+    // Unchecked, constant time: node must be a linear index of the grid.
+    float getValue(int node) const { return values[static_cast<size_t>(node)]; }
+    void setValue(int node, float value);
+    int getValueCount() const { return static_cast<int>(values.size()); }
+
+    // Fills every node n from an interleaved buffer: buffer[component + stride * n].
+    // Writes the channel's maximum and minimum lines to standard output.
+    void copyFrom(const float *buffer, int stride, int component);
+
+    float getMin() const { return min; }
+    float getMax() const { return max; }
+    // (value - min) / (max - min); 0 when the channel holds no range
+    // (one repeated value, or nothing stored yet).
+    float normalise(float value) const;
+
+    // The value at world position p, weighted over the four corners of the
+    // cell around it (GridGeometry::getCellWeights). Outside the grid: writes
+    // "Outside of the dataset" to standard error and returns 0.
+    float sample(const Vector3 &p) const;
+    // sample() at the world position of a unit-square position.
+    float sampleNormalised(const Vector3 &p) const;
+    float sampleNormalised(float u, float v) const;
+
+    const GridGeometry *getGrid() const { return grid; }
+
+private:
+    void widenRange(float value);
+
+    const GridGeometry *grid;
+    std::vector<float> values;      // values[n]: the value at linear node index n
+    float min;                      // smallest value stored so far
+    float max;                      // largest value stored so far
+};

@@ -1,0 +1,228 @@
+#include "dataset/Dataset.h"
+
+#include "dataset/FileBytes.h"
+#include "dataset/GridHeader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The path without its extension: everything before the last dot, wherever it is.
+std::string basePath(const std::string &path)
+{
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+void reportError(const std::string &text, const std::string &path)
+{
+    std::cerr << text << path << std::endl << std::endl;
+}
+
+bool isSlot(int slot)
+{
+    return slot >= 0 && slot < Dataset::slotCount;
+}
+
+} // namespace
+
+Dataset::~Dataset()
+{
+    for (int k = 0; k < slotCount; ++k) {
+        if (slots[k])
+            deleteChannel(k);
+    }
+}
+
+std::string Dataset::dataFileName(const std::string &base, unsigned timestep)
+{
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%.5u.dat", timestep);
+    return base + suffix;
+}
+
+bool Dataset::load(std::string path, bool swap)
+{
+    if (hasChannels()) {
+        std::cerr << "+ A dataset is loaded only once; load '" << path << "' into a new one." << std::endl
+                  << std::endl;
+        return false;
+    }
+    const std::string base = basePath(path);
+    const std::string gridPath = base + ".gri";
+    std::cout << "- Loading grid file '" << gridPath << "' ... " << std::endl;
+
+    std::string header;
+    if (!readGridFile(gridPath, swap, header)) {
+        discard();
+        return false;
+    }
+    int numbers[5] = {0, 0, 0, channelCount, timesteps};
+    float real = 0.0f;
+    scanGridHeader(header, numbers, 5, &real);
+    channelCount = numbers[3];
+    timesteps = numbers[4];
+    std::printf("Channels: %d\nTimesteps: %d\n", channelCount, timesteps);
+    std::fflush(stdout);
+    if (channelCount < 0 || channelCount > slotCount - velocityChannels) {
+        std::cerr << "+ Error reading grid file:" << gridPath << ": " << channelCount
+                  << " scalar channels do not fit the channel slots (0 to "
+                  << slotCount - velocityChannels << " fit)." << std::endl << std::endl;
+        discard();
+        return false;
+    }
+
+    std::unique_ptr<float[]> buffer;
+    channelCount += velocityChannels;
+    if (!readDataFile(dataFileName(base, 0), swap, buffer)) {
+        discard();
+        return false;
+    }
+    for (int k = 0; k < channelCount; ++k) {
+        const int slot = createChannel();
+        if (slot < 0) {
+            discard();
+            return false;
+        }
+        slots[slot]->copyFrom(buffer.get(), channelCount, k);
+    }
+    return true;
+}
+
+bool Dataset::readGridFile(const std::string &gridPath, bool swap, std::string &header)
+{
+    File file(std::fopen(gridPath.c_str(), "rb"));
+    if (!file) {
+        reportError("+ Error loading grid file:", gridPath);
+        return false;
+    }
+    char block[40] = {};
+    const size_t headerBytes = std::fread(block, 1, sizeof block, file.get());
+    header = gridHeaderText(block, headerBytes);
+    return grid.readGrid(header, file.get(), swap, gridPath);
+}
+
+bool Dataset::readDataFile(const std::string &dataPath, bool swap, std::unique_ptr<float[]> &buffer)
+{
+    File file(std::fopen(dataPath.c_str(), "rb"));
+    if (!file) {
+        reportError("+ Error loading dat file:", dataPath);
+        return false;
+    }
+    const size_t count = static_cast<size_t>(grid.getNodeCount()) * static_cast<size_t>(channelCount);
+    // Compare with the file size before allocating: the count comes from the grid header.
+    const long long available = remainingBytes(file.get());
+    if (available < 0 || static_cast<unsigned long long>(available) < count * sizeof(float)) {
+        reportError("+ Error reading dat file:", dataPath);
+        return false;
+    }
+    buffer.reset(new float[count]);
+    if (std::fread(buffer.get(), sizeof(float), count, file.get()) < count) {
+        reportError("+ Error reading dat file:", dataPath);
+        buffer.reset();
+        return false;
+    }
+    if (swap)
+        swapFloatBytes(buffer.get(), count);
+    return true;
+}
+
+bool Dataset::hasChannels() const
+{
+    for (const auto &slot : slots) {
+        if (slot)
+            return true;
+    }
+    return false;
+}
+
+void Dataset::discard()
+{
+    for (int k = 0; k < slotCount; ++k) {
+        if (slots[k])
+            deleteChannel(k);
+    }
+    grid.clear();
+    channelCount = 0;
+    timesteps = 0;
+}
+
+int Dataset::createChannel()
+{
+    for (int k = 0; k < slotCount; ++k) {
+        if (!slots[k]) {
+            std::cout << "Creating channel at " << k << " ... ";
+            slots[k].reset(new DataChannel(&grid));
+            return k;
+        }
+    }
+    std::cerr << "There is no free channel slot!" << std::endl;
+    return -1;
+}
+
+void Dataset::deleteChannel(int slot)
+{
+    if (!isSlot(slot) || !slots[slot]) {
+        std::cout << "Tried to delete a non-existing channel at " << slot << "." << std::endl;
+        return;
+    }
+    std::cout << "Deleting channel at " << slot << " ... ";
+    slots[slot].reset();
+}
+
+DataChannel *Dataset::getChannel(int slot) const
+{
+    return isSlot(slot) ? slots[slot].get() : nullptr;
+}
+
+int Dataset::createPositionChannel(int component)
+{
+    if (component < 0 || component > 2) {
+        std::cerr << "+ No position channel for component " << component
+                  << ": components are 0 (x), 1 (y) and 2 (z)." << std::endl;
+        return -1;
+    }
+    const int slot = createChannel();
+    if (slot < 0)
+        return -1;
+    // Node records are packed float triples, read as one interleaved buffer.
+    const Vector3 *positions = grid.positions();
+    slots[slot]->copyFrom(positions ? &positions->x : nullptr, 3, component);
+    return slot;
+}
+
+int Dataset::createMagnitudeChannel(int a, int b, int c)
+{
+    const DataChannel *first = getChannel(a);
+    const DataChannel *second = getChannel(b);
+    const DataChannel *third = c >= 0 ? getChannel(c) : nullptr;
+    if (!first || !second || (c >= 0 && !third)) {
+        std::cerr << "+ No magnitude channel from slots " << a << ", " << b << ", " << c
+                  << ": a source slot holds no channel." << std::endl;
+        return -1;
+    }
+    const int slot = createChannel();
+    if (slot < 0)
+        return -1;
+    DataChannel *magnitude = slots[slot].get();
+    const int nodes = magnitude->getValueCount();
+    for (int n = 0; n < nodes; ++n) {
+        const double x = first->getValue(n);
+        const double y = second->getValue(n);
+        double sum = x * x + y * y;
+        if (third) {
+            const double z = third->getValue(n);
+            sum += z * z;
+        }
+        magnitude->setValue(n, std::sqrt(static_cast<float>(sum)));
+    }
+    return slot;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dataset/DataChannel.h"
+#include "dataset/GridGeometry.h"
+
+#include <memory>
+#include <string>
+
+// One loaded flow simulation: the grid and up to sixteen scalar channels held
+// in numbered slots.
+//
+// load() reads the grid file and the data file of timestep 0. The data file
+// holds, per node in the grid's storage order, velocity x, y, z and then the
+// scalar channels as 32-bit floats; they land in slots 0, 1, 2 and 3 onward.
+// Derived channels (node coordinates, velocity magnitude) take the next free
+// slots. Every channel holds one value per node of the dataset's grid.
+//
+// Progress lines go to standard output, error lines to standard error; a
+// failed load leaves the dataset empty and is meant to be discarded.
+class Dataset
+{
+public:
+    static constexpr int slotCount = 16;
+    // Velocity x, y and z come before the scalar channels of a data file.
+    static constexpr int velocityChannels = 3;
+
+    Dataset() = default;
+    // Deletes every channel through deleteChannel, in slot order.
+    ~Dataset();
+    Dataset(const Dataset &) = delete;
+    Dataset &operator=(const Dataset &) = delete;
+
+    // path: any path whose extension is replaced by ".gri" for the grid file
+    // and by ".00000.dat" for the data file (the last dot counts, even one
+    // in a folder name). swap: the files hold big-endian floats. Returns true
+    // when both files were read completely.
+    bool load(std::string path, bool swap);
+
+    // Slot number of a new channel on the grid, or -1 when all slots are taken.
+    int createChannel();
+    void deleteChannel(int slot);
+    // The channel in slot, or null for a free slot or a number outside 0 … 15.
+    DataChannel *getChannel(int slot) const;
+
+    // New channel holding coordinate component (0 x, 1 y, 2 z) of every node;
+    // -1 when no slot is free or the component is not 0, 1 or 2.
+    int createPositionChannel(int component);
+    // New channel holding, per node, the length of the vector made of the
+    // channels in slots a, b and, when c >= 0, c. -1 when no slot is free or
+    // a source slot holds no channel.
+    int createMagnitudeChannel(int a, int b, int c);
+
+    // Scalar channels of the data file plus the three velocity channels.
+    int getNumChannels() const { return channelCount; }
+    int getTimesteps() const { return timesteps; }
+    const GridGeometry *getGrid() const { return &grid; }
+
+    // Data file name of a timestep: base + ".%.5u.dat".
+    static std::string dataFileName(const std::string &base, unsigned timestep);
+
+private:
+    bool readGridFile(const std::string &gridPath, bool swap, std::string &header);
+    bool readDataFile(const std::string &dataPath, bool swap, std::unique_ptr<float[]> &buffer);
+    bool hasChannels() const;
+    void discard();
+
+    int timesteps = 0;                                  // fifth header number, reported only
+    GridGeometry grid;
+    std::unique_ptr<DataChannel> slots[slotCount];     // slots[k]: slot k's channel, null when free
+    int channelCount = 0;                               // data file floats per node, set by load
+};

@@ -1,0 +1,251 @@
+#include "dataset/GridGeometry.h"
+
+#include "dataset/FileBytes.h"
+#include "dataset/GridHeader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+const size_t nodeRecordBytes = 3 * sizeof(float);
+
+// Error line for a grid file whose content cannot be used, naming the file.
+void reportBadGrid(const std::string &fileName, const std::string &problem)
+{
+    std::cerr << "+ Error reading grid file:" << fileName << ": " << problem << std::endl << std::endl;
+}
+
+bool isFinite(const Vector3 &p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+} // namespace
+
+bool GridGeometry::readGrid(const std::string &header, std::FILE *file, bool swap,
+                            const std::string &fileName)
+{
+    flipped = false;
+    int numbers[3] = {dimX, dimY, 0};
+    scanGridHeader(header, numbers, 3, nullptr);
+    dimX = numbers[0];
+    dimY = numbers[1];
+    const int dimZ = numbers[2];
+    std::cout << "Dimensions: " << dimX << " x " << dimY << " x " << dimZ << std::endl;
+
+    if (dimZ != 1) {
+        std::cerr << "Invalid Z dimension value." << std::endl;
+        clear();
+        return false;
+    }
+    if (!checkNodeCount(fileName) || !readNodes(file, swap)) {
+        clear();
+        return false;
+    }
+
+    min = nodes.front();
+    max = nodes.back();
+    extent = max - min;
+    detectStorageOrder();
+    std::cout << "X Boundaries: " << min.x << " ... " << max.x << std::endl;
+    std::cout << "Y Boundaries: " << min.y << " ... " << max.y << std::endl;
+
+    columnX.resize(static_cast<size_t>(dimX));
+    for (int i = 0; i < dimX; ++i)
+        columnX[static_cast<size_t>(i)] = getPositionX(getIndex(i, 0));
+    rowY.resize(static_cast<size_t>(dimY));
+    for (int j = 0; j < dimY; ++j)
+        rowY[static_cast<size_t>(j)] = getPositionY(getIndex(0, j));
+    if (!checkCoordinatesGrow(fileName)) {
+        clear();
+        return false;
+    }
+    return true;
+}
+
+bool GridGeometry::checkNodeCount(const std::string &fileName) const
+{
+    if (dimX <= 0 || dimY <= 0) {
+        reportBadGrid(fileName, "the dimensions " + std::to_string(dimX) + " x " + std::to_string(dimY)
+                                    + " are not positive.");
+        return false;
+    }
+    if (static_cast<long long>(dimX) * dimY > maxNodes) {
+        reportBadGrid(fileName, std::to_string(dimX) + " x " + std::to_string(dimY)
+                                    + " nodes are more than the " + std::to_string(maxNodes)
+                                    + " a grid may have.");
+        return false;
+    }
+    return true;
+}
+
+bool GridGeometry::readNodes(std::FILE *file, bool swap)
+{
+    const size_t count = static_cast<size_t>(dimX) * static_cast<size_t>(dimY);
+    // The file must hold every record before anything is allocated: the
+    // header is outside input and may promise far more than is there.
+    const long long available = remainingBytes(file);
+    if (available < 0 || static_cast<unsigned long long>(available) < count * nodeRecordBytes) {
+        std::cerr << "+ Error reading grid file." << std::endl << std::endl;
+        return false;
+    }
+    nodes.assign(count, Vector3());
+    if (std::fread(nodes.data(), nodeRecordBytes, count, file) < count) {
+        std::cerr << "+ Error reading grid file." << std::endl << std::endl;
+        return false;
+    }
+    if (swap)
+        swapFloatBytes(&nodes.front().x, 3 * count);
+    return true;
+}
+
+void GridGeometry::detectStorageOrder()
+{
+    // With x running fastest the node at index dimX - 1 ends the first row,
+    // so its y is min.y; with y running fastest it lies up the first column.
+    const double middleY = (static_cast<double>(min.y) + static_cast<double>(max.y)) * 0.5;
+    if (middleY < nodes[static_cast<size_t>(dimX - 1)].y) {
+        flipped = true;
+        std::cout << "Flipped Y and X dimensions." << std::endl;
+    }
+}
+
+bool GridGeometry::checkCoordinatesGrow(const std::string &fileName) const
+{
+    for (int i = 0; i < dimX; ++i) {
+        if (!isFinite(getPosition(getIndex(i, 0)))) {
+            reportBadGrid(fileName, "node " + std::to_string(i) + " of the first row has a coordinate that is not a finite number.");
+            return false;
+        }
+    }
+    for (int j = 0; j < dimY; ++j) {
+        if (!isFinite(getPosition(getIndex(0, j)))) {
+            reportBadGrid(fileName, "node " + std::to_string(j) + " of the first column has a coordinate that is not a finite number.");
+            return false;
+        }
+    }
+    if (!isFinite(max)) {
+        reportBadGrid(fileName, "the last node has a coordinate that is not a finite number.");
+        return false;
+    }
+    for (int i = 1; i < dimX; ++i) {
+        if (columnX[static_cast<size_t>(i)] < columnX[static_cast<size_t>(i - 1)]) {
+            reportBadGrid(fileName, "x of column " + std::to_string(i) + " is less than x of column "
+                                        + std::to_string(i - 1) + "; x must grow along the columns.");
+            return false;
+        }
+    }
+    for (int j = 1; j < dimY; ++j) {
+        if (rowY[static_cast<size_t>(j)] < rowY[static_cast<size_t>(j - 1)]) {
+            reportBadGrid(fileName, "y of row " + std::to_string(j) + " is less than y of row "
+                                        + std::to_string(j - 1) + "; y must grow along the rows.");
+            return false;
+        }
+    }
+    return true;
+}
+
+void GridGeometry::clear()
+{
+    dimX = 0;
+    dimY = 0;
+    min = max = extent = Vector3();
+    flipped = false;
+    std::vector<Vector3>().swap(nodes);
+    std::vector<float>().swap(columnX);
+    std::vector<float>().swap(rowY);
+}
+
+int GridGeometry::getLeftNeighbour(int n) const
+{
+    if (n < 0)
+        return -1;
+    const int i = getColumn(n);
+    return i >= 1 ? getIndex(i - 1, getRow(n)) : -1;
+}
+
+int GridGeometry::getLowerNeighbour(int n) const
+{
+    if (n < 0)
+        return -1;
+    const int j = getRow(n);
+    return j >= 1 ? getIndex(getColumn(n), j - 1) : -1;
+}
+
+int GridGeometry::findNode(const Vector3 &p) const
+{
+    // lower_bound finds the first coordinate c with !(c < p), which on
+    // growing coordinates is where the scan's "p > c" first fails (a NaN
+    // position fails at once in both).
+    int i = static_cast<int>(std::lower_bound(columnX.begin(), columnX.end(), p.x) - columnX.begin());
+    int j = static_cast<int>(std::lower_bound(rowY.begin(), rowY.end(), p.y) - rowY.begin());
+    if (j >= dimY)
+        j = dimY - 1;
+    if (i >= dimX)
+        i = dimX - 1;
+    return getIndex(i, j);
+}
+
+int GridGeometry::findNodeLinear(const Vector3 &p) const
+{
+    int i = 0;
+    while (i < dimX && p.x > getPositionX(getIndex(i, 0)))
+        ++i;
+    int j = 0;
+    while (j < dimY && p.y > getPositionY(getIndex(0, j)))
+        ++j;
+    if (j >= dimY)
+        j = dimY - 1;
+    if (i >= dimX)
+        i = dimX - 1;
+    return getIndex(i, j);
+}
+
+bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const
+{
+    if (!(min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y))
+        return false;
+
+    corners[0] = findNode(p);
+    corners[1] = getLeftNeighbour(corners[0]);
+    corners[2] = getLowerNeighbour(corners[1]);
+    corners[3] = getLowerNeighbour(corners[0]);
+
+    // Each corner weighs the squared distance to its diagonally opposite one.
+    static const int opposite[4] = {2, 3, 0, 1};
+    for (int k = 0; k < 4; ++k) {
+        const int other = corners[opposite[k]];
+        weights[k] = other >= 0 ? (p - getPosition(other)).lengthSquared() : 0.0f;
+    }
+    float sum = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        if (corners[k] >= 0)
+            sum += weights[k];
+    }
+    if (sum == 0.0f)
+        sum = 1e-7f;
+    for (int k = 0; k < 4; ++k) {
+        if (corners[k] < 0) {
+            corners[k] = 0;
+            weights[k] = 0.0f;
+        } else {
+            weights[k] /= sum;
+        }
+    }
+    return true;
+}
+
+Vector3 GridGeometry::normalisePosition(const Vector3 &p) const
+{
+    // A single row or column has no extent to divide by; its one coordinate maps to 0.
+    const float x = extent.x != 0.0f ? (p.x - min.x) / extent.x : 0.0f;
+    const float y = extent.y != 0.0f ? (p.y - min.y) / extent.y : 0.0f;
+    return Vector3(x, y, p.z - min.z);
+}
+
+Vector3 GridGeometry::denormalisePosition(const Vector3 &p) const
+{
+    return Vector3(p.x * extent.x + min.x, p.y * extent.y + min.y, p.z + min.z);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/Vector3.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The nodes of a two-dimensional structured, rectilinear grid read from a grid
+// file (".gri"): node counts along x and y, the position of every node, the
+// bounding corners and the order in which the nodes are stored.
+//
+// Node (i, j) has x index i in [0, dimX) and y index j in [0, dimY). The file
+// stores the nodes either with x varying fastest (linear index j * dimX + i)
+// or, when the grid is "flipped", with y varying fastest (i * dimY + j). The
+// x coordinate of column i is that of node (i, 0) and the y coordinate of row
+// j that of node (0, j); both grow with the index, which every lookup relies
+// on and readGrid enforces.
+//
+// Positions are world coordinates as stored in the file; normalised positions
+// map the bounding box onto the unit square. -1 stands for a missing node
+// wherever a linear node index is returned.
+class GridGeometry
+{
+public:
+    // Most nodes a grid may have: keeps node index times channel stride
+    // (at most 16 floats per node) within a 32-bit int everywhere.
+    static constexpr int maxNodes = 0x7fffffff / 16;
+
+    GridGeometry() = default;
+    GridGeometry(const GridGeometry &) = delete;
+    GridGeometry &operator=(const GridGeometry &) = delete;
+
+    // Reads the node records that follow the 40-byte header in the grid file.
+    // header: the header text (at most 40 bytes, up to the first zero byte);
+    // file: the grid file, positioned just behind the header; swap: reverse
+    // the bytes of every float; fileName: names the file in error lines.
+    // Writes the dimension, storage-order and boundary lines to standard
+    // output and error lines to standard error. On false the grid is empty.
+    bool readGrid(const std::string &header, std::FILE *file, bool swap,
+                  const std::string &fileName = std::string());
+
+    // Length of one run of the storage order, and the number of runs.
+    int getWidth() const { return flipped ? dimY : dimX; }
+    int getHeight() const { return flipped ? dimX : dimY; }
+    int getDimX() const { return dimX; }
+    int getDimY() const { return dimY; }
+    int getNodeCount() const { return dimX * dimY; }
+    bool isFlipped() const { return flipped; }
+
+    int getIndex(int i, int j) const { return flipped ? i * dimY + j : j * dimX + i; }
+    int getColumn(int n) const { return flipped ? n / dimY : n % dimX; }
+    int getRow(int n) const { return flipped ? n % dimY : n / dimX; }
+    int getLeftNeighbour(int n) const;
+    int getLowerNeighbour(int n) const;
+
+    const Vector3 &getPosition(int n) const { return nodes[static_cast<size_t>(n)]; }
+    float getPositionX(int n) const { return getPosition(n).x; }
+    float getPositionY(int n) const { return getPosition(n).y; }
+    // All node positions in storage order (getNodeCount() of them), or null.
+    const Vector3 *positions() const { return nodes.empty() ? nullptr : nodes.data(); }
+
+    const Vector3 &getMin() const { return min; }
+    const Vector3 &getMax() const { return max; }
+    const Vector3 &getExtent() const { return extent; }
+
+    // The node at or above and to the right of world position p: on each axis
+    // the first node whose coordinate is not less than p's, clamped to the
+    // last one. Binary search over the column and row coordinates, O(log n).
+    int findNode(const Vector3 &p) const;
+    // The same result by scanning the first row and column node by node, as
+    // the reference for findNode.
+    int findNodeLinear(const Vector3 &p) const;
+
+    // Corner indices (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1) around
+    // world position p, where (i, j) = findNode(p), and their weights: each
+    // corner weighs the squared distance from p to its opposite corner,
+    // divided by the sum over the corners that exist. Missing corners get
+    // index 0 and weight 0. Returns false, touching neither array, when p
+    // lies outside the bounding box (boundaries belong to the grid).
+    bool getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
+
+    // World position to unit-square position and back. An axis with zero
+    // extent (a grid of one row or one column) normalises to 0.
+    Vector3 normalisePosition(const Vector3 &p) const;
+    Vector3 denormalisePosition(const Vector3 &p) const;
+
+    // Back to the empty grid: no nodes, zero dimensions and corners.
+    void clear();
+
+private:
+    bool checkNodeCount(const std::string &fileName) const;
+    bool readNodes(std::FILE *file, bool swap);
+    void detectStorageOrder();
+    bool checkCoordinatesGrow(const std::string &fileName) const;
+
+    int dimX = 0;
+    int dimY = 0;
+    Vector3 min;                    // position of the node at linear index 0
+    Vector3 max;                    // position of the node at the last linear index
+    Vector3 extent;                 // max - min
+    std::vector<Vector3> nodes;     // node positions in storage order
+    bool flipped = false;           // true: y varies fastest
+    std::vector<float> columnX;     // columnX[i]: x of node (i, 0), for findNode
+    std::vector<float> rowY;        // rowY[j]: y of node (0, j), for findNode
+};
