@@ -4,29 +4,116 @@
 #include <QPointF>
 #include <QVector>
 
-// Evenly spaced streamlines placed in the texel space of the vector texture.
-// Needs no GL.
+// Evenly spaced streamlines (after Jobard and Lefer, "Creating evenly-spaced
+// streamlines of arbitrary density", 1997), placed in the texel space of the
+// vector texture. Needs no GL.
 //
-// (Interface sketch: the streamline work completes and documents it.)
+// Input: the vector texels, W x H records of three floats R, G, B, row-major
+// with row stride W; R and G hold 0.5 + 0.5 x a unit direction, B the speed.
+// Texel space is x in [0, W), y in [0, H), texel (column c, row r) sitting at
+// the integer point (c, r).
+//
+// Placement starts from one seed and grows outwards: each accepted point
+// queues two seed candidates, one on each side of the line at distance DSep,
+// and candidates are traced first in, first out. A seed must be DSep away
+// from every accepted point, a further point of a line DTest away. A half of
+// a line ends at the texture border (the first outside point is kept), at a
+// point too close to others, at a speed of 0.0005 or less, where no direction
+// can be formed, or after halfPointLimit() points. Every candidate leaves one
+// entry in lines(), empty when it was rejected.
+//
+// Usage: prepare(W, H) refuses when DTest is not below the step size; then
+// place(texels, W, H, mode, firstSeed).
 class EvenStreamlines
 {
 public:
-    void setDSep(int value);        // texels
-    void setDTest(int value);       // fraction value / 1000 of the DSep of this moment
-    void setStepSize(int value);    // value / 10 texels
+    void setDSep(int value);        // texels; default 5
+    void setDTest(int value);       // fraction value / 1000 of the DSep of this moment; default 2.5 texels
+    void setStepSize(int value);    // value / 10 texels; default 3.0
     int getDSep() const { return dSep; }
     float getDTest() const { return dTest; }
     float getStepSize() const { return stepSize; }
+
+    // Starts a calculation for a W x H texel field: empties the lines and the
+    // seed queue and sizes the separation grid (W / DSep x H / DSep cells, at
+    // least one of each). Returns false, keeping the separation cells, when
+    // DTest is not below the step size: lines would then end after one step.
+    bool prepare(int width, int height);
+
+    // Runs prepare() and, when it agrees, places the lines from firstSeed
+    // (texel coordinates) with the direction rule of mode: smoothedDirection
+    // for Euler, heunDirection for RK2 and EulerRK2. Returns false without
+    // lines when prepare() refuses or the field is missing or empty.
+    bool place(const float *vectorTexels, int width, int height, int mode, QPointF firstSeed);
 
     // Removes the lines and the separation grid.
     void clear();
 
     // Finished lines, points in texel units, in placement order.
     const QList<QVector<QPointF>> &lines() const { return evenStreamlines; }
+    // The candidate each entry of lines() was traced from.
+    const QVector<QPointF> &lineSeeds() const { return seedOfLine; }
+    int getCellColumns() const { return cellColumns; }
+    int getCellRows() const { return cellRows; }
+
+    // The field the direction functions read; place() sets it.
+    void setField(const float *vectorTexels, int width, int height);
+
+    // Direction decoded from the texel at (column, row): x = (0.5 - G) * 2,
+    // y = (0.5 - R) * (-2); magnitude B. All 0 outside the field.
+    float texelDirectionX(int column, int row) const;
+    float texelDirectionY(int column, int row) const;
+    float texelMagnitude(int column, int row) const;
+    // Bilinear mix of the four texel directions around (x, y); not normalised.
+    QPointF sampleDirection(float x, float y) const;
+    // Unit sum of sampleDirection over the 3 x 3 positions one texel apart
+    // around (x, y) that lie inside the field.
+    QPointF smoothedDirection(float x, float y) const;
+    // Unit sum of the direction at (x, y) and at one step along it.
+    QPointF heunDirection(float x, float y) const;
+    // Both direction functions give (NaN, NaN) where the sum is zero or not finite.
+
+    // x < 0, y < 0, x >= W or y >= H, or a coordinate that is not a number.
+    bool outsideTexture(const QPointF &p) const;
+    // True when no accepted point in the 3 x 3 cells around (cx, cy) is closer
+    // to p than d.
+    bool farEnough(const QPointF &p, int cx, int cy, float d) const;
+    // True when no accepted point in cell (cx, cy) is closer to p than d
+    // (a cell outside the grid is clear).
+    bool cellClear(const QPointF &p, int cx, int cy, float d) const;
+
+    // Most points one half of a line may add: enough for a path of
+    // 4 x (W + H) x max(W, H) texels. Only a line that never comes within DTest
+    // of its own points, such as a closed orbit with DTest 0, gets there.
+    int halfPointLimit() const;
 
 private:
-    int dSep = 5;
-    float dTest = 2.5f;
-    float stepSize = 3.0f;
+    void traceEvenStreamline(QPointF seed, QVector<QPointF> &line);
+    // Extends the line from p0 downstream (direction +1) or upstream (-1);
+    // upstream points are gathered in reverse order.
+    void traceHalf(QPointF p0, double direction, QVector<QPointF> &points);
+    QPointF stepDirection(const QPointF &p) const;
+    void queueCandidates(const QPointF &p, const QPointF &direction);
+    int cellColumn(double x) const;
+    int cellRow(double y) const;
+    void file(const QPointF &p);
+
+    int dSep = 5;                   // texels
+    float dTest = 2.5f;             // texels
+    float stepSize = 3.0f;          // texels
+    int cellColumns = 0;
+    int cellRows = 0;
+    // Cell cx + cy * cellColumns holds the accepted points that fall in it, in
+    // acceptance order; a cell is at least DSep texels wide and high.
+    QVector<QVector<QPointF>> separationCells;
+    QVector<QPointF> seedQueue;     // candidates; entries before seedQueueHead are done
+    int seedQueueHead = 0;
     QList<QVector<QPointF>> evenStreamlines;
+    QVector<QPointF> seedOfLine;
+    QVector<QPointF> upstreamPoints;    // scratch of traceEvenStreamline
+
+    const float *texels = nullptr;  // not owned
+    int fieldWidth = 0;             // W, texels
+    int fieldHeight = 0;            // H, texels
+    int directionRule = 0;          // StreamlineMode
 };

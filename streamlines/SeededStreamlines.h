@@ -10,11 +10,29 @@
 class DataChannel;
 
 // Streamlines traced from a clicked point through the velocity channels of a
-// dataset, with explicit Euler, midpoint Runge-Kutta (RK2) or both. Each trace
-// runs downstream, then upstream, and the halves are joined into one line.
-// Points are stored in view coordinates. Needs no GL.
+// dataset, with explicit Euler, midpoint Runge-Kutta (RK2) or both. Needs no GL.
 //
-// (Interface sketch: the streamline work completes and documents it.)
+// A trace starts at the grid node found at the clicked place, takes one Euler
+// step from that node to its first point P1, runs downstream from P1 and then
+// upstream from P1 again; the reversed downstream half and the upstream half
+// form one polyline that runs from the downstream end through P1 (stored twice
+// when the downstream half stored anything) to the upstream end.
+//
+// Integration runs in world coordinates with step h (one step moves by
+// h x velocity, world units); velocities are interpolated bilinearly over a
+// block of four nodes that reaches one node beyond the located node on each
+// side, and the block is kept between samples. Stored points are in view
+// coordinates: the unit square, view point (x, y) being the normalised grid
+// point (x, 1 - y), z the normalised z.
+//
+// A half ends when its point leaves the unit square (that point is still
+// stored), when it comes back closer to an earlier point of its line than to
+// its predecessor (the loop test of streamlineEnds), when the velocity at the
+// start of a step is 0.0001 or less, or when a block of nodes cannot be loaded.
+// So that every trace ends in bounded time, a half also ends when a position
+// or velocity is not finite (the non-finite point is not stored), when a step
+// no longer moves the point, or when it reaches halfPointLimit() points.
+// A step size of zero or one that is not finite traces nothing.
 class SeededStreamlines
 {
 public:
@@ -26,31 +44,91 @@ public:
 
     void setMode(int mode) { streamlineMode = mode; }
     int mode() const { return streamlineMode; }
+    // World units per unit of velocity; default 0.01.
     void setEulerStepSize(float h) { eulerStepSize = h; }
     void setRK2StepSize(float h) { rk2StepSize = h; }
     float getEulerStepSize() const { return eulerStepSize; }
     float getRK2StepSize() const { return rk2StepSize; }
 
-    // Traces from view point (x, y) with the integrator(s) of the current mode.
+    // Traces from view point (x, y) with the integrator(s) of the current mode:
+    // Euler, RK2, or Euler then RK2 (one new line in each family). Any other
+    // mode, or no channels yet, traces nothing.
     void seedStreamline(float x, float y);
     // Removes every line of both families.
     void clear();
 
+    // Points of all lines of a family, in view coordinates. Line k is
+    // points[starts[k] .. starts[k + 1]); starts holds one entry more than the
+    // family has lines, the last one equal to the point count.
     const QVector<Vector3> &eulerPoints() const { return eulerPointList; }
     const QVector<int> &eulerLineStarts() const { return eulerLineStartList; }
     const QVector<Vector3> &rk2Points() const { return rk2PointList; }
     const QVector<int> &rk2LineStarts() const { return rk2LineStartList; }
 
+    // One full line from view point (x, y) with step h (world units), appended
+    // to the Euler (family 0) or RK2 (family 1) lists.
+    void traceEuler(float x, float y, float h);
+    void traceRK2(float x, float y, float h);
+
+    // Stop test for candidate point n (view coordinates) of the line being
+    // traced in the given family (0 Euler, 1 RK2): n lies outside the unit
+    // square (or is not a number), or an earlier point of the line other than
+    // its first and the four before the last is closer to n than the last is.
+    bool streamlineEnds(const Vector3 &point, int family) const;
+
+    // Velocity at world position p: bilinear over the cached block (reloaded
+    // around p first when p lies outside it), weights from the corner
+    // positions, not clamped. Raw world velocity, z = 0.
+    Vector3 sampleVelocity(const Vector3 &p);
+    // P0.x <= x <= P3.x and P2.y <= y <= P1.y with the cached corners; z unused.
+    bool insideCachedCell(float x, float y, float z) const;
+    // Loads the block around the node found for normalised position g: corner
+    // nodes node -/+ width -/+ 1. Returns false, ends the current half and keeps
+    // the cache when a corner index is <= 0 or >= the node count.
+    bool loadCell(const Vector3 &normalised);
+    const CellCache &cachedCell() const { return cellCache; }
+    // True while the current half of a trace may continue.
+    bool isTracing() const { return tracing; }
+
+    // Weights of a and c for p along component axis of the segment a-c:
+    // ((c - p) / (c - a), (p - a) / (c - a)), not clamped.
+    static std::pair<float, float> interpolationWeights(const Vector3 &a, const Vector3 &p,
+                                                        const Vector3 &c, int axis);
+    // a * wa + b * wb.
+    static Vector3 blend(const Vector3 &a, float wa, float wb, const Vector3 &b);
+
+    // Largest number of points one half of a trace with step h may store:
+    // 4 x (grid width + height) x the number of steps a particle at the
+    // field's top speed needs to cross the grid's larger extent, at least
+    // 4 x (width + height) and at most 2^20. An ordinary line ends long before.
+    int halfPointLimit(float h) const;
+
 private:
+    enum Family { EulerFamily = 0, RK2Family = 1 };
+
+    void trace(float x, float y, float h, Family family);
+    // Integrates from cur with step h (negative upstream) until the half ends;
+    // V is the velocity of the last sample and carries over to the next half.
+    void traceHalf(Vector3 cur, Vector3 &V, float h, Family family, int limit);
+    // One integration step from cur; returns the new position.
+    Vector3 advance(const Vector3 &cur, Vector3 &V, float h, Family family);
+    Vector3 toView(const Vector3 &world) const;
+    Vector3 nodePosition(int node) const;
+    Vector3 nodeVelocity(int node) const;
+    QVector<Vector3> &points(Family family);
+    QVector<int> &lineStarts(Family family);
+    const QVector<Vector3> &points(int family) const;
+    const QVector<int> &lineStarts(int family) const;
+
     int streamlineMode = Euler;
-    float eulerStepSize = 0.01f;
-    float rk2StepSize = 0.01f;
+    float eulerStepSize = 0.01f;        // world units
+    float rk2StepSize = 0.01f;          // world units
     bool tracing = false;
-    DataChannel *velocityXChannel = nullptr;
+    DataChannel *velocityXChannel = nullptr;    // not owned
     DataChannel *velocityYChannel = nullptr;
-    DataChannel *positionXChannel = nullptr;
+    DataChannel *positionXChannel = nullptr;    // node x per node index, world units
     DataChannel *positionYChannel = nullptr;
-    CellCache cellCache;
+    CellCache cellCache;                // the block of the last successful loadCell
     QVector<Vector3> eulerPointList;
     QVector<int> eulerLineStartList;
     QVector<Vector3> rk2PointList;

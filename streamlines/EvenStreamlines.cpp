@@ -1,0 +1,284 @@
+#include "streamlines/EvenStreamlines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "streamlines/StreamlineMode.h"
+
+namespace {
+
+const float minimumSpeed = 0.0005f;
+
+QPointF noDirection()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return QPointF(nan, nan);
+}
+
+bool isFinite(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// s / |s|, or no direction when s has no usable length.
+QPointF unit(const QPointF &s)
+{
+    const double length = std::sqrt(s.x() * s.x() + s.y() * s.y());
+    if (!(length > 0.0) || !std::isfinite(length))
+        return noDirection();
+    return s / length;
+}
+
+} // namespace
+
+void EvenStreamlines::setDSep(int value)
+{
+    dSep = value;
+}
+
+void EvenStreamlines::setDTest(int value)
+{
+    dTest = float((value / 1000.0) * dSep);
+}
+
+void EvenStreamlines::setStepSize(int value)
+{
+    stepSize = float(value / 10.0);
+}
+
+void EvenStreamlines::clear()
+{
+    evenStreamlines.clear();
+    seedOfLine.clear();
+    separationCells.clear();
+    separationCells.squeeze();
+    seedQueue.clear();
+    seedQueueHead = 0;
+}
+
+bool EvenStreamlines::prepare(int width, int height)
+{
+    seedQueue.clear();
+    seedQueueHead = 0;
+    evenStreamlines.clear();
+    seedOfLine.clear();
+    // A DSep beyond the field would leave no cell; one cell then spans the field.
+    const int cellSize = std::max(dSep, 1);
+    cellColumns = std::max(width / cellSize, 1);
+    cellRows = std::max(height / cellSize, 1);
+    return dTest < stepSize;
+}
+
+bool EvenStreamlines::place(const float *vectorTexels, int width, int height, int mode,
+                            QPointF firstSeed)
+{
+    if (!prepare(width, height) || vectorTexels == nullptr || width < 1 || height < 1)
+        return false;
+    setField(vectorTexels, width, height);
+    directionRule = mode;
+    separationCells = QVector<QVector<QPointF>>(cellColumns * cellRows);
+
+    QVector<QPointF> line;
+    traceEvenStreamline(firstSeed, line);
+    evenStreamlines.append(line);
+    seedOfLine.append(firstSeed);
+    while (seedQueueHead < seedQueue.size()) {
+        const QPointF candidate = seedQueue[seedQueueHead];
+        line.clear();
+        traceEvenStreamline(candidate, line);
+        evenStreamlines.append(line);
+        seedOfLine.append(candidate);
+        ++seedQueueHead;
+    }
+    seedQueue.clear();
+    seedQueueHead = 0;
+    return true;
+}
+
+void EvenStreamlines::setField(const float *vectorTexels, int width, int height)
+{
+    texels = vectorTexels;
+    fieldWidth = width;
+    fieldHeight = height;
+}
+
+void EvenStreamlines::traceEvenStreamline(QPointF seed, QVector<QPointF> &line)
+{
+    if (outsideTexture(seed))
+        return;
+    if (!(texelMagnitude(int(seed.x()), int(seed.y())) > minimumSpeed))
+        return;
+    if (!farEnough(seed, cellColumn(seed.x()), cellRow(seed.y()), float(dSep)))
+        return;
+    file(seed);
+    line.append(seed);
+    traceHalf(seed, 1.0, line);
+
+    upstreamPoints.clear();
+    traceHalf(seed, -1.0, upstreamPoints);
+    if (!upstreamPoints.isEmpty()) {
+        QVector<QPointF> joined;
+        joined.reserve(upstreamPoints.size() + line.size());
+        std::reverse_copy(upstreamPoints.begin(), upstreamPoints.end(), std::back_inserter(joined));
+        joined += line;
+        line.swap(joined);
+    }
+}
+
+void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &points)
+{
+    const int limit = halfPointLimit();
+    for (int added = 0; added < limit; ++added) {
+        const QPointF d = stepDirection(p);
+        queueCandidates(p, d);
+        if (!isFinite(d))
+            return;
+        const QPointF q = p + d * (stepSize * direction);
+        if (outsideTexture(q)) {
+            points.append(q);
+            return;
+        }
+        if (!farEnough(q, cellColumn(q.x()), cellRow(q.y()), dTest))
+            return;
+        if (!(texelMagnitude(int(q.x()), int(q.y())) > minimumSpeed))
+            return;
+        points.append(q);
+        file(q);
+        p = q;
+    }
+}
+
+QPointF EvenStreamlines::stepDirection(const QPointF &p) const
+{
+    const float x = float(p.x());
+    const float y = float(p.y());
+    return directionRule == Euler ? smoothedDirection(x, y) : heunDirection(x, y);
+}
+
+void EvenStreamlines::queueCandidates(const QPointF &p, const QPointF &d)
+{
+    // Without a direction the candidates are not numbers and are rejected when traced.
+    seedQueue.append(QPointF(p.x() + d.y() * dSep, p.y() - d.x() * dSep));
+    seedQueue.append(QPointF(p.x() - d.y() * dSep, p.y() + d.x() * dSep));
+}
+
+bool EvenStreamlines::outsideTexture(const QPointF &p) const
+{
+    return !(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < fieldWidth && p.y() < fieldHeight);
+}
+
+bool EvenStreamlines::farEnough(const QPointF &p, int cx, int cy, float d) const
+{
+    static const int order[9][2] = {
+        {0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+    for (const auto &offset : order) {
+        if (!cellClear(p, cx + offset[0], cy + offset[1], d))
+            return false;
+    }
+    return true;
+}
+
+bool EvenStreamlines::cellClear(const QPointF &p, int cx, int cy, float d) const
+{
+    if (cx < 0 || cy < 0 || cx >= cellColumns || cy >= cellRows)
+        return true;
+    const float limit = d * d;
+    for (const QPointF &q : separationCells[cx + cy * cellColumns]) {
+        const double dx = p.x() - q.x();
+        const double dy = p.y() - q.y();
+        if (dx * dx + dy * dy < limit)
+            return false;
+    }
+    return true;
+}
+
+int EvenStreamlines::cellColumn(double x) const
+{
+    return std::min(int(x * cellColumns / fieldWidth), cellColumns - 1);
+}
+
+int EvenStreamlines::cellRow(double y) const
+{
+    return std::min(int(y * cellRows / fieldHeight), cellRows - 1);
+}
+
+void EvenStreamlines::file(const QPointF &p)
+{
+    separationCells[cellColumn(p.x()) + cellRow(p.y()) * cellColumns].append(p);
+}
+
+int EvenStreamlines::halfPointLimit() const
+{
+    const double path = 4.0 * (double(fieldWidth) + fieldHeight) * std::max(fieldWidth, fieldHeight);
+    const double limit = std::ceil(path / stepSize);
+    if (!(limit >= 1.0))
+        return 1;
+    return int(std::min(limit, double(std::numeric_limits<int>::max())));
+}
+
+float EvenStreamlines::texelDirectionX(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
+        return 0.0f;
+    const float green = texels[(std::size_t(row) * fieldWidth + column) * 3 + 1];
+    return float((0.5 - green) * 2);
+}
+
+float EvenStreamlines::texelDirectionY(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
+        return 0.0f;
+    const float red = texels[(std::size_t(row) * fieldWidth + column) * 3];
+    return float((0.5 - red) * (-2));
+}
+
+float EvenStreamlines::texelMagnitude(int column, int row) const
+{
+    if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
+        return 0.0f;
+    return texels[(std::size_t(row) * fieldWidth + column) * 3 + 2];
+}
+
+QPointF EvenStreamlines::sampleDirection(float x, float y) const
+{
+    const float fi = std::floor(x);
+    const float fj = std::floor(y);
+    // Far outside the field every texel reads as zero; keep the index in range of int.
+    if (!(fi >= -2.0f && fj >= -2.0f && fi <= fieldWidth && fj <= fieldHeight))
+        return QPointF(0.0, 0.0);
+    const int i = int(fi);
+    const int j = int(fj);
+    const float fx = x - fi;
+    const float fy = y - fj;
+    auto texel = [this](int c, int r) { return QPointF(texelDirectionX(c, r), texelDirectionY(c, r)); };
+    return texel(i, j) * ((1 - fx) * (1 - fy)) + texel(i + 1, j) * (fx * (1 - fy))
+         + texel(i, j + 1) * ((1 - fx) * fy) + texel(i + 1, j + 1) * (fx * fy);
+}
+
+QPointF EvenStreamlines::smoothedDirection(float x, float y) const
+{
+    const bool rowBelow = y < fieldHeight - 1;     // row y + 1
+    const bool rowAbove = y > 0;                   // row y - 1
+    const bool columnLeft = x > 0;
+    const bool columnRight = x < fieldWidth - 1;
+    QPointF sum(0.0, 0.0);
+    for (int b = 1; b >= -1; --b) {
+        if ((b == 1 && !rowBelow) || (b == -1 && !rowAbove))
+            continue;
+        for (int a = -1; a <= 1; ++a) {
+            if ((a == -1 && !columnLeft) || (a == 1 && !columnRight))
+                continue;
+            sum += sampleDirection(x + a, y + b);
+        }
+    }
+    return unit(sum);
+}
+
+QPointF EvenStreamlines::heunDirection(float x, float y) const
+{
+    const QPointF u = sampleDirection(x, y);
+    const QPointF w = sampleDirection(float(x + u.x() * stepSize), float(y + u.y() * stepSize));
+    return unit(u + w);
+}

@@ -1,0 +1,145 @@
+// The streamline part of FlowWidget: clicks seed traced streamlines, the
+// panel's button places evenly spaced ones. The logic lives in
+// SeededStreamlines and EvenStreamlines; this file adds the GL picking, the
+// random first seed and the warning dialog.
+
+// GLEW must precede every other GL header.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include "view/FlowWidget.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTime>
+
+namespace {
+
+// Limits a picked coordinate to the unit square; a value that is not a number becomes 0.
+double clampToUnit(double value)
+{
+    if (!(value > 0.0))
+        return 0.0;
+    return value > 1.0 ? 1.0 : value;
+}
+
+// qsrand/qrand are kept on purpose: a layout is reproducible within the second
+// it was seeded in.
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+
+void seedGenerator()
+{
+    seedGenerator();
+}
+
+// One draw of the generator reduced to 0 ... 32767: qrand reaches RAND_MAX,
+// which is far larger on some platforms.
+int drawSeedCoordinate()
+{
+    return qrand() % 32768;
+}
+
+QT_WARNING_POP
+
+} // namespace
+
+void FlowWidget::mousePressEvent(QMouseEvent *event)
+{
+    makeCurrent();
+    if (!hasDataset())
+        return;
+    const Vector3 picked = pickPoint(event->pos().x(), event->pos().y());
+    seedStreamline(picked.x, picked.y);
+}
+
+Vector3 FlowWidget::pickPoint(int x, int y)
+{
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+
+    const double windowX = x;
+    const double windowY = double(viewport[3]) - y;
+    GLfloat depth = 0.0f;
+    glReadPixels(x, int(windowY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+
+    GLdouble objectX = 0.0;
+    GLdouble objectY = 0.0;
+    GLdouble objectZ = 0.0;
+    gluUnProject(windowX, windowY, depth, modelView, projection, viewport,
+                 &objectX, &objectY, &objectZ);
+    return Vector3(float(clampToUnit(objectX)), float(clampToUnit(objectY)), 0.0f);
+}
+
+void FlowWidget::seedStreamline(float x, float y)
+{
+    makeCurrent();
+    seeded.seedStreamline(x, y);
+}
+
+void FlowWidget::clearStreamlines()
+{
+    seeded.clear();
+    even.clear();
+}
+
+void FlowWidget::setEulerRendering()
+{
+    seeded.setMode(Euler);
+}
+
+void FlowWidget::setRK2Rendering()
+{
+    seeded.setMode(RK2);
+}
+
+void FlowWidget::setEulerRK2Rendering()
+{
+    seeded.setMode(EulerRK2);
+}
+
+void FlowWidget::setEulerStepSize(double val)
+{
+    seeded.setEulerStepSize(float(val));
+}
+
+void FlowWidget::setRK2StepSize(double val)
+{
+    seeded.setRK2StepSize(float(val));
+}
+
+void FlowWidget::setDSep(int val)
+{
+    even.setDSep(val);
+}
+
+void FlowWidget::setDTest(int val)
+{
+    even.setDTest(val);
+}
+
+void FlowWidget::setStepSize(int val)
+{
+    even.setStepSize(val);
+}
+
+void FlowWidget::calculateStreamlines()
+{
+    if (!hasDataset() || vectorTexels == nullptr)
+        return;
+    if (!even.prepare(fieldWidth, fieldHeight)) {
+        QMessageBox::warning(this, tr("Step Size too small!"),
+                             tr("If Step Size is smaller than DSep*DTest no Streamlines will be generated!"),
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    seedGenerator();
+    const qint64 r1 = drawSeedCoordinate();
+    const qint64 r2 = drawSeedCoordinate();
+    const QPointF firstSeed(double(r2 * fieldWidth / 32767), double(r1 * fieldHeight / 32767));
+    even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+}

@@ -1,0 +1,269 @@
+#include "streamlines/SeededStreamlines.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dataset/DataChannel.h"
+#include "dataset/GridGeometry.h"
+
+namespace {
+
+bool isFinite(const Vector3 &v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+} // namespace
+
+void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY,
+                              DataChannel *positionX, DataChannel *positionY)
+{
+    velocityXChannel = velocityX;
+    velocityYChannel = velocityY;
+    positionXChannel = positionX;
+    positionYChannel = positionY;
+    cellCache = CellCache();
+    clear();
+    streamlineMode = Euler;
+    eulerStepSize = 0.01f;
+    rk2StepSize = 0.01f;
+    tracing = false;
+}
+
+void SeededStreamlines::clear()
+{
+    eulerPointList.clear();
+    rk2PointList.clear();
+    eulerLineStartList = {0};
+    rk2LineStartList = {0};
+}
+
+void SeededStreamlines::seedStreamline(float x, float y)
+{
+    if (!hasChannels())
+        return;
+    switch (streamlineMode) {
+    case Euler:
+        traceEuler(x, y, eulerStepSize);
+        break;
+    case RK2:
+        traceRK2(x, y, rk2StepSize);
+        break;
+    case EulerRK2:
+        traceEuler(x, y, eulerStepSize);
+        traceRK2(x, y, rk2StepSize);
+        break;
+    default:
+        break;
+    }
+}
+
+void SeededStreamlines::traceEuler(float x, float y, float h)
+{
+    trace(x, y, h, EulerFamily);
+}
+
+void SeededStreamlines::traceRK2(float x, float y, float h)
+{
+    trace(x, y, h, RK2Family);
+}
+
+void SeededStreamlines::trace(float x, float y, float h, Family family)
+{
+    // A zero step would never move the point; such a trace is refused.
+    if (!hasChannels() || h == 0.0f || !std::isfinite(h))
+        return;
+    const GridGeometry *grid = positionXChannel->getGrid();
+    QVector<Vector3> &linePoints = points(family);
+    QVector<int> &starts = lineStarts(family);
+    if (starts.isEmpty())
+        starts.append(linePoints.size());
+
+    tracing = true;
+    const Vector3 clicked(x, 1.0f - y, 0.0f);
+    const int node = grid->findNode(grid->denormalisePosition(clicked));
+    loadCell(clicked);
+
+    Vector3 velocity = nodeVelocity(node);
+    const Vector3 first = nodePosition(node) + velocity * h;
+    const int limit = halfPointLimit(h);
+
+    traceHalf(first, velocity, h, family, limit);
+    tracing = true;
+    std::reverse(linePoints.begin() + starts.last(), linePoints.end());
+    traceHalf(first, velocity, -h, family, limit);
+
+    starts.append(linePoints.size());
+    tracing = false;
+}
+
+void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family family, int limit)
+{
+    // Negating h is exact, so h * V * (-1) and (-h) * V are the same float.
+    QVector<Vector3> &linePoints = points(family);
+    int stored = 0;
+    while (tracing) {
+        const Vector3 n = toView(cur);
+        if (!isFinite(n))
+            break;
+        tracing = !streamlineEnds(n, family);
+        linePoints.append(n);
+        if (!(V.length() > 0.0001f))    // also catches a velocity that is not a number
+            tracing = false;
+        if (++stored >= limit)
+            tracing = false;
+        const Vector3 next = advance(cur, V, h, family);
+        // The step is deterministic: a point it leaves in place would repeat forever.
+        if (next.x == cur.x && next.y == cur.y && next.z == cur.z)
+            tracing = false;
+        cur = next;
+    }
+}
+
+Vector3 SeededStreamlines::advance(const Vector3 &cur, Vector3 &V, float h, Family family)
+{
+    V = sampleVelocity(cur);
+    if (family == EulerFamily)
+        return cur + V * h;
+    const Vector3 midpoint = sampleVelocity(cur + (V * h) / 2.0f);
+    return cur + midpoint * h;
+}
+
+bool SeededStreamlines::streamlineEnds(const Vector3 &point, int family) const
+{
+    // Written as "not inside" so that a coordinate that is not a number ends the line.
+    if (!(point.x >= 0.0f && point.x <= 1.0f && point.y >= 0.0f && point.y <= 1.0f))
+        return true;
+    const QVector<Vector3> &linePoints = points(family);
+    const int last = linePoints.size() - 1;
+    if (last <= 0)
+        return false;
+    const QVector<int> &starts = lineStarts(family);
+    const int lineStart = starts.isEmpty() ? 0 : starts.last();
+    const float stepDistance = linePoints[last].distance(point);
+    for (int k = last - 5; k > lineStart; --k) {
+        if (linePoints[k].distance(point) < stepDistance)
+            return true;
+    }
+    return false;
+}
+
+Vector3 SeededStreamlines::sampleVelocity(const Vector3 &p)
+{
+    const GridGeometry *grid = positionXChannel->getGrid();
+    if (!insideCachedCell(p.x, p.y, p.z))
+        loadCell(grid->normalisePosition(p));
+    const int a = grid->isFlipped() ? 1 : 0;
+    const int b = 1 - a;
+    const CellCache &c = cellCache;
+
+    const auto w = interpolationWeights(c.P0, p, c.P1, a);
+    const Vector3 e = blend(c.P0, w.first, w.second, c.P1);
+    const Vector3 ve = blend(c.V0, w.first, w.second, c.V1);
+
+    const auto u = interpolationWeights(c.P2, p, c.P3, a);
+    const Vector3 f = blend(c.P2, u.first, u.second, c.P3);
+    const Vector3 vf = blend(c.V2, u.first, u.second, c.V3);
+
+    const auto t = interpolationWeights(e, p, f, b);
+    return blend(ve, t.first, t.second, vf);
+}
+
+bool SeededStreamlines::insideCachedCell(float x, float y, float /*z*/) const
+{
+    return cellCache.P0.x <= x && x <= cellCache.P3.x
+        && cellCache.P2.y <= y && y <= cellCache.P1.y;
+}
+
+bool SeededStreamlines::loadCell(const Vector3 &normalised)
+{
+    const GridGeometry *grid = positionXChannel->getGrid();
+    const int node = grid->findNode(grid->denormalisePosition(normalised));
+    const int width = grid->getWidth();
+    const long long nodeCount = static_cast<long long>(width) * grid->getHeight();
+    const int corners[4] = {node - width - 1, node - width + 1, node + width - 1, node + width + 1};
+    for (int corner : corners) {
+        if (corner <= 0 || corner >= nodeCount) {
+            tracing = false;
+            return false;
+        }
+    }
+    Vector3 *positions[4] = {&cellCache.P0, &cellCache.P1, &cellCache.P2, &cellCache.P3};
+    Vector3 *velocities[4] = {&cellCache.V0, &cellCache.V1, &cellCache.V2, &cellCache.V3};
+    for (int k = 0; k < 4; ++k) {
+        *positions[k] = nodePosition(corners[k]);
+        *velocities[k] = nodeVelocity(corners[k]);
+    }
+    return true;
+}
+
+std::pair<float, float> SeededStreamlines::interpolationWeights(const Vector3 &a, const Vector3 &p,
+                                                                const Vector3 &c, int axis)
+{
+    const float span = c[axis] - a[axis];
+    return {(c[axis] - p[axis]) / span, (p[axis] - a[axis]) / span};
+}
+
+Vector3 SeededStreamlines::blend(const Vector3 &a, float wa, float wb, const Vector3 &b)
+{
+    return a * wa + b * wb;
+}
+
+int SeededStreamlines::halfPointLimit(float h) const
+{
+    const int maxLimit = 1 << 20;
+    if (!hasChannels())
+        return maxLimit;
+    const GridGeometry *grid = positionXChannel->getGrid();
+    const double floorLimit = 4.0 * (double(grid->getWidth()) + grid->getHeight());
+
+    const Vector3 &gridExtent = grid->getExtent();
+    const double extent = std::max(std::fabs(double(gridExtent.x)), std::fabs(double(gridExtent.y)));
+    auto largest = [](DataChannel *channel) {
+        return std::max(std::fabs(double(channel->getMin())), std::fabs(double(channel->getMax())));
+    };
+    const double topSpeed = std::hypot(largest(velocityXChannel), largest(velocityYChannel));
+    const double crossingSteps = extent / (std::fabs(double(h)) * topSpeed);
+
+    double limit = floorLimit * crossingSteps;
+    if (!(limit >= floorLimit))     // also when the speed or extent is zero or not a number
+        limit = floorLimit;
+    return int(std::min(limit, double(maxLimit)));
+}
+
+Vector3 SeededStreamlines::toView(const Vector3 &world) const
+{
+    Vector3 n = positionXChannel->getGrid()->normalisePosition(world);
+    n.y = 1.0f - n.y;
+    return n;
+}
+
+Vector3 SeededStreamlines::nodePosition(int node) const
+{
+    return Vector3(positionXChannel->getValue(node), positionYChannel->getValue(node), 0.0f);
+}
+
+Vector3 SeededStreamlines::nodeVelocity(int node) const
+{
+    return Vector3(velocityXChannel->getValue(node), velocityYChannel->getValue(node), 0.0f);
+}
+
+QVector<Vector3> &SeededStreamlines::points(Family family)
+{
+    return family == EulerFamily ? eulerPointList : rk2PointList;
+}
+
+QVector<int> &SeededStreamlines::lineStarts(Family family)
+{
+    return family == EulerFamily ? eulerLineStartList : rk2LineStartList;
+}
+
+const QVector<Vector3> &SeededStreamlines::points(int family) const
+{
+    return family == EulerFamily ? eulerPointList : rk2PointList;
+}
+
+const QVector<int> &SeededStreamlines::lineStarts(int family) const
+{
+    return family == EulerFamily ? eulerLineStartList : rk2LineStartList;
+}
