@@ -30,7 +30,7 @@ QT_WARNING_DISABLE_DEPRECATED
 
 void seedGenerator()
 {
-    seedGenerator();
+    qsrand(uint(QTime(0, 0, 0, 0).secsTo(QTime::currentTime())));
 }
 
 // One draw of the generator reduced to 0 ... 32767: qrand reaches RAND_MAX,
