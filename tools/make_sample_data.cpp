@@ -1,0 +1,315 @@
+// Writes sample datasets (grid file + timestep-0 data file) from analytic
+// two-dimensional flows, so the viewer, the tests and the benchmarks have
+// data to open.
+//
+//   make_sample_data <outdir>
+//       vortex       one Gaussian vortex, 256 x 256 uniform nodes, x fastest
+//       saddle       stagnation-point flow, 256 x 256 uniform nodes, y fastest
+//       double_gyre  two counter-rotating gyres on [0, 2] x [0, 1], 384 x 192 nodes
+//       cylinder     potential flow with circulation around a cylinder,
+//                    256 x 192 nodes, non-uniform spacing densest at the cylinder
+//       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
+//   make_sample_data --size N --name NAME <outdir>
+//       the vortex lattice at N x N nodes, written as NAME
+//
+// Every velocity (u, v) derives from a stream function psi with u = dpsi/dy
+// and v = -dpsi/dx; vorticity is dv/dx - du/dy. Lengths and velocities are in
+// the flows' own dimensionless units.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double pi = 3.14159265358979323846;
+
+// One dataset: column and row coordinates of a rectilinear grid, the storage
+// order, and the record at a point: velocity x, y, z, then the scalar channels.
+struct Sample
+{
+    std::string name;
+    std::vector<double> xs;         // x of every column, growing
+    std::vector<double> ys;         // y of every row, growing
+    bool yFastest = false;          // store with y varying fastest ("flipped")
+    int scalarChannels = 0;
+    std::function<std::vector<double>(double x, double y)> record;
+};
+
+std::vector<double> uniform(double from, double to, int count)
+{
+    std::vector<double> values(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        values[static_cast<size_t>(k)] = from + (to - from) * k / (count - 1);
+    return values;
+}
+
+// Coordinates on [-halfWidth, halfWidth], packed densest around 0.
+std::vector<double> stretched(double halfWidth, int count, double stretch)
+{
+    std::vector<double> values = uniform(-1.0, 1.0, count);
+    for (double &v : values)
+        v = halfWidth * std::sinh(stretch * v) / std::sinh(stretch);
+    return values;
+}
+
+void appendFloat(std::string &bytes, double value)
+{
+    const float single = static_cast<float>(value);
+    std::uint32_t bits;
+    std::memcpy(&bits, &single, sizeof bits);
+    for (int k = 0; k < 4; ++k)
+        bytes.push_back(static_cast<char>((bits >> (8 * k)) & 0xffu));   // little-endian
+}
+
+bool writeFile(const std::filesystem::path &path, const std::string &bytes)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool writeSample(const Sample &sample, const std::filesystem::path &folder)
+{
+    const int dimX = static_cast<int>(sample.xs.size());
+    const int dimY = static_cast<int>(sample.ys.size());
+    char header[64];
+    std::snprintf(header, sizeof header, "SN4DB %d %d 1 %d 1 0.0", dimX, dimY, sample.scalarChannels);
+    std::string grid(header);
+    grid.resize(40, ' ');
+    std::string data;
+    const size_t nodes = static_cast<size_t>(dimX) * static_cast<size_t>(dimY);
+    grid.reserve(40 + 12 * nodes);
+    data.reserve(4 * (3 + static_cast<size_t>(sample.scalarChannels)) * nodes);
+
+    const int outer = sample.yFastest ? dimX : dimY;
+    const int inner = sample.yFastest ? dimY : dimX;
+    for (int a = 0; a < outer; ++a) {
+        for (int b = 0; b < inner; ++b) {
+            const double x = sample.xs[static_cast<size_t>(sample.yFastest ? a : b)];
+            const double y = sample.ys[static_cast<size_t>(sample.yFastest ? b : a)];
+            appendFloat(grid, x);
+            appendFloat(grid, y);
+            appendFloat(grid, 0.0);
+            std::vector<double> values = sample.record(x, y);
+            values.resize(3 + static_cast<size_t>(sample.scalarChannels), 0.0);
+            for (double v : values)
+                appendFloat(data, v);
+        }
+    }
+
+    const std::filesystem::path gridPath = folder / (sample.name + ".gri");
+    const std::filesystem::path dataPath = folder / (sample.name + ".00000.dat");
+    for (const auto &[path, bytes] : {std::make_pair(gridPath, &grid), std::make_pair(dataPath, &data)}) {
+        if (!writeFile(path, *bytes)) {
+            std::cerr << "+ Cannot write '" << path.string() << "'." << std::endl;
+            return false;
+        }
+    }
+    std::cout << "- Wrote '" << gridPath.string() << "': " << dimX << " x " << dimY << " nodes, "
+              << sample.scalarChannels << " scalar channels" << (sample.yFastest ? ", y fastest" : "")
+              << std::endl;
+    return true;
+}
+
+// A Gaussian vortex psi = strength * exp(-r^2 / radius^2) around (cx, cy):
+// its velocity, vorticity and the pressure that balances its rotation.
+struct GaussianVortex
+{
+    double cx, cy, strength, radius;
+
+    double streamFunction(double x, double y) const { return strength * bell(x, y); }
+    double velocityX(double x, double y) const { return -2.0 * strength * (y - cy) / (radius * radius) * bell(x, y); }
+    double velocityY(double x, double y) const { return 2.0 * strength * (x - cx) / (radius * radius) * bell(x, y); }
+    double vorticity(double x, double y) const
+    {
+        const double r2 = radiusSquared(x, y) / (radius * radius);
+        return 4.0 * strength / (radius * radius) * (1.0 - r2) * bell(x, y);
+    }
+    // dp/dr = v_theta^2 / r integrated from infinity.
+    double pressure(double x, double y) const
+    {
+        const double b = bell(x, y);
+        return -strength * strength / (radius * radius) * b * b;
+    }
+
+private:
+    double radiusSquared(double x, double y) const { return (x - cx) * (x - cx) + (y - cy) * (y - cy); }
+    double bell(double x, double y) const { return std::exp(-radiusSquared(x, y) / (radius * radius)); }
+};
+
+Sample vortexSample()
+{
+    Sample sample;
+    sample.name = "vortex";
+    sample.xs = uniform(-1.0, 1.0, 256);
+    sample.ys = uniform(-1.0, 1.0, 256);
+    sample.scalarChannels = 3;
+    const GaussianVortex vortex{0.1, -0.05, 0.5, 0.45};
+    sample.record = [vortex](double x, double y) {
+        return std::vector<double>{vortex.velocityX(x, y), vortex.velocityY(x, y), 0.0,
+                                   vortex.streamFunction(x, y), vortex.vorticity(x, y), vortex.pressure(x, y)};
+    };
+    return sample;
+}
+
+// Stagnation-point flow u = x, v = -y: psi = x y, irrotational, Bernoulli pressure.
+Sample saddleSample()
+{
+    Sample sample;
+    sample.name = "saddle";
+    sample.xs = uniform(-1.0, 1.0, 256);
+    sample.ys = uniform(-1.0, 1.0, 256);
+    sample.yFastest = true;
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y) {
+        return std::vector<double>{x, -y, 0.0, x * y, -0.5 * (x * x + y * y)};
+    };
+    return sample;
+}
+
+// Steady double gyre: psi = -A sin(pi x) sin(pi y) on [0, 2] x [0, 1].
+Sample doubleGyreSample()
+{
+    Sample sample;
+    sample.name = "double_gyre";
+    sample.xs = uniform(0.0, 2.0, 384);
+    sample.ys = uniform(0.0, 1.0, 192);
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y) {
+        const double amplitude = 0.1;
+        const double sx = std::sin(pi * x), cx = std::cos(pi * x);
+        const double sy = std::sin(pi * y), cy = std::cos(pi * y);
+        return std::vector<double>{-pi * amplitude * sx * cy, pi * amplitude * cx * sy, 0.0,
+                                   -amplitude * sx * sy, -2.0 * pi * pi * amplitude * sx * sy};
+    };
+    return sample;
+}
+
+// Uniform stream U past a cylinder of radius a with circulation gamma; the
+// stagnation points move below the axis. Inside the cylinder the fluid rests.
+// Channels: stream function and pressure coefficient 1 - |u|^2 / U^2.
+Sample cylinderSample()
+{
+    Sample sample;
+    sample.name = "cylinder";
+    sample.xs = stretched(3.0, 256, 1.6);
+    sample.ys = stretched(2.0, 192, 1.4);
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y) {
+        const double stream = 1.0, a = 0.5, gamma = -2.0;
+        const double r = std::hypot(x, y);
+        if (r < a)
+            return std::vector<double>{0.0, 0.0, 0.0, 0.0, 1.0};
+        const double c = x / r, s = y / r, ratio = a * a / (r * r);
+        const double radial = stream * (1.0 - ratio) * c;
+        const double tangential = -stream * (1.0 + ratio) * s + gamma / (2.0 * pi * r);
+        const double u = radial * c - tangential * s;
+        const double v = radial * s + tangential * c;
+        const double psi = stream * (r - a * a / r) * s - gamma / (2.0 * pi) * std::log(r / a);
+        return std::vector<double>{u, v, 0.0, psi, 1.0 - (u * u + v * v) / (stream * stream)};
+    };
+    return sample;
+}
+
+// Nine vortices of alternating sense on [0, 1]^2 in a weak stream along x.
+// Channels: stream function, vorticity, and the Bernoulli pressure -|u|^2 / 2.
+Sample vortexLatticeSample(const std::string &name, int size)
+{
+    Sample sample;
+    sample.name = name;
+    sample.xs = uniform(0.0, 1.0, size);
+    sample.ys = uniform(0.0, 1.0, size);
+    sample.scalarChannels = 3;
+    std::vector<GaussianVortex> vortices;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const double sense = (row + column) % 2 == 0 ? 1.0 : -1.0;
+            vortices.push_back({0.2 + 0.3 * column + 0.03 * row, 0.2 + 0.3 * row - 0.02 * column,
+                                sense * (0.04 + 0.01 * row), 0.09 + 0.01 * column});
+        }
+    }
+    sample.record = [vortices](double x, double y) {
+        const double stream = 0.05;
+        double psi = stream * y, u = stream, v = 0.0, omega = 0.0;
+        for (const GaussianVortex &vortex : vortices) {
+            psi += vortex.streamFunction(x, y);
+            u += vortex.velocityX(x, y);
+            v += vortex.velocityY(x, y);
+            omega += vortex.vorticity(x, y);
+        }
+        return std::vector<double>{u, v, 0.0, psi, omega, -0.5 * (u * u + v * v)};
+    };
+    return sample;
+}
+
+int usage()
+{
+    std::cerr << "+ Usage: make_sample_data <outdir>\n"
+                 "+        make_sample_data --size N --name NAME <outdir>   (N from 2 to 8192)"
+              << std::endl;
+    return 2;
+}
+
+bool makeFolder(const std::filesystem::path &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::cerr << "+ Cannot create folder '" << folder.string() << "': " << error.message() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    int size = 0;
+    std::string name;
+    std::string folder;
+    for (size_t k = 0; k < args.size(); ++k) {
+        if (args[k] == "--size" && k + 1 < args.size()) {
+            char *end = nullptr;
+            size = static_cast<int>(std::strtol(args[++k].c_str(), &end, 10));
+            if (*end != '\0' || size < 2 || size > 8192)
+                return usage();
+        } else if (args[k] == "--name" && k + 1 < args.size()) {
+            name = args[++k];
+            if (name.empty() || name.find('/') != std::string::npos)
+                return usage();
+        } else if (folder.empty() && args[k].rfind("--", 0) != 0) {
+            folder = args[k];
+        } else {
+            return usage();
+        }
+    }
+    if (folder.empty() || (size > 0) != !name.empty())
+        return usage();
+    if (!makeFolder(folder))
+        return 1;
+
+    std::vector<Sample> samples;
+    if (size > 0) {
+        samples.push_back(vortexLatticeSample(name, size));
+    } else {
+        samples = {vortexSample(), saddleSample(), doubleGyreSample(), cylinderSample(),
+                   vortexLatticeSample("vortices", 256)};
+    }
+    for (const Sample &sample : samples) {
+        if (!writeSample(sample, folder))
+            return 1;
+    }
+    return 0;
+}
