@@ -1,0 +1,188 @@
+// Dataset.h first: its member named "slots" must be read before Qt defines
+// the keyword; then FlowWidget.h, whose GLEW must precede Qt's GL headers.
+#include "dataset/Dataset.h"
+#include "view/FlowWidget.h"
+
+#include "app/MainWindow.h"
+
+#include <iostream>
+#include <memory>
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "transfer/HoverPoints.h"
+#include "transfer/TransferFuncDisplayWidget.h"
+#include "transfer/TransferFuncWidget.h"
+#include "transfer/TransferFunctionFile.h"
+
+namespace {
+
+// Where the file dialogs start: the sample data folder beside the program's
+// working directory.
+const QString dataFolder = QStringLiteral("../dat/");
+
+} // namespace
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr)
+{
+    setupUi(this);
+    createViewAndTransferFunction();
+    connectControls();
+}
+
+void MainWindow::createViewAndTransferFunction()
+{
+    flowWidget = new FlowWidget(centralwidget);
+    flowWidget->setGeometry(QRect(360, 10, 640, 640));
+    transferFuncWidget = new TransferFuncWidget(this);
+    transferFuncDisplayWidget = new TransferFuncDisplayWidget(transferFuncWidget->height(), this);
+    transferFuncBox->addWidget(transferFuncDisplayWidget);
+    transferFuncBox->addWidget(transferFuncWidget);
+}
+
+// Receivers sharing a sender are called in connection order: the preview
+// repaints before the view receives the colour table, and the view takes a
+// slider value before its read-out shows it.
+void MainWindow::connectControls()
+{
+    connect(action_About, SIGNAL(triggered()), this, SLOT(About()));
+    connect(action_Oeffnen, SIGNAL(triggered()), this, SLOT(openDataFiles()));
+    connect(action_Transferfunktion_oeffnen, SIGNAL(triggered()), this, SLOT(OpenTransferFunc()));
+    connect(action_Transferfunktion_speichern, SIGNAL(triggered()), this, SLOT(SaveTransferFunc()));
+    connect(action_Screenshot, SIGNAL(triggered()), flowWidget, SLOT(takeScreenshot()));
+    connect(transferFuncWidget, SIGNAL(colorsChanged(const QPolygonF &, QVector<QColor> *)),
+            transferFuncDisplayWidget, SLOT(displayTransferFunc(const QPolygonF &, QVector<QColor> *)));
+    connect(transferFuncWidget, SIGNAL(colorsChanged(const QPolygonF &, QVector<QColor> *)),
+            this, SLOT(uploadTransferTexture()));
+    connect(glyphSpacingSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setGlyphSpacing(int)));
+    connect(glyphSizeSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setGlyphSize(int)));
+    connect(glyphOpacity, SIGNAL(valueChanged(int)), flowWidget, SLOT(setGlyphAlpha(int)));
+    connect(GlyphActive, SIGNAL(stateChanged(int)), flowWidget, SLOT(setGlyphActive(int)));
+    connect(GlyphColorCoding, SIGNAL(stateChanged(int)), flowWidget, SLOT(setGlyphColorCoding(int)));
+    connect(GlyphScaling, SIGNAL(stateChanged(int)), flowWidget, SLOT(setGlyphScaling(int)));
+    connect(ChannelActive, SIGNAL(stateChanged(int)), flowWidget, SLOT(setDataChannelActive(int)));
+    connect(ChannelSelector, SIGNAL(currentIndexChanged(int)), flowWidget, SLOT(setCurrentChannelTexture(int)));
+    connect(clearSLButton, SIGNAL(clicked()), flowWidget, SLOT(clearStreamlines()));
+    connect(eulerRadioButton, SIGNAL(clicked()), flowWidget, SLOT(setEulerRendering()));
+    connect(RK2radioButton, SIGNAL(clicked()), flowWidget, SLOT(setRK2Rendering()));
+    connect(euler_RK2Button, SIGNAL(clicked()), flowWidget, SLOT(setEulerRK2Rendering()));
+    connect(eulerStepSize, SIGNAL(valueChanged(double)), flowWidget, SLOT(setEulerStepSize(double)));
+    connect(RK2StepSize, SIGNAL(valueChanged(double)), flowWidget, SLOT(setRK2StepSize(double)));
+    connect(DSepSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setDSep(int)));
+    connect(DTestSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setDTest(int)));
+    connect(stepsizeSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setStepSize(int)));
+    connect(DSepSlider, SIGNAL(valueChanged(int)), this, SLOT(updateDSepTB(int)));
+    connect(DTestSlider, SIGNAL(valueChanged(int)), this, SLOT(updateDTestTB(int)));
+    connect(stepsizeSlider, SIGNAL(valueChanged(int)), this, SLOT(updateStepSizeTB(int)));
+    connect(calcStreamLinesBtn, SIGNAL(clicked()), flowWidget, SLOT(calculateStreamlines()));
+}
+
+void MainWindow::About()
+{
+    QMessageBox::about(this, tr("Über Ondrevo"),
+                       tr("<h3>Ondrevo</h3>"
+                          "<p>A viewer for two-dimensional flow simulations: colour-coded "
+                          "scalar channels, arrow glyphs and streamlines.</p>"
+                          "<p>Built with Qt, OpenGL, GLEW, DevIL and TinyXML.</p>"));
+}
+
+void MainWindow::openDataFiles()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder,
+                                                      tr("GRI-Files (*.gri)"), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty())
+        return;
+
+    // The loader opens the file by its bytes: hand it the platform's own
+    // encoding of the name, so names outside Latin-1 open too.
+    auto dataset = std::make_unique<Dataset>();
+    if (!dataset->load(QFile::encodeName(path).toStdString(), false))
+        return;   // the loader has reported why; nothing else changes
+    showDataset(dataset.release());
+}
+
+// The view keeps every dataset it is given for the rest of the run.
+void MainWindow::showDataset(Dataset *dataset)
+{
+    flowWidget->makeCurrent();
+    flowWidget->loadData(dataset);
+    reapplySeededStreamlineSettings();
+    ChannelSelector->clear();
+    ChannelSelector->insertItems(0, flowWidget->channelNames());
+    // Colour-code the new dataset at once rather than after the next edit.
+    uploadTransferTexture();
+}
+
+// Loading resets the view's integrator and step sizes; without this the panel
+// would go on showing choices the view no longer uses.
+void MainWindow::reapplySeededStreamlineSettings()
+{
+    if (RK2radioButton->isChecked())
+        flowWidget->setRK2Rendering();
+    else if (euler_RK2Button->isChecked())
+        flowWidget->setEulerRK2Rendering();
+    else
+        flowWidget->setEulerRendering();
+    flowWidget->setEulerStepSize(eulerStepSize->value());
+    flowWidget->setRK2StepSize(RK2StepSize->value());
+}
+
+void MainWindow::uploadTransferTexture()
+{
+    if (!flowWidget->hasDataset())
+        return;
+    flowWidget->makeCurrent();
+    flowWidget->loadTransferTexture(transferFuncWidget->sampleColorTable());
+}
+
+void MainWindow::OpenTransferFunc()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Choose a file"), dataFolder,
+                                                          tr("XML-Files (*.xml)"), nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+
+    QPolygonF points;
+    QVector<QColor> colors;
+    if (!TransferFunctionFile::load(QFile::encodeName(fileName), fileName, &points, &colors))
+        return;   // the reader has printed why; the transfer function stays as it was
+    HoverPoints *editor = transferFuncWidget->pointEditor();
+    editor->replacePointsAndColors(points, colors);
+    editor->publishPoints();
+}
+
+void MainWindow::SaveTransferFunc()
+{
+    HoverPoints *editor = transferFuncWidget->pointEditor();
+    const QPolygonF points = editor->pointList();
+    const QVector<QColor> *colors = editor->colorList();
+
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save to file"), dataFolder,
+                                                          QStringLiteral("XML-File (*.xml)"), nullptr,
+                                                          QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+
+    if (!TransferFunctionFile::save(QFile::encodeName(fileName), points, *colors))
+        std::cerr << "+ Error saving transfer function file:" << fileName.toStdString() << std::endl;
+}
+
+void MainWindow::updateDSepTB(int val)
+{
+    DSepTB->setText(QString::number(val));
+}
+
+void MainWindow::updateDTestTB(int val)
+{
+    DTestTB->setText(QString::number(val / 1000.0, 'g', 6));
+}
+
+void MainWindow::updateStepSizeTB(int val)
+{
+    StepSizeTB->setText(QString::number(val / 10.0, 'g', 6));
+}

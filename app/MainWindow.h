@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "app/Ui_MainWindow.h"
+
+class Dataset;
+class FlowWidget;
+class TransferFuncWidget;
+class TransferFuncDisplayWidget;
+
+// The single window of the viewer: menus, control panel, the OpenGL view at
+// the frame's place and the transfer-function preview above its editor in the
+// dock area. The constructor is the one place where controls, actions, editor,
+// preview and view are connected; the widgets know nothing of each other.
+//
+// The file dialogs are Qt's own (not the platform's), so that a test can find
+// them among the top-level widgets and answer them.
+class MainWindow : public QMainWindow, public Ui_MainWindow
+{
+    Q_OBJECT
+
+public:
+    MainWindow();
+
+protected slots:
+    void About();
+    void openDataFiles();
+    void uploadTransferTexture();
+    void OpenTransferFunc();
+    void SaveTransferFunc();
+    void updateDSepTB(int val);
+    void updateDTestTB(int val);
+    void updateStepSizeTB(int val);
+
+private:
+    void createViewAndTransferFunction();
+    void connectControls();
+    void showDataset(Dataset *dataset);
+    void reapplySeededStreamlineSettings();
+
+    FlowWidget *flowWidget = nullptr;
+    TransferFuncWidget *transferFuncWidget = nullptr;
+    TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;
+};

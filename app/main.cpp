@@ -1,0 +1,17 @@
+#include <iostream>
+
+#include <QApplication>
+
+#include "app/KeyboardBanner.h"
+#include "app/MainWindow.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    MainWindow *window = new MainWindow();
+    window->show();
+    writeKeyboardBanner(std::cout);
+    const int exitCode = application.exec();
+    delete window;
+    return exitCode;
+}

@@ -1,0 +1,1238 @@
+// The main window as a user meets it: the control panel's objects, the menus,
+// every connection observed at its far end (the view's settings, the read-outs,
+// the view's transfer texture), datasets opened through the real menu action
+// with the file dialog answered by the test, the rendered window, the transfer
+// function file round trip and the start-up banner of the real program.
+
+// FlowWidget.h brings in GLEW, which must precede Qt's GL headers.
+#include "view/FlowWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "app/MainWindow.h"
+#include "transfer/HoverPoints.h"
+#include "transfer/TransferFuncDisplayWidget.h"
+#include "transfer/TransferFuncWidget.h"
+
+#include "ConsoleCapture.h"
+#include "DatasetFiles.h"
+#include "DialogAnswer.h"
+
+namespace {
+
+QString fromEnv(const char *name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+// A rotating flow with two scalar channels that vary across the field.
+DatasetFiles swirlDataset(int size, int scalarChannels)
+{
+    DatasetFiles files = DatasetFiles::uniform(size, size, 1.0f);
+    files.scalarChannels = scalarChannels;
+    const float centre = (size - 1) / 2.0f;
+    files.record = [centre, scalarChannels](int i, int j) {
+        std::vector<float> values{-(j - centre), i - centre, 0.0f};
+        for (int k = 0; k < scalarChannels; ++k)
+            values.push_back(float(i + (k + 1) * j));
+        return values;
+    };
+    return files;
+}
+
+QStringList selectorItems(const QComboBox *selector)
+{
+    QStringList items;
+    for (int i = 0; i < selector->count(); ++i)
+        items << selector->itemText(i);
+    return items;
+}
+
+QStringList objectNames(const QObjectList &objects)
+{
+    QStringList names;
+    for (const QObject *object : objects)
+        names << object->objectName();
+    return names;
+}
+
+// The view's transfer texture as GL holds it: 512 RGBA entries.
+QVector<float> transferTexels(FlowWidget *view)
+{
+    QVector<float> texels(512 * 4, -1.0f);
+    view->makeCurrent();
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &previous);
+    glBindTexture(GL_TEXTURE_1D, view->getTransferTexture());
+    glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_1D, GLuint(previous));
+    return texels;
+}
+
+QVector<float> colorTable(TransferFuncWidget *editor)
+{
+    const float *table = editor->sampleColorTable();
+    return QVector<float>(table, table + 512 * 4);
+}
+
+float largestDifference(const QVector<float> &a, const QVector<float> &b)
+{
+    float largest = 0.0f;
+    for (int i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return a.size() == b.size() ? largest : 1e9f;
+}
+
+// Pixels of a frame that are not the clear colour (black).
+int colouredPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 8 || c.green() > 8 || c.blue() > 8)
+                ++count;
+        }
+    return count;
+}
+
+int distinctGreys(const QImage &image)
+{
+    QSet<int> greys;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            greys.insert(qGray(image.pixel(x, y)));
+    return greys.size();
+}
+
+int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 40 && c.blue() < 40)
+                ++count;
+        }
+    return count;
+}
+
+// An opaque red ramp over the whole input range.
+void setRedTransferFunction(TransferFuncWidget *editor)
+{
+    HoverPoints *points = editor->pointEditor();
+    points->replacePointsAndColors(QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(512, 0)}),
+                                   QVector<QColor>({Qt::red, Qt::red}));
+    points->publishPoints();
+}
+
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    // The panel and menus as built.
+    void windowFrame();
+    void menus();
+    void objectTree_data();
+    void objectTree();
+    void creationOrder();
+    void geometry_data();
+    void geometry();
+    void streamlineGridCells();
+    void ranges_data();
+    void ranges();
+    void stepSizeSpinBoxes();
+    void texts_data();
+    void texts();
+    void readoutBoxes();
+    void transferFunctionArea();
+
+    // Each connection at its far end.
+    void glyphAndChannelControlsReachView();
+    void stepSizeSpinBoxesReachView();
+    void readouts_data();
+    void readouts();
+    void dTestFollowsDSepOfItsMoment();
+    void sliderLimits();
+    void radioButtonsReachViewOnClickOnly();
+    void streamlineButtons();
+    void streamlineButtonsWithoutDataset();
+    void screenshotActionAndShortcut();
+    void quitActionClosesWindow();
+    void aboutBox();
+
+    // Opening datasets through the menu.
+    void openDataset();
+    void openSampleDataset();
+    void openCancelled();
+    void openFailedLoadChangesNothing();
+    void openNonAsciiFileName();
+    void streamlineSettingsSurviveLoad();
+
+    // Transfer function: preview, upload, file.
+    void transferTableBeforeAnyOpen();
+    void transferTableFollowsEditor();
+    void renderedWindow();
+    void transferFunctionFileRoundTrip();
+    void transferFunctionFileFailures();
+
+    void startupBanner();
+
+private:
+    MainWindow *newWindow(bool show);
+    void openThroughMenu(const QString &path, FileDialogSeen *seen = nullptr);
+    FlowWidget *view() const { return window->findChild<FlowWidget *>(); }
+    TransferFuncWidget *editor() const { return window->findChild<TransferFuncWidget *>(); }
+    TransferFuncDisplayWidget *preview() const { return window->findChild<TransferFuncDisplayWidget *>(); }
+
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir files;
+    QString binDir;
+    QString twoChannels;    // grid path of a dataset with Data 1 and Data 2
+    QString oneChannel;     // grid path of a dataset with Data 1 only
+    QString nonAscii;       // "Strömung.gri"
+    QString missingData;    // a grid file without its data file
+};
+
+void TestApp::initTestCase()
+{
+    QVERIFY(files.isValid());
+    binDir = fromEnv("ONDREVO_BIN_DIR");
+    QVERIFY2(!binDir.isEmpty(), "ONDREVO_BIN_DIR not set");
+    QDir::setCurrent(binDir);
+
+    twoChannels = swirlDataset(48, 2).write(files.filePath("two"));
+    oneChannel = swirlDataset(32, 1).write(files.filePath("one"));
+    nonAscii = swirlDataset(16, 1).write(files.filePath(QString::fromUtf8("Str\u00f6mung")));
+    missingData = swirlDataset(16, 1).write(files.filePath("missing"));
+    QVERIFY(QFile::remove(files.filePath("missing.00000.dat")));
+    QVERIFY(QFile::exists(nonAscii));
+}
+
+void TestApp::cleanup()
+{
+    window.reset();
+    QDir::setCurrent(binDir);
+}
+
+MainWindow *TestApp::newWindow(bool show)
+{
+    window = std::make_unique<MainWindow>();
+    if (show) {
+        QSignalSpy firstReset(editor(), SIGNAL(colorsChanged(const QPolygonF &, QVector<QColor> *)));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("main window not exposed");
+        // The editor installs its default ramp shortly after start-up.
+        if (!firstReset.wait(5000) && firstReset.isEmpty())
+            qWarning("no start-up reset of the transfer function");
+    }
+    return window.get();
+}
+
+void TestApp::openThroughMenu(const QString &path, FileDialogSeen *seen)
+{
+    FileDialogAnswer answer(path);
+    window->action_Oeffnen->trigger();
+    if (seen)
+        *seen = answer.seen();
+}
+
+// ---------------------------------------------------------------------------
+// The panel and menus as built
+
+void TestApp::windowFrame()
+{
+    MainWindow *w = newWindow(false);
+    QCOMPARE(w->objectName(), QString("MainWindow"));
+    QCOMPARE(w->windowTitle(), QString("Ondrevo"));
+    QCOMPARE(w->size(), QSize(1022, 879));
+    QVERIFY(w->parentWidget() == nullptr);
+    QCOMPARE(w->centralWidget(), w->centralwidget);
+    QCOMPARE(w->menuBar(), w->menubar);
+    QCOMPARE(w->statusBar(), w->statusbar);
+    QVERIFY(w->statusbar->currentMessage().isEmpty());
+
+    // No tool tips, status tips or help texts anywhere.
+    for (QWidget *widget : w->findChildren<QWidget *>()) {
+        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(widget->statusTip().isEmpty(), qPrintable(widget->objectName()));
+        QVERIFY2(widget->whatsThis().isEmpty(), qPrintable(widget->objectName()));
+    }
+    for (QAction *action : w->findChildren<QAction *>()) {
+        QVERIFY2(action->statusTip().isEmpty(), qPrintable(action->objectName()));
+        QVERIFY2(action->whatsThis().isEmpty(), qPrintable(action->objectName()));
+    }
+}
+
+void TestApp::menus()
+{
+    MainWindow *w = newWindow(false);
+    const QList<QAction *> bar = w->menubar->actions();
+    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar[0], w->menuDatei->menuAction());
+    QCOMPARE(bar[1], w->menu->menuAction());
+    QCOMPARE(w->menuDatei->title(), QString("&Datei"));
+    QCOMPARE(w->menu->title(), QString("&Hilfe"));
+
+    const QList<QAction *> file = w->menuDatei->actions();
+    QCOMPARE(file.size(), 8);
+    const QList<QAction *> expected{w->action_Oeffnen, nullptr, w->action_Transferfunktion_oeffnen,
+                                     w->action_Transferfunktion_speichern, nullptr, w->action_Screenshot,
+                                     nullptr, w->action_Beenden};
+    for (int i = 0; i < file.size(); ++i) {
+        if (expected[i])
+            QCOMPARE(file[i], expected[i]);
+        else
+            QVERIFY2(file[i]->isSeparator(), qPrintable(QString("entry %1").arg(i + 1)));
+    }
+    QCOMPARE(w->menu->actions(), QList<QAction *>{w->action_About});
+
+    QCOMPARE(w->action_Oeffnen->text(), QString::fromUtf8("&\u00d6ffnen..."));
+    QCOMPARE(w->action_Transferfunktion_oeffnen->text(), QString::fromUtf8("&Transferfunktion \u00f6ffnen..."));
+    QCOMPARE(w->action_Transferfunktion_speichern->text(), QString("Transferfunktion &speichern..."));
+    QCOMPARE(w->action_Screenshot->text(), QString("S&creenshot"));
+    QCOMPARE(w->action_Beenden->text(), QString("&Beenden"));
+    QCOMPARE(w->action_About->text(), QString::fromUtf8("\u00dcber Ondrevo..."));
+
+    // Actions belong to the window, in their order of creation; only the
+    // screenshot has a key, the one the start-up banner announces.
+    QList<QAction *> actions;
+    for (QObject *child : w->children())
+        if (auto *action = qobject_cast<QAction *>(child))
+            if (!action->objectName().isEmpty())
+                actions << action;
+    QCOMPARE(objectNames(QObjectList(actions.begin(), actions.end())),
+             QStringList({"action_Beenden", "action_About", "action_Oeffnen", "action_Transferfunktion_oeffnen",
+                          "action_Transferfunktion_speichern", "action_Screenshot"}));
+    for (QAction *action : actions) {
+        const QKeySequence expectedKey = action == w->action_Screenshot ? QKeySequence("Ctrl+G") : QKeySequence();
+        QCOMPARE(action->shortcut(), expectedKey);
+    }
+}
+
+void TestApp::objectTree_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("parent");
+
+    const char *rows[][3] = {
+        {"centralwidget", "QWidget", "MainWindow"},
+        {"frame", "QFrame", "centralwidget"},
+        {"dockWidget", "QDockWidget", "centralwidget"},
+        {"dockWidgetContents", "QWidget", "dockWidget"},
+        {"scrollArea", "QScrollArea", "dockWidgetContents"},
+        {"scrollAreaWidgetContents", "QWidget", "qt_scrollarea_viewport"},
+        {"verticalLayoutWidget", "QWidget", "scrollAreaWidgetContents"},
+        {"transferFuncBox", "QVBoxLayout", "verticalLayoutWidget"},
+        {"groupBox", "QGroupBox", "centralwidget"},
+        {"glyphSpacingSlider", "QSlider", "groupBox"},
+        {"label", "QLabel", "groupBox"},
+        {"glyphSizeSlider", "QSlider", "groupBox"},
+        {"label_2", "QLabel", "groupBox"},
+        {"glyphOpacity", "QSpinBox", "groupBox"},
+        {"label_4", "QLabel", "groupBox"},
+        {"GlyphActive", "QCheckBox", "groupBox"},
+        {"GlyphColorCoding", "QCheckBox", "groupBox"},
+        {"GlyphScaling", "QCheckBox", "groupBox"},
+        {"groupBox_2", "QGroupBox", "centralwidget"},
+        {"ChannelSelector", "QComboBox", "groupBox_2"},
+        {"ChannelActive", "QCheckBox", "groupBox_2"},
+        {"groupBox_21", "QGroupBox", "centralwidget"},
+        {"gridLayout", "QGridLayout", "groupBox_21"},
+        {"label_3", "QLabel", "groupBox_21"},
+        {"label_7", "QLabel", "groupBox_21"},
+        {"DTestSlider", "QSlider", "groupBox_21"},
+        {"label_8", "QLabel", "groupBox_21"},
+        {"stepsizeSlider", "QSlider", "groupBox_21"},
+        {"eulerRadioButton", "QRadioButton", "groupBox_21"},
+        {"label_5", "QLabel", "groupBox_21"},
+        {"eulerStepSize", "QDoubleSpinBox", "groupBox_21"},
+        {"RK2radioButton", "QRadioButton", "groupBox_21"},
+        {"label_6", "QLabel", "groupBox_21"},
+        {"RK2StepSize", "QDoubleSpinBox", "groupBox_21"},
+        {"euler_RK2Button", "QRadioButton", "groupBox_21"},
+        {"clearSLButton", "QPushButton", "groupBox_21"},
+        {"calcStreamLinesBtn", "QPushButton", "groupBox_21"},
+        {"DSepTB", "QLineEdit", "groupBox_21"},
+        {"DTestTB", "QLineEdit", "groupBox_21"},
+        {"StepSizeTB", "QLineEdit", "groupBox_21"},
+        {"DSepSlider", "QSlider", "groupBox_21"},
+        {"menubar", "QMenuBar", "MainWindow"},
+        {"menuDatei", "QMenu", "menubar"},
+        {"menu", "QMenu", "menubar"},
+        {"statusbar", "QStatusBar", "MainWindow"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << row[0] << row[1] << row[2];
+}
+
+void TestApp::objectTree()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, parent);
+    MainWindow *w = newWindow(false);
+    const QList<QObject *> found = w->findChildren<QObject *>(name);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(QString(found[0]->metaObject()->className()), type);
+    QVERIFY(found[0]->parent());
+    QCOMPARE(found[0]->parent()->objectName(), parent);
+}
+
+void TestApp::creationOrder()
+{
+    MainWindow *w = newWindow(false);
+    QCOMPARE(objectNames(w->groupBox->children()),
+             QStringList({"glyphSpacingSlider", "label", "glyphSizeSlider", "label_2", "glyphOpacity", "label_4",
+                          "GlyphActive", "GlyphColorCoding", "GlyphScaling"}));
+    QCOMPARE(objectNames(w->groupBox_2->children()), QStringList({"ChannelSelector", "ChannelActive"}));
+    QCOMPARE(objectNames(w->groupBox_21->children()),
+             QStringList({"gridLayout", "label_3", "label_7", "DTestSlider", "label_8", "stepsizeSlider",
+                          "eulerRadioButton", "label_5", "eulerStepSize", "RK2radioButton", "label_6",
+                          "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
+                          "DTestTB", "StepSizeTB", "DSepSlider"}));
+    // The view joins the centre widget after the panel.
+    const QObjectList centre = w->centralwidget->children();
+    QCOMPARE(objectNames(centre.mid(0, 5)),
+             QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
+    QCOMPARE(centre.size(), 6);
+    QCOMPARE(centre[5], static_cast<QObject *>(view()));
+}
+
+void TestApp::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+
+    const struct { const char *name; QRect rect; } rows[] = {
+        {"frame", QRect(360, 10, 640, 640)},
+        {"dockWidget", QRect(20, 660, 551, 181)},
+        {"scrollArea", QRect(10, 0, 531, 161)},
+        {"scrollAreaWidgetContents", QRect(0, 0, 527, 157)},
+        {"verticalLayoutWidget", QRect(10, 10, 512, 130)},
+        {"groupBox_2", QRect(20, 10, 281, 61)},
+        {"ChannelActive", QRect(30, 20, 71, 19)},
+        {"ChannelSelector", QRect(120, 20, 131, 22)},
+        {"groupBox", QRect(20, 80, 281, 141)},
+        {"label", QRect(30, 20, 71, 16)},
+        {"glyphSpacingSlider", QRect(30, 40, 171, 16)},
+        {"label_2", QRect(30, 60, 71, 16)},
+        {"glyphSizeSlider", QRect(30, 80, 171, 16)},
+        {"label_4", QRect(220, 20, 46, 14)},
+        {"glyphOpacity", QRect(220, 40, 46, 22)},
+        {"GlyphActive", QRect(30, 110, 71, 19)},
+        {"GlyphScaling", QRect(90, 110, 91, 19)},
+        {"GlyphColorCoding", QRect(190, 110, 81, 19)},
+        {"groupBox_21", QRect(20, 240, 243, 388)},
+        {"menubar", QRect(0, 0, 1022, 19)},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << row.name << row.rect;
+}
+
+// Geometry as the set-up leaves it, before the window is shown and the
+// layouts of the menu bar and scroll area take over.
+void TestApp::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    MainWindow *w = newWindow(false);
+    QWidget *widget = w->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), rect);
+}
+
+void TestApp::streamlineGridCells()
+{
+    MainWindow *w = newWindow(false);
+    struct Cell { const char *name; int row, column, rowSpan, columnSpan; };
+    const Cell cells[] = {
+        {"label_3", 0, 0, 1, 2},        {"label_7", 2, 0, 1, 2},        {"DTestSlider", 3, 0, 1, 1},
+        {"label_8", 4, 0, 1, 2},        {"stepsizeSlider", 5, 0, 1, 1}, {"eulerRadioButton", 6, 0, 1, 2},
+        {"label_5", 7, 0, 1, 2},        {"eulerStepSize", 8, 0, 1, 2},  {"RK2radioButton", 9, 0, 1, 2},
+        {"label_6", 10, 0, 1, 2},       {"RK2StepSize", 11, 0, 1, 2},   {"euler_RK2Button", 12, 0, 1, 2},
+        {"clearSLButton", 13, 0, 1, 2}, {"calcStreamLinesBtn", 14, 0, 1, 2},
+        {"DSepTB", 1, 1, 1, 1},         {"DTestTB", 3, 1, 1, 1},        {"StepSizeTB", 5, 1, 1, 1},
+        {"DSepSlider", 1, 0, 1, 1},
+    };
+    QCOMPARE(w->groupBox_21->layout(), static_cast<QLayout *>(w->gridLayout));
+    QCOMPARE(w->gridLayout->count(), int(std::size(cells)));
+    for (int i = 0; i < w->gridLayout->count(); ++i) {
+        const Cell &cell = cells[i];
+        QVERIFY(w->gridLayout->itemAt(i)->widget());
+        QCOMPARE(w->gridLayout->itemAt(i)->widget()->objectName(), QString(cell.name));
+        QCOMPARE(w->gridLayout->itemAt(i)->alignment(), Qt::Alignment());
+        int row, column, rowSpan, columnSpan;
+        w->gridLayout->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        QCOMPARE(QVector<int>({row, column, rowSpan, columnSpan}),
+                 QVector<int>({cell.row, cell.column, cell.rowSpan, cell.columnSpan}));
+    }
+}
+
+void TestApp::ranges_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("singleStep");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("glyphSpacingSlider") << "glyphSpacingSlider" << 1 << 350 << 1 << 100;
+    QTest::newRow("glyphSizeSlider") << "glyphSizeSlider" << 10 << 63 << 1 << 30;
+    QTest::newRow("glyphOpacity") << "glyphOpacity" << 0 << 100 << 1 << 100;
+    QTest::newRow("DSepSlider") << "DSepSlider" << 1 << 30 << 1 << 5;
+    QTest::newRow("DTestSlider") << "DTestSlider" << 0 << 1000 << 1 << 500;
+    QTest::newRow("stepsizeSlider") << "stepsizeSlider" << 1 << 250 << 1 << 30;
+}
+
+void TestApp::ranges()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, singleStep);
+    QFETCH(int, value);
+    MainWindow *w = newWindow(false);
+    QObject *control = w->findChild<QObject *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->property("minimum").toInt(), minimum);
+    QCOMPARE(control->property("maximum").toInt(), maximum);
+    QCOMPARE(control->property("singleStep").toInt(), singleStep);
+    QCOMPARE(control->property("value").toInt(), value);
+    if (auto *slider = qobject_cast<QSlider *>(control)) {
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->pageStep(), 10);
+    }
+}
+
+void TestApp::stepSizeSpinBoxes()
+{
+    MainWindow *w = newWindow(false);
+    for (QDoubleSpinBox *box : {w->eulerStepSize, w->RK2StepSize}) {
+        QCOMPARE(box->decimals(), 4);
+        QCOMPARE(box->singleStep(), 0.0001);
+        QCOMPARE(box->value(), 0.01);
+        QCOMPARE(box->minimum(), 0.0);
+        QCOMPARE(box->maximum(), 99.99);
+        box->setValue(0.0);
+        QCOMPARE(box->value(), 0.0);
+        box->setValue(99.99);
+        QCOMPARE(box->value(), 99.99);
+        box->setValue(1.23456);
+        QCOMPARE(box->value(), 1.2346);
+        box->setValue(150.0);
+        QCOMPARE(box->value(), 99.99);
+    }
+}
+
+void TestApp::texts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("checked");   // -1: not checkable
+
+    QTest::newRow("groupBox") << "groupBox" << "Glyphs" << -1;
+    QTest::newRow("groupBox_2") << "groupBox_2" << "Data Channel" << -1;
+    QTest::newRow("groupBox_21") << "groupBox_21" << "Streamline Rendering" << -1;
+    QTest::newRow("label") << "label" << "Glyph spacing" << -1;
+    QTest::newRow("label_2") << "label_2" << "Glyph Size" << -1;
+    QTest::newRow("label_4") << "label_4" << "Opacity" << -1;
+    QTest::newRow("GlyphActive") << "GlyphActive" << "active" << 1;
+    QTest::newRow("GlyphScaling") << "GlyphScaling" << "Arrow Scaling" << 0;
+    QTest::newRow("GlyphColorCoding") << "GlyphColorCoding" << "Color Coding" << 0;
+    QTest::newRow("ChannelActive") << "ChannelActive" << "active" << 1;
+    QTest::newRow("label_3") << "label_3" << "DSep" << -1;
+    QTest::newRow("label_7") << "label_7" << "DTest" << -1;
+    QTest::newRow("label_8") << "label_8" << "Step Size" << -1;
+    QTest::newRow("eulerRadioButton") << "eulerRadioButton" << "Euler Interpolation" << 1;
+    QTest::newRow("label_5") << "label_5" << "Stepsize:" << -1;
+    QTest::newRow("RK2radioButton") << "RK2radioButton" << "Runge-Kutte Interpolation" << 0;
+    QTest::newRow("label_6") << "label_6" << "Stepsize:" << -1;
+    QTest::newRow("euler_RK2Button") << "euler_RK2Button" << "Euler and Runge-Kutta" << 0;
+    QTest::newRow("clearSLButton") << "clearSLButton" << "Clear" << -1;
+    QTest::newRow("calcStreamLinesBtn") << "calcStreamLinesBtn" << "Calculate Streamlines" << -1;
+    QTest::newRow("DSepTB") << "DSepTB" << "5" << -1;
+    QTest::newRow("DTestTB") << "DTestTB" << "0.5" << -1;
+    QTest::newRow("StepSizeTB") << "StepSizeTB" << "3" << -1;
+    QTest::newRow("dockWidget") << "dockWidget" << "" << -1;
+}
+
+void TestApp::texts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, checked);
+    MainWindow *w = newWindow(false);
+    QObject *object = w->findChild<QObject *>(name);
+    QVERIFY(object);
+    const char *property = qobject_cast<QGroupBox *>(object) ? "title"
+                         : qobject_cast<QDockWidget *>(object) ? "windowTitle" : "text";
+    QCOMPARE(object->property(property).toString(), text);
+    if (checked >= 0) {
+        QVERIFY(object->property("enabled").toBool());
+        QCOMPARE(object->property("checked").toBool(), checked == 1);
+    }
+
+    // Re-applying the texts gives the same result.
+    object->setProperty(property, QString("changed"));
+    w->retranslateUi(w);
+    QCOMPARE(object->property(property).toString(), text);
+}
+
+void TestApp::readoutBoxes()
+{
+    MainWindow *w = newWindow(false);
+    for (QLineEdit *readout : {w->DSepTB, w->DTestTB, w->StepSizeTB}) {
+        QCOMPARE(readout->maximumSize(), QSize(30, 16777215));
+        QCOMPARE(readout->alignment(), Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
+        QVERIFY(readout->isReadOnly());
+    }
+}
+
+void TestApp::transferFunctionArea()
+{
+    MainWindow *w = newWindow(false);
+    QCOMPARE(w->frame->frameShape(), QFrame::Box);
+    QCOMPARE(w->frame->frameShadow(), QFrame::Plain);
+    // The dock widget lives in the centre widget, not in a dock area.
+    QCOMPARE(w->dockWidgetArea(w->dockWidget), Qt::NoDockWidgetArea);
+    QCOMPARE(w->dockWidget->widget(), w->dockWidgetContents);
+    QCOMPARE(w->scrollArea->widget(), w->scrollAreaWidgetContents);
+    QVERIFY(w->scrollArea->widgetResizable());
+    QCOMPARE(w->scrollAreaWidgetContents->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(w->scrollAreaWidgetContents->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
+    QCOMPARE(w->verticalLayoutWidget->layout(), static_cast<QLayout *>(w->transferFuncBox));
+    QCOMPARE(w->transferFuncBox->contentsMargins(), QMargins(0, 0, 0, 0));
+    QVERIFY(w->ChannelSelector->count() == 0);
+
+    // The preview above the editor, both in the dock's layout; the view at
+    // the frame's place.
+    QCOMPARE(w->transferFuncBox->count(), 2);
+    QCOMPARE(w->transferFuncBox->itemAt(0)->widget(), static_cast<QWidget *>(preview()));
+    QCOMPARE(w->transferFuncBox->itemAt(1)->widget(), static_cast<QWidget *>(editor()));
+    QCOMPARE(w->transferFuncBox->stretch(0), 0);
+    QCOMPARE(w->transferFuncBox->stretch(1), 0);
+    QCOMPARE(preview()->parentWidget(), w->verticalLayoutWidget);
+    QCOMPARE(editor()->parentWidget(), w->verticalLayoutWidget);
+    QCOMPARE(view()->parentWidget(), w->centralwidget);
+    QCOMPARE(view()->geometry(), QRect(360, 10, 640, 640));
+}
+
+// ---------------------------------------------------------------------------
+// Each connection at its far end
+
+void TestApp::glyphAndChannelControlsReachView()
+{
+    MainWindow *w = newWindow(true);
+    FlowWidget *v = view();
+
+    w->glyphSpacingSlider->setValue(250);
+    QCOMPARE(v->getGlyphSpacing(), 0.25f);
+    w->glyphSizeSlider->setValue(50);
+    QCOMPARE(v->getGlyphSize(), 50);
+    w->glyphOpacity->setValue(40);
+    QCOMPARE(v->getGlyphAlpha(), 0.4f);
+
+    QTest::mouseClick(w->GlyphActive, Qt::LeftButton);
+    QVERIFY(!v->getShowGlyphs());
+    QTest::mouseClick(w->GlyphActive, Qt::LeftButton);
+    QVERIFY(v->getShowGlyphs());
+    QTest::mouseClick(w->GlyphColorCoding, Qt::LeftButton);
+    QVERIFY(v->getGlyphColorCoding());
+    QTest::mouseClick(w->GlyphScaling, Qt::LeftButton);
+    QVERIFY(v->getGlyphScaling());
+    QTest::mouseClick(w->ChannelActive, Qt::LeftButton);
+    QVERIFY(!v->getShowDataChannel());
+    QTest::mouseClick(w->ChannelActive, Qt::LeftButton);
+    QVERIFY(v->getShowDataChannel());
+    // The four check boxes are separate: unticking colour coding leaves scaling on.
+    QTest::mouseClick(w->GlyphColorCoding, Qt::LeftButton);
+    QVERIFY(!v->getGlyphColorCoding());
+    QVERIFY(v->getGlyphScaling());
+}
+
+void TestApp::stepSizeSpinBoxesReachView()
+{
+    MainWindow *w = newWindow(true);
+    w->eulerStepSize->setValue(0.0125);
+    QCOMPARE(view()->seededStreamlines().getEulerStepSize(), 0.0125f);
+    QCOMPARE(view()->seededStreamlines().getRK2StepSize(), 0.01f);
+    w->RK2StepSize->setValue(0.5);
+    QCOMPARE(view()->seededStreamlines().getRK2StepSize(), 0.5f);
+    QCOMPARE(view()->seededStreamlines().getEulerStepSize(), 0.0125f);
+}
+
+void TestApp::readouts_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("readout");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("DTest 500") << "DTestSlider" << 500 << "DTestTB" << "0.5";
+    QTest::newRow("DTest 1000") << "DTestSlider" << 1000 << "DTestTB" << "1";
+    QTest::newRow("DTest 1") << "DTestSlider" << 1 << "DTestTB" << "0.001";
+    QTest::newRow("DTest 0") << "DTestSlider" << 0 << "DTestTB" << "0";
+    QTest::newRow("DTest 333") << "DTestSlider" << 333 << "DTestTB" << "0.333";
+    QTest::newRow("step 30") << "stepsizeSlider" << 30 << "StepSizeTB" << "3";
+    QTest::newRow("step 25") << "stepsizeSlider" << 25 << "StepSizeTB" << "2.5";
+    QTest::newRow("step 250") << "stepsizeSlider" << 250 << "StepSizeTB" << "25";
+    QTest::newRow("step 1") << "stepsizeSlider" << 1 << "StepSizeTB" << "0.1";
+    QTest::newRow("DSep 12") << "DSepSlider" << 12 << "DSepTB" << "12";
+    QTest::newRow("DSep 5") << "DSepSlider" << 5 << "DSepTB" << "5";
+}
+
+void TestApp::readouts()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, value);
+    QFETCH(QString, readout);
+    QFETCH(QString, text);
+    MainWindow *w = newWindow(true);
+    auto *control = w->findChild<QSlider *>(slider);
+    auto *box = w->findChild<QLineEdit *>(readout);
+    QVERIFY(control && box);
+
+    // Move away first so that the value is a change even when it is the start value.
+    control->setValue(value == control->maximum() ? value - 1 : value + 1);
+    QVERIFY(box->text() != text);
+    control->setValue(value);
+    QCOMPARE(box->text(), text);
+
+    // The view took the same value.
+    const EvenStreamlines &even = view()->evenStreamlines();
+    if (slider == "DSepSlider")
+        QCOMPARE(even.getDSep(), value);
+    else if (slider == "stepsizeSlider")
+        QCOMPARE(even.getStepSize(), float(value / 10.0));
+    else
+        QCOMPARE(even.getDTest(), float(value / 1000.0 * 5));
+}
+
+void TestApp::dTestFollowsDSepOfItsMoment()
+{
+    MainWindow *w = newWindow(true);
+    const EvenStreamlines &even = view()->evenStreamlines();
+    w->DSepSlider->setValue(10);
+    QCOMPARE(even.getDTest(), 2.5f);   // unchanged by DSep
+    w->DTestSlider->setValue(300);
+    QCOMPARE(even.getDTest(), 3.0f);   // 0.3 of DSep 10
+    w->DSepSlider->setValue(20);
+    QCOMPARE(even.getDTest(), 3.0f);
+    QCOMPARE(w->DTestTB->text(), QString("0.3"));
+    w->DTestSlider->setValue(250);
+    QCOMPARE(even.getDTest(), 5.0f);   // 0.25 of DSep 20
+}
+
+void TestApp::sliderLimits()
+{
+    MainWindow *w = newWindow(true);
+    w->DTestSlider->setValue(0);
+    QCOMPARE(w->DTestSlider->value(), 0);
+    QCOMPARE(view()->evenStreamlines().getDTest(), 0.0f);
+    w->stepsizeSlider->setValue(0);
+    QCOMPARE(w->stepsizeSlider->value(), 1);
+    QCOMPARE(w->StepSizeTB->text(), QString("0.1"));
+    w->DSepSlider->setValue(0);
+    QCOMPARE(w->DSepSlider->value(), 1);
+    QCOMPARE(w->DSepTB->text(), QString("1"));
+    QCOMPARE(view()->evenStreamlines().getDSep(), 1);
+    w->glyphSpacingSlider->setValue(0);
+    QCOMPARE(view()->getGlyphSpacing(), 0.001f);   // the lattice step never reaches 0
+}
+
+void TestApp::radioButtonsReachViewOnClickOnly()
+{
+    MainWindow *w = newWindow(true);
+    const SeededStreamlines &seeded = view()->seededStreamlines();
+    QCOMPARE(seeded.mode(), int(Euler));
+
+    QTest::mouseClick(w->euler_RK2Button, Qt::LeftButton);
+    QCOMPARE(seeded.mode(), int(EulerRK2));
+    QVERIFY(w->euler_RK2Button->isChecked());
+    QVERIFY(!w->eulerRadioButton->isChecked());
+    QVERIFY(!w->RK2radioButton->isChecked());
+
+    QTest::mouseClick(w->RK2radioButton, Qt::LeftButton);
+    QCOMPARE(seeded.mode(), int(RK2));
+    QVERIFY(!w->euler_RK2Button->isChecked());
+
+    // Checking a button without a click (toggled, not clicked) does not reach the view.
+    w->eulerRadioButton->setChecked(true);
+    QVERIFY(!w->RK2radioButton->isChecked());
+    QCOMPARE(seeded.mode(), int(RK2));
+
+    QTest::mouseClick(w->euler_RK2Button, Qt::LeftButton);
+    QTest::mouseClick(w->eulerRadioButton, Qt::LeftButton);
+    QCOMPARE(seeded.mode(), int(Euler));
+}
+
+void TestApp::streamlineButtons()
+{
+    MainWindow *w = newWindow(true);
+    openThroughMenu(twoChannels);
+    QVERIFY(view()->hasDataset());
+
+    QTest::mouseClick(w->calcStreamLinesBtn, Qt::LeftButton);
+    QVERIFY(!view()->evenStreamlines().lines().isEmpty());
+
+    QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 260));
+    QVERIFY(view()->seededStreamlines().eulerPoints().size() > 1);
+
+    QTest::mouseClick(w->clearSLButton, Qt::LeftButton);
+    QVERIFY(view()->evenStreamlines().lines().isEmpty());
+    QVERIFY(view()->seededStreamlines().eulerPoints().isEmpty());
+
+    // A step not below DSep x DTest makes the view warn instead of calculating.
+    w->stepsizeSlider->setValue(25);
+    QString warning;
+    DialogAnswer answer([](QWidget *widget) { return qobject_cast<QMessageBox *>(widget) != nullptr; },
+                        [&warning](QWidget *widget) {
+                            warning = widget->windowTitle();
+                            static_cast<QMessageBox *>(widget)->accept();
+                        });
+    QTest::mouseClick(w->calcStreamLinesBtn, Qt::LeftButton);
+    QCOMPARE(warning, QString("Step Size too small!"));
+    QVERIFY(view()->evenStreamlines().lines().isEmpty());
+}
+
+void TestApp::streamlineButtonsWithoutDataset()
+{
+    MainWindow *w = newWindow(true);
+    // Whatever the view says about the missing dataset, nothing is drawn and nothing breaks.
+    DialogAnswer answer([](QWidget *widget) { return qobject_cast<QMessageBox *>(widget) != nullptr; },
+                        [](QWidget *widget) { static_cast<QMessageBox *>(widget)->accept(); });
+    QTest::mouseClick(w->calcStreamLinesBtn, Qt::LeftButton);
+    QTest::mouseClick(w->clearSLButton, Qt::LeftButton);
+    QVERIFY(view()->evenStreamlines().lines().isEmpty());
+    QVERIFY(view()->seededStreamlines().eulerPoints().isEmpty());
+    QVERIFY(!view()->hasDataset());
+}
+
+void TestApp::screenshotActionAndShortcut()
+{
+    MainWindow *w = newWindow(true);
+    QTemporaryDir shots;
+    QVERIFY(shots.isValid());
+    QDir::setCurrent(shots.path());
+
+    w->action_Screenshot->trigger();
+    QVERIFY(QFile::exists(shots.filePath("Ondrevo0000.png")));
+
+    // The key the start-up banner announces.
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(view(), Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(QFile::exists(shots.filePath("Ondrevo0001.png")));
+}
+
+void TestApp::quitActionClosesWindow()
+{
+    MainWindow *w = newWindow(true);
+    QVERIFY(w->isVisible());
+    w->action_Beenden->trigger();
+    QVERIFY(!w->isVisible());
+}
+
+void TestApp::aboutBox()
+{
+    MainWindow *w = newWindow(true);
+    QString title;
+    QString text;
+    QWidget *parent = nullptr;
+    DialogAnswer answer([](QWidget *widget) { return qobject_cast<QMessageBox *>(widget) != nullptr; },
+                        [&](QWidget *widget) {
+                            auto *box = static_cast<QMessageBox *>(widget);
+                            title = box->windowTitle();
+                            text = box->text();
+                            parent = box->parentWidget();
+                            box->accept();
+                        });
+    w->action_About->trigger();
+    QVERIFY(answer.answered());
+    QCOMPARE(title, QString::fromUtf8("\u00dcber Ondrevo"));
+    QCOMPARE(parent, static_cast<QWidget *>(w));
+    QVERIFY(Qt::mightBeRichText(text));
+    QVERIFY(text.contains("Ondrevo"));
+}
+
+// ---------------------------------------------------------------------------
+// Opening datasets through the menu
+
+void TestApp::openDataset()
+{
+    MainWindow *w = newWindow(true);
+    FileDialogSeen seen;
+    ConsoleCapture console;
+    openThroughMenu(twoChannels, &seen);
+    console.stop();
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.caption, QString::fromUtf8("\u00d6ffnen"));
+    QCOMPARE(seen.nameFilters, QStringList("GRI-Files (*.gri)"));
+    QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
+    QVERIFY(!seen.nativeDialog);
+
+    QVERIFY(view()->hasDataset());
+    QCOMPARE(view()->getFieldWidth(), 48);
+    QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1", "Data 2"}));
+    QCOMPARE(w->ChannelSelector->currentIndex(), 0);
+    QCOMPARE(view()->getDataTextures().size(), 3);
+    QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures()[0]);
+    QVERIFY(QString::fromStdString(console.out()).contains("- Data Texture generated."));
+
+    // The selector switches the view's channel.
+    w->ChannelSelector->setCurrentIndex(2);
+    QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures()[2]);
+
+    // A second open leaves only its own entries, Velocity current.
+    openThroughMenu(oneChannel);
+    QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1"}));
+    QCOMPARE(w->ChannelSelector->currentIndex(), 0);
+    QCOMPARE(view()->getFieldWidth(), 32);
+    QCOMPARE(view()->getDataTextures().size(), 2);
+    QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures()[0]);
+}
+
+void TestApp::openSampleDataset()
+{
+    const QString datDir = fromEnv("ONDREVO_DAT_DIR");
+    const QStringList samples = QDir(datDir).entryList({"*.gri"}, QDir::Files, QDir::Name);
+    QVERIFY2(!samples.isEmpty(), qPrintable("no sample datasets in " + datDir));
+
+    MainWindow *w = newWindow(true);
+    FileDialogSeen seen;
+    openThroughMenu(QDir(datDir).filePath(samples.first()), &seen);
+    QCOMPARE(seen.directory, QDir(datDir).canonicalPath());   // the dialog starts among the samples
+    const QStringList items = selectorItems(w->ChannelSelector);
+    QVERIFY2(items.size() >= 2, qPrintable(items.join(", ")));
+    QCOMPARE(items[0], QString("Velocity"));
+    for (int k = 1; k < items.size(); ++k)
+        QCOMPARE(items[k], QString("Data %1").arg(k));
+    QCOMPARE(w->ChannelSelector->currentText(), QString("Velocity"));
+    QCOMPARE(items, view()->channelNames());
+}
+
+void TestApp::openCancelled()
+{
+    MainWindow *w = newWindow(true);
+    FileDialogSeen seen;
+    ConsoleCapture console;
+    openThroughMenu(QString(), &seen);
+    console.stop();
+    QVERIFY(seen.shown);
+    QVERIFY(!view()->hasDataset());
+    QCOMPARE(w->ChannelSelector->count(), 0);
+    QVERIFY(console.err().empty());
+    QVERIFY(!QString::fromStdString(console.out()).contains("Data Texture"));
+}
+
+void TestApp::openFailedLoadChangesNothing()
+{
+    MainWindow *w = newWindow(true);
+    // Before any dataset: still none afterwards.
+    ConsoleCapture first;
+    openThroughMenu(missingData);
+    first.stop();
+    QVERIFY(QString::fromStdString(first.err()).contains("+ Error loading dat file:"));
+    QVERIFY(!view()->hasDataset());
+    QCOMPARE(w->ChannelSelector->count(), 0);
+
+    // After a dataset: it stays shown.
+    openThroughMenu(twoChannels);
+    w->ChannelSelector->setCurrentIndex(1);
+    const GLuint shown = view()->getCurrentDataTexture();
+    const QList<GLuint> textures = view()->getDataTextures();
+    ConsoleCapture second;
+    openThroughMenu(missingData);
+    second.stop();
+    QVERIFY(QString::fromStdString(second.err()).contains("+ Error loading dat file:"));
+    QVERIFY(!QString::fromStdString(second.out()).contains("Generating Data Texture"));
+    QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1", "Data 2"}));
+    QCOMPARE(w->ChannelSelector->currentIndex(), 1);
+    QCOMPARE(view()->getDataTextures(), textures);
+    QCOMPARE(view()->getCurrentDataTexture(), shown);
+    QCOMPARE(view()->getFieldWidth(), 48);
+}
+
+void TestApp::openNonAsciiFileName()
+{
+    MainWindow *w = newWindow(true);
+    ConsoleCapture console;
+    openThroughMenu(nonAscii);
+    console.stop();
+    QVERIFY2(console.err().empty(), console.err().c_str());
+    QVERIFY(view()->hasDataset());
+    QCOMPARE(view()->getFieldWidth(), 16);
+    QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1"}));
+}
+
+// Loading resets the view's seeded-streamline settings; the window hands the
+// panel's choices back so that what the panel shows is what the view traces with.
+void TestApp::streamlineSettingsSurviveLoad()
+{
+    MainWindow *w = newWindow(true);
+    QTest::mouseClick(w->RK2radioButton, Qt::LeftButton);
+    w->eulerStepSize->setValue(0.02);
+    w->RK2StepSize->setValue(0.03);
+    openThroughMenu(twoChannels);
+    QVERIFY(view()->hasDataset());
+    const SeededStreamlines &seeded = view()->seededStreamlines();
+    QCOMPARE(seeded.mode(), int(RK2));
+    QCOMPARE(seeded.getEulerStepSize(), 0.02f);
+    QCOMPARE(seeded.getRK2StepSize(), 0.03f);
+
+    QTest::mouseClick(w->euler_RK2Button, Qt::LeftButton);
+    openThroughMenu(oneChannel);
+    QCOMPARE(seeded.mode(), int(EulerRK2));
+}
+
+// ---------------------------------------------------------------------------
+// Transfer function: preview, upload, file
+
+void TestApp::transferTableBeforeAnyOpen()
+{
+    newWindow(true);
+    const QImage before = preview()->grab().toImage();
+    const int right = before.width() - 3;
+    const int middle = before.height() / 2;
+    // The default ramp ends in opaque white.
+    QVERIFY(before.pixelColor(right, middle).lightness() > 240);
+
+    QSignalSpy changes(editor(), SIGNAL(colorsChanged(const QPolygonF &, QVector<QColor> *)));
+    setRedTransferFunction(editor());
+    QCOMPARE(changes.size(), 1);
+    const QColor after = preview()->grab().toImage().pixelColor(right, middle);
+    QVERIFY2(after.red() > 200 && after.green() < 40 && after.blue() < 40, qPrintable(after.name()));
+    // Nothing reaches the view until a dataset is open.
+    QCOMPARE(view()->getTransferTexture(), GLuint(0));
+
+    // The open uploads the table at once.
+    openThroughMenu(twoChannels);
+    QVERIFY(view()->getTransferTexture() != 0);
+    QVERIFY(largestDifference(transferTexels(view()), colorTable(editor())) < 0.003f);
+    QCOMPARE(transferTexels(view())[511 * 4], 1.0f);   // red at the end, as edited
+}
+
+void TestApp::transferTableFollowsEditor()
+{
+    MainWindow *w = newWindow(true);
+    openThroughMenu(twoChannels);
+    QVERIFY(view()->getTransferTexture() != 0);
+    QVector<float> uploaded = transferTexels(view());
+    QVERIFY(largestDifference(uploaded, colorTable(editor())) < 0.003f);
+
+    // A control point added with the mouse.
+    const int pointsBefore = editor()->pointEditor()->pointList().size();
+    QTest::mouseClick(editor(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+    QCOMPARE(editor()->pointEditor()->pointList().size(), pointsBefore + 1);
+    QVector<float> table = colorTable(editor());
+    QVERIFY(largestDifference(uploaded, table) > 0.05f);
+    uploaded = transferTexels(view());
+    QVERIFY(largestDifference(uploaded, table) < 0.003f);
+
+    // A file-less reset through the editor's own slot.
+    QMetaObject::invokeMethod(editor(), "setDefault");
+    table = colorTable(editor());
+    QVERIFY(largestDifference(uploaded, table) > 0.05f);
+    QVERIFY(largestDifference(transferTexels(view()), table) < 0.003f);
+
+    // Re-opening uploads the current table again.
+    setRedTransferFunction(editor());
+    openThroughMenu(oneChannel);
+    QVERIFY(largestDifference(transferTexels(view()), colorTable(editor())) < 0.003f);
+    Q_UNUSED(w);
+}
+
+void TestApp::renderedWindow()
+{
+    const QString datDir = fromEnv("ONDREVO_DAT_DIR");
+    const QStringList samples = QDir(datDir).entryList({"*.gri"}, QDir::Files, QDir::Name);
+    QVERIFY2(!samples.isEmpty(), qPrintable("no sample datasets in " + datDir));
+
+    MainWindow *w = newWindow(true);
+    FlowWidget *v = view();
+    // Before any dataset the view shows the clear colour.
+    QTest::mouseClick(w->GlyphActive, Qt::LeftButton);
+    QTRY_COMPARE(colouredPixels(v->grabFrameBuffer()), 0);
+
+    openThroughMenu(QDir(datDir).filePath(samples.first()));
+    QVERIFY(v->hasDataset());
+    // Colour-coded at once, through the default grey ramp, with many levels.
+    QTRY_VERIFY_WITH_TIMEOUT(colouredPixels(v->grabFrameBuffer()) > 640 * 640 / 10, 10000);
+    QVERIFY(distinctGreys(v->grabFrameBuffer()) > 16);
+
+    // The editor's change shows in the next frames.
+    setRedTransferFunction(editor());
+    QTRY_VERIFY_WITH_TIMEOUT(redPixels(v->grabFrameBuffer()) > 640 * 640 / 4, 10000);
+
+    // The preview shows the ramp: red across, over the checkerboard nowhere.
+    const QImage ramp = preview()->grab().toImage();
+    QVERIFY(redPixels(ramp.copy(2, 2, ramp.width() - 4, ramp.height() - 4)) > (ramp.width() - 4) * (ramp.height() - 4) * 9 / 10);
+
+    // Switching the channel off leaves the clear colour.
+    QTest::mouseClick(w->ChannelActive, Qt::LeftButton);
+    QTRY_COMPARE(colouredPixels(v->grabFrameBuffer()), 0);
+
+    // Glyphs back on draw arrows over the clear colour.
+    QTest::mouseClick(w->GlyphActive, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(colouredPixels(v->grabFrameBuffer()) > 100, 10000);
+}
+
+void TestApp::transferFunctionFileRoundTrip()
+{
+    MainWindow *w = newWindow(true);
+    openThroughMenu(twoChannels);
+    HoverPoints *points = editor()->pointEditor();
+    const QVector<QColor> colors{QColor(255, 0, 0), QColor(0, 200, 50, 128), QColor(10, 20, 255)};
+    points->replacePointsAndColors(QPolygonF(QVector<QPointF>{QPointF(0, 80), QPointF(100.75, 20.5), QPointF(512, 0)}), colors);
+    points->publishPoints();
+    const QVector<float> saved = colorTable(editor());
+
+    const QString path = files.filePath("ramp.xml");
+    FileDialogSeen seen;
+    {
+        FileDialogAnswer answer(path);
+        w->action_Transferfunktion_speichern->trigger();
+        seen = answer.seen();
+    }
+    QCOMPARE(seen.caption, QString("Save to file"));
+    QCOMPARE(seen.nameFilters, QStringList("XML-File (*.xml)"));
+    QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
+    QVERIFY(QFile::exists(path));
+
+    QMetaObject::invokeMethod(editor(), "setDefault");
+    QVERIFY(largestDifference(transferTexels(view()), saved) > 0.05f);
+
+    {
+        FileDialogAnswer answer(path);
+        w->action_Transferfunktion_oeffnen->trigger();
+        seen = answer.seen();
+    }
+    QCOMPARE(seen.caption, QString("Choose a file"));
+    QCOMPARE(seen.nameFilters, QStringList("XML-Files (*.xml)"));
+    QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
+
+    QCOMPARE(points->pointList(), QPolygonF(QVector<QPointF>{QPointF(0, 80), QPointF(100, 20), QPointF(512, 0)}));
+    QCOMPARE(*points->colorList(), colors);
+    // The editor, preview and view all show the loaded function.
+    QVERIFY(largestDifference(colorTable(editor()), saved) < 0.02f);
+    QVERIFY(largestDifference(transferTexels(view()), colorTable(editor())) < 0.003f);
+    const QColor left = preview()->grab().toImage().pixelColor(3, 10);
+    QVERIFY2(left.red() > left.green() && left.red() > left.blue(), qPrintable(left.name()));
+
+    // A non-ASCII name works both ways.
+    const QString unusual = files.filePath(QString::fromUtf8("Verlauf \u00e4\u03b1.xml"));
+    {
+        FileDialogAnswer answer(unusual);
+        w->action_Transferfunktion_speichern->trigger();
+    }
+    QVERIFY(QFile::exists(unusual));
+    QMetaObject::invokeMethod(editor(), "setDefault");
+    {
+        FileDialogAnswer answer(unusual);
+        w->action_Transferfunktion_oeffnen->trigger();
+    }
+    QCOMPARE(points->pointList().size(), 3);
+    QCOMPARE(*points->colorList(), colors);
+}
+
+void TestApp::transferFunctionFileFailures()
+{
+    MainWindow *w = newWindow(true);
+    HoverPoints *points = editor()->pointEditor();
+    const QPolygonF before = points->pointList();
+    const QVector<QColor> beforeColors = *points->colorList();
+
+    // A document that is not XML: the reader's message, nothing changes.
+    const QString broken = files.filePath("broken.xml");
+    QVERIFY(writeBytes(broken, "<TransferFunction><ColorPoint>"));
+    ConsoleCapture reading;
+    {
+        FileDialogAnswer answer(broken);
+        w->action_Transferfunktion_oeffnen->trigger();
+    }
+    reading.stop();
+    QVERIFY2(QString::fromStdString(reading.out())
+                 .contains(QString("ParseXML: Failed to load xml file \"%1\"\n").arg(broken)),
+             reading.out().c_str());
+    QCOMPARE(points->pointList(), before);
+    QCOMPARE(*points->colorList(), beforeColors);
+
+    // A file that cannot be written is reported, not lost silently.
+    const QString unwritable = files.filePath("no-such-folder/ramp.xml");
+    ConsoleCapture writing;
+    {
+        FileDialogAnswer answer(unwritable);
+        w->action_Transferfunktion_speichern->trigger();
+    }
+    writing.stop();
+    QVERIFY2(QString::fromStdString(writing.err())
+                 .contains(QString("+ Error saving transfer function file:%1\n").arg(unwritable)),
+             writing.err().c_str());
+
+    // Cancelled dialogs do nothing.
+    ConsoleCapture cancelled;
+    {
+        FileDialogAnswer answer{QString()};
+        w->action_Transferfunktion_speichern->trigger();
+        QVERIFY(answer.seen().shown);
+    }
+    {
+        FileDialogAnswer answer{QString()};
+        w->action_Transferfunktion_oeffnen->trigger();
+        QVERIFY(answer.seen().shown);
+    }
+    cancelled.stop();
+    QVERIFY(cancelled.err().empty());
+    QVERIFY(!QString::fromStdString(cancelled.out()).contains("ParseXML"));
+    QCOMPARE(points->pointList(), before);
+}
+
+// ---------------------------------------------------------------------------
+
+void TestApp::startupBanner()
+{
+    const QString program = QDir(binDir).filePath("ondrevo");
+    QVERIFY2(QFile::exists(program), qPrintable(program));
+    QProcess process;
+    process.setWorkingDirectory(binDir);
+    process.start(program, QStringList());
+    QVERIFY(process.waitForStarted());
+    QByteArray out;
+    const QByteArray banner = "- Entering main loop ...\n"
+                              "\n"
+                              "  Keyboard:\n"
+                              "    [CTRL+G]             save screenshot\n"
+                              "\n";
+    QDeadlineTimer deadline(60000);
+    while (!out.contains(banner) && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        out += process.readAllStandardOutput();
+    }
+    process.kill();
+    process.waitForFinished();
+    QVERIFY2(out.contains(banner), out.constData());
+}
+
+QTEST_MAIN(TestApp)
+#include "test_app.moc"
