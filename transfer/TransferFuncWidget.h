@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QPolygonF>
+#include <QVector>
+#include <QWidget>
+
+class HoverPoints;
+
+// Editor of the one-dimensional transfer function: a fixed 512 x 100 pixel
+// area on which a HoverPoints shows the control points. A point's x (0..512
+// pixels) is the position along the transfer function's input axis, column j
+// belonging to colour-table entry j; its y (0..100 pixels, 0 at the top) gives
+// the opacity 1 - y / 100; its colour gives red, green and blue.
+// Every change of the points is announced as colorsChanged.
+class TransferFuncWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 512;            // pixels, also the number of table entries
+    static constexpr int kHeight = 100;           // pixels
+    static constexpr int kDefaultDelayMs = 50;    // delay of the reset after construction
+
+    explicit TransferFuncWidget(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    HoverPoints *pointEditor() const { return editor; }
+    QPolygonF controlPoints() const;
+
+    // Fills the colour table from the control points and returns it: kWidth
+    // entries of red, green, blue, alpha (0..1), adjacent in memory. Each
+    // segment between neighbouring points is interpolated linearly from the
+    // truncated x of its start up to (not including) the truncated x of its
+    // end; entries no segment covers keep their earlier values. The pointer
+    // stays valid for the widget's lifetime.
+    const float *sampleColorTable();
+
+public slots:
+    // Restores the default ramp: transparent black pinned to the left edge,
+    // opaque white pinned to the right edge.
+    void setDefault();
+
+signals:
+    void colorsChanged(const QPolygonF &points, QVector<QColor> *colors);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPolygonF defaultPoints(const QSize &size) const;
+    void pinDefaultEnds();
+    void sampleSegment(int index, const QPolygonF &points, const QVector<QColor> &colors);
+
+    QImage background;        // rebuilt on every paint
+    HoverPoints *editor;      // child object, deleted with this widget
+    float colorTable[kWidth * 4];   // entry j at [4j .. 4j+3]: red, green, blue, alpha
+};
