@@ -174,17 +174,23 @@ int GridGeometry::getLowerNeighbour(int n) const
     return j >= 1 ? getIndex(getColumn(n), j - 1) : -1;
 }
 
-int GridGeometry::findNode(const Vector3 &p) const
+void GridGeometry::findColumnAndRow(const Vector3 &p, int &i, int &j) const
 {
     // lower_bound finds the first coordinate c with !(c < p), which on
     // growing coordinates is where the scan's "p > c" first fails (a NaN
     // position fails at once in both).
-    int i = static_cast<int>(std::lower_bound(columnX.begin(), columnX.end(), p.x) - columnX.begin());
-    int j = static_cast<int>(std::lower_bound(rowY.begin(), rowY.end(), p.y) - rowY.begin());
+    i = static_cast<int>(std::lower_bound(columnX.begin(), columnX.end(), p.x) - columnX.begin());
+    j = static_cast<int>(std::lower_bound(rowY.begin(), rowY.end(), p.y) - rowY.begin());
     if (j >= dimY)
         j = dimY - 1;
     if (i >= dimX)
         i = dimX - 1;
+}
+
+int GridGeometry::findNode(const Vector3 &p) const
+{
+    int i, j;
+    findColumnAndRow(p, i, j);
     return getIndex(i, j);
 }
 
@@ -205,13 +211,17 @@ int GridGeometry::findNodeLinear(const Vector3 &p) const
 
 bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const
 {
-    if (!(min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y))
+    // An empty grid has corners at the origin but no node to weigh.
+    if (nodes.empty() || !(min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y))
         return false;
 
-    corners[0] = findNode(p);
-    corners[1] = getLeftNeighbour(corners[0]);
-    corners[2] = getLowerNeighbour(corners[1]);
-    corners[3] = getLowerNeighbour(corners[0]);
+    // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1) of the node found.
+    int i, j;
+    findColumnAndRow(p, i, j);
+    corners[0] = getIndex(i, j);
+    corners[1] = i >= 1 ? getIndex(i - 1, j) : -1;
+    corners[2] = i >= 1 && j >= 1 ? getIndex(i - 1, j - 1) : -1;
+    corners[3] = j >= 1 ? getIndex(i, j - 1) : -1;
 
     // Each corner weighs the squared distance to its diagonally opposite one.
     static const int opposite[4] = {2, 3, 0, 1};

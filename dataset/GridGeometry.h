@@ -67,6 +67,7 @@ public:
     // The node at or above and to the right of world position p: on each axis
     // the first node whose coordinate is not less than p's, clamped to the
     // last one. Binary search over the column and row coordinates, O(log n).
+    // -1 on an empty grid.
     int findNode(const Vector3 &p) const;
     // The same result by scanning the first row and column node by node, as
     // the reference for findNode.
@@ -77,7 +78,8 @@ public:
     // corner weighs the squared distance from p to its opposite corner,
     // divided by the sum over the corners that exist. Missing corners get
     // index 0 and weight 0. Returns false, touching neither array, when p
-    // lies outside the bounding box (boundaries belong to the grid).
+    // lies outside the bounding box (boundaries belong to the grid) or the
+    // grid is empty. Allocates nothing.
     bool getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
 
     // World position to unit-square position and back. An axis with zero
@@ -89,6 +91,8 @@ public:
     void clear();
 
 private:
+    // Column i and row j of the node findNode returns.
+    void findColumnAndRow(const Vector3 &p, int &i, int &j) const;
     bool checkNodeCount(const std::string &fileName) const;
     bool readNodes(std::FILE *file, bool swap);
     void detectStorageOrder();

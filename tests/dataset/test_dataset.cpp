@@ -678,6 +678,8 @@ void TestDataset::slotTable()
         ConsoleCapture console;
         for (int k = 0; k < 4; ++k)
             small->createChannel();
+        QCOMPARE(small->getChannel(0)->sample(at(0.0f, 0.0f)), 0.0f);   // no grid loaded: no node to read
+        QCOMPARE(small->getGrid()->findNode(at(0.0f, 0.0f)), -1);
         small->deleteChannel(1);
         small.reset();
         QCOMPARE(console.out(), std::string("Creating channel at 0 ... ok\nCreating channel at 1 ... ok\n"
@@ -685,6 +687,7 @@ void TestDataset::slotTable()
                                             "Deleting channel at 1 ... ok\n"
                                             "Deleting channel at 0 ... ok\nDeleting channel at 2 ... ok\n"
                                             "Deleting channel at 3 ... ok\n"));
+        QCOMPARE(console.err(), std::string("Outside of the dataset\n"));
     }
 }
 
