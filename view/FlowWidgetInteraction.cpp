@@ -107,12 +107,19 @@ void FlowWidget::takeScreenshot()
     // RGBA rows bottom-up, packed: 4 bytes per pixel need no row padding.
     std::vector<unsigned char> pixels(std::size_t(pictureWidth) * std::size_t(pictureHeight) * 4);
 
+    // The front buffer cannot be relied on for the picture shown: Mesa's
+    // software path reads it back black, and covered or composited windows
+    // fail GL's pixel ownership test. The same frame is drawn afresh into the
+    // back buffer instead and read from there, without being swapped in.
+    const bool drawAgain = doubleBuffer();
+    if (drawAgain)
+        paintGL();
     discardPendingGLErrors();
     glPushAttrib(GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(drawAgain ? GL_BACK : GL_FRONT);
     glReadPixels(0, 0, pictureWidth, pictureHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     const GLenum readError = glGetError();
     glPopClientAttrib();

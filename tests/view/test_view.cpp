@@ -1,0 +1,597 @@
+// The view's lifecycle, settings, GL set-up, projection, wheel and keys, and
+// screenshots; the start-up of the real program with good and broken files.
+// Dataset.h names a member "slots", which Qt's keyword macro would swallow.
+#include "dataset/Dataset.h"
+
+#include <GL/glew.h>
+
+#include "view/FlowWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "ConsoleCapture.h"
+#include "DatasetFiles.h"
+#include "view/ScreenshotName.h"
+
+namespace {
+
+const int viewWidth = 200;
+const int viewHeight = 160;
+
+// A view whose frame is a known picture: a red top-left quadrant of the unit
+// square on black, drawn with the view's own projection. Counts its frames.
+class PatternView : public FlowWidget
+{
+public:
+    int frames = 0;
+
+protected:
+    void paintGL() override
+    {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
+        glUseProgramObjectARB(0);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        glBegin(GL_QUADS);
+        glVertex3f(0.0f, 0.5f, 0.0f);
+        glVertex3f(0.5f, 0.5f, 0.0f);
+        glVertex3f(0.5f, 1.0f, 0.0f);
+        glVertex3f(0.0f, 1.0f, 0.0f);
+        glEnd();
+        glPopAttrib();
+        ++frames;
+    }
+};
+
+// The parent of the view: sees the key presses the view leaves alone.
+class KeyRecorder : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+};
+
+struct Extents
+{
+    double left, right, bottom, top;
+};
+
+// The orthographic extents held in the projection matrix.
+Extents projectionExtents(FlowWidget &view)
+{
+    view.makeCurrent();
+    GLdouble m[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, m);
+    return { (-1.0 - m[12]) / m[0], (1.0 - m[12]) / m[0],
+             (-1.0 - m[13]) / m[5], (1.0 - m[13]) / m[5] };
+}
+
+void sendWheel(QWidget &widget, int delta)
+{
+    const QPointF centre(widget.width() / 2.0, widget.height() / 2.0);
+    QWheelEvent event(centre, widget.mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+QString binDirectory()
+{
+    return QString::fromLocal8Bit(qgetenv("ONDREVO_BIN_DIR"));
+}
+
+const QStringList shaderFiles = { "glyphs_vert.glsl", "glyphs_frag.glsl",
+                                  "asfixedfunction_vert.glsl", "colorcoding_frag.glsl" };
+
+bool touch(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly);
+}
+
+QStringList screenshotFiles()
+{
+    return QDir::current().entryList({ "Ondrevo*.png" }, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class ViewTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString startDirectory;
+    std::unique_ptr<QTemporaryDir> dataDirectory;
+    std::vector<std::unique_ptr<Dataset>> datasets;     // views keep pointers to them
+
+    // A shown view inside a parent that records keys; GL is set up.
+    template <typename View>
+    std::unique_ptr<KeyRecorder> showView(View *&view)
+    {
+        std::unique_ptr<KeyRecorder> window(new KeyRecorder);
+        view = new View;
+        view->setParent(window.get());
+        view->resize(viewWidth, viewHeight);
+        window->resize(viewWidth, viewHeight);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        view->setFocus();
+        return window;
+    }
+
+    // Hands the view a dataset of dimX x dimY nodes.
+    bool loadField(FlowWidget &view, int dimX, int dimY)
+    {
+        const DatasetFiles files = DatasetFiles::uniform(dimX, dimY);
+        const QString name = dataDirectory->filePath(QString("field_%1_%2").arg(dimX).arg(dimY));
+        const QString grid = files.write(name);
+        std::unique_ptr<Dataset> dataset(new Dataset);
+        ConsoleCapture quiet;
+        if (!dataset->load(grid.toStdString(), false))
+            return false;
+        view.makeCurrent();
+        view.loadData(dataset.get());
+        datasets.push_back(std::move(dataset));
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        startDirectory = QDir::currentPath();
+        dataDirectory.reset(new QTemporaryDir);
+        QVERIFY(dataDirectory->isValid());
+        // The in-process views read their GLSL files and arrow from bin/.
+        QVERIFY(QFile::exists("textures/arrow.tex"));
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(startDirectory);
+        ScreenshotName::setHighestNumber(ScreenshotName::defaultHighestNumber);
+    }
+
+    // --- the program's start-up -------------------------------------------
+
+    void startUp_data()
+    {
+        QTest::addColumn<QString>("removed");         // file left out of the working directory
+        QTest::addColumn<QByteArray>("replacement");  // content of colorcoding_frag.glsl, when set
+        QTest::addColumn<QString>("errorLine");       // start of the standard error text; empty: runs
+
+        QTest::newRow("everything present") << QString() << QByteArray() << QString();
+        QTest::newRow("no arrow texture") << "textures/arrow.tex" << QByteArray()
+                                          << "Error loading Arrow texture.\n";
+        QTest::newRow("broken colour-coding shader")
+            << QString() << QByteArray("void main()\n{\n    gl_FragColor = ;\n}\n")
+            << "+ Error while compiling Shaders: Error compiling shader 'colorcoding_frag.glsl'\n\n";
+        QTest::newRow("no glyph vertex shader") << "glyphs_vert.glsl" << QByteArray()
+            << "+ Error while compiling Shaders: Unable to load 'glyphs_vert.glsl'\n";
+    }
+
+    void startUp()
+    {
+        QFETCH(QString, removed);
+        QFETCH(QByteArray, replacement);
+        QFETCH(QString, errorLine);
+
+        const QString program = binDirectory() + "/ondrevo";
+        if (!QFile::exists(program))
+            QSKIP("the ondrevo program is not built");
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QDir(work.path()).mkpath("textures");
+        for (const QString &name : shaderFiles + QStringList{ "textures/arrow.tex" }) {
+            if (name != removed)
+                QVERIFY(QFile::copy(binDirectory() + "/" + name, work.filePath(name)));
+        }
+        if (!replacement.isEmpty()) {
+            QFile broken(work.filePath("colorcoding_frag.glsl"));
+            QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            broken.write(replacement);
+        }
+
+        QProcess process;
+        process.setWorkingDirectory(work.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+        process.setProcessEnvironment(environment);
+        QByteArray out;
+        QByteArray err;
+        connect(&process, &QProcess::readyReadStandardOutput, [&] { out += process.readAllStandardOutput(); });
+        connect(&process, &QProcess::readyReadStandardError, [&] { err += process.readAllStandardError(); });
+        process.start(program, QStringList());
+        QVERIFY(process.waitForStarted(30000));
+
+        const QStringList setUpLines = { "- Initializing GLEW ...\n", "- GLEW initialized.\n\n",
+                                         "- Initializing DevIL ...\n", "- DevIL initialized.\n\n",
+                                         "- loading Textures...\n", "- Textures loaded.\n\n",
+                                         "- Initializing Shaders...\n", "- Shaders initialized.\n\n" };
+        if (errorLine.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(out.contains("frames/second"), 60000);
+            process.kill();
+            process.waitForFinished(30000);
+            int position = 0;
+            for (const QString &line : setUpLines) {
+                const int found = out.indexOf(line.toUtf8(), position);
+                QVERIFY2(found >= 0, qPrintable("missing or out of order: " + line));
+                position = found + line.size();
+            }
+            QVERIFY2(!err.contains("Error"), err.constData());
+            return;
+        }
+
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 255);
+        const int at = err.indexOf(errorLine.toUtf8());
+        QVERIFY2(at >= 0, err.constData());
+        // The compile case carries the driver's log after the two line feeds.
+        if (errorLine.endsWith("\n\n"))
+            QVERIFY(err.size() > at + errorLine.toUtf8().size());
+        QVERIFY(!out.contains("- Shaders initialized."));
+        QVERIFY(!out.contains("frames/second"));
+    }
+
+    // --- lifecycle and settings --------------------------------------------
+
+    void constructionAndRepaintTimer()
+    {
+        FlowWidget fresh;
+        QCOMPARE(fresh.sizeHint(), QSize(640, 640));
+        QCOMPARE(fresh.minimumSizeHint(), QSize(320, 320));
+        QCOMPARE(fresh.focusPolicy(), Qt::WheelFocus);
+        const QList<QTimer *> timers = fresh.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(timers.size(), 1);
+        QCOMPARE(timers.front()->interval(), 10);
+        QVERIFY(timers.front()->isActive());
+
+        // Shown, the view draws frames on its own, with nothing asking for them.
+        PatternView *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        const int framesBefore = view->frames;
+        QTRY_VERIFY(view->frames >= framesBefore + 5);
+    }
+
+    void glStateAfterSetUp()
+    {
+        PatternView *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        QTRY_VERIFY(view->frames > 0);
+        view->makeCurrent();
+        QVERIFY(glIsEnabled(GL_BLEND));
+        QVERIFY(glIsEnabled(GL_TEXTURE_2D));
+        GLint value = 0;
+        glGetIntegerv(GL_BLEND_SRC, &value);
+        QCOMPARE(value, GLint(GL_SRC_ALPHA));
+        glGetIntegerv(GL_BLEND_DST, &value);
+        QCOMPARE(value, GLint(GL_ONE_MINUS_SRC_ALPHA));
+        glGetIntegerv(GL_SHADE_MODEL, &value);
+        QCOMPARE(value, GLint(GL_SMOOTH));
+        glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+        QCOMPARE(value, GLint(GL_NICEST));
+        // The arrow texture, still bound from loading, clamps at its edges.
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+        QCOMPARE(value, GLint(GL_CLAMP));
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &value);
+        QCOMPARE(value, GLint(GL_CLAMP));
+    }
+
+    void settingSlots_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("before");      // value given first, so the change is visible
+        QTest::addColumn<int>("val");
+        QTest::addColumn<double>("expected");
+
+        QTest::newRow("spacing 100") << QByteArray("setGlyphSpacing") << 350 << 100 << 0.1;
+        QTest::newRow("spacing 1") << QByteArray("setGlyphSpacing") << 350 << 1 << 0.001;
+        QTest::newRow("spacing 350") << QByteArray("setGlyphSpacing") << 100 << 350 << 0.35;
+        QTest::newRow("alpha 50") << QByteArray("setGlyphAlpha") << 100 << 50 << 0.5;
+        QTest::newRow("alpha 33") << QByteArray("setGlyphAlpha") << 100 << 33 << 0.33;
+        QTest::newRow("alpha 0") << QByteArray("setGlyphAlpha") << 100 << 0 << 0.0;
+        QTest::newRow("size 45") << QByteArray("setGlyphSize") << 30 << 45 << 45.0;
+        for (const char *slot : { "setGlyphActive", "setDataChannelActive", "setGlyphColorCoding",
+                                  "setGlyphScaling" }) {
+            QTest::newRow(qPrintable(QString(slot) + " checked")) << QByteArray(slot) << 0 << 2 << 1.0;
+            QTest::newRow(qPrintable(QString(slot) + " partly checked")) << QByteArray(slot) << 2 << 1 << 0.0;
+            QTest::newRow(qPrintable(QString(slot) + " unchecked")) << QByteArray(slot) << 2 << 0 << 0.0;
+        }
+    }
+
+    void settingSlots()
+    {
+        QFETCH(QByteArray, slot);
+        QFETCH(int, before);
+        QFETCH(int, val);
+        QFETCH(double, expected);
+
+        FlowWidget view;
+        const QMap<QByteArray, std::function<double()>> field = {
+            { "setGlyphSpacing", [&] { return double(view.getGlyphSpacing()); } },
+            { "setGlyphAlpha", [&] { return double(view.getGlyphAlpha()); } },
+            { "setGlyphSize", [&] { return double(view.getGlyphSize()); } },
+            { "setGlyphActive", [&] { return double(view.getShowGlyphs()); } },
+            { "setDataChannelActive", [&] { return double(view.getShowDataChannel()); } },
+            { "setGlyphColorCoding", [&] { return double(view.getGlyphColorCoding()); } },
+            { "setGlyphScaling", [&] { return double(view.getGlyphScaling()); } },
+        };
+        QVERIFY(QMetaObject::invokeMethod(&view, slot.constData(), Q_ARG(int, before)));
+        QVERIFY(QMetaObject::invokeMethod(&view, slot.constData(), Q_ARG(int, val)));
+        // Fractions are divided in double precision and kept as float.
+        QCOMPARE(float(field[slot]()), float(expected));
+    }
+
+    // --- projection, wheel and keys ------------------------------------------
+
+    void projection_data()
+    {
+        QTest::addColumn<int>("dimX");        // 0: no dataset, the 1 x 1 field of a new view
+        QTest::addColumn<int>("dimY");
+        QTest::addColumn<QString>("input");   // + wheel forward, - wheel back, x and y keys
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<double>("bottom");
+        QTest::addColumn<double>("top");
+
+        QTest::newRow("square") << 0 << 0 << "" << 0.0 << 1.0 << 0.0 << 1.0;
+        QTest::newRow("square, zoom 1.1") << 0 << 0 << "+" << -0.1 << 1.1 << -0.1 << 1.1;
+        QTest::newRow("square, seven steps back") << 0 << 0 << "-------"
+            << 1.0 - 0.4782969 << 0.4782969 << 1.0 - 0.4782969 << 0.4782969;
+        QTest::newRow("square, mirror x") << 0 << 0 << "x" << 1.0 << 0.0 << 0.0 << 1.0;
+        QTest::newRow("square, mirror x zoomed") << 0 << 0 << "+x" << 1.0 << 0.0 << -0.1 << 1.1;
+        QTest::newRow("square, mirror y zoomed") << 0 << 0 << "y+" << -0.1 << 1.1 << 1.0 << 0.0;
+        QTest::newRow("square, both mirrors") << 0 << 0 << "yx" << 1.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("tall") << 4 << 8 << "" << -0.5 << 1.5 << 0.0 << 1.0;
+        QTest::newRow("tall, zoom 1.1") << 4 << 8 << "+" << -0.65 << 1.65 << -0.1 << 1.1;
+        QTest::newRow("wide") << 8 << 4 << "" << 0.25 << 0.75 << 0.0 << 1.0;
+        QTest::newRow("wide, mirror x") << 8 << 4 << "x" << 1.25 << -0.25 << 0.0 << 1.0;
+    }
+
+    void projection()
+    {
+        QFETCH(int, dimX);
+        QFETCH(int, dimY);
+        QFETCH(QString, input);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(double, bottom);
+        QFETCH(double, top);
+
+        FlowWidget *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        if (dimX > 0) {
+            QVERIFY(loadField(*view, dimX, dimY));
+            QCOMPARE(view->getFieldWidth(), dimX);
+            QCOMPARE(view->getFieldHeight(), dimY);
+        }
+        for (const QChar step : input) {
+            if (step == '+' || step == '-')
+                sendWheel(*view, step == '+' ? 120 : -120);
+            else
+                QTest::keyClick(view, step == 'x' ? Qt::Key_X : Qt::Key_Y);
+        }
+
+        const Extents extents = projectionExtents(*view);
+        const double tolerance = 1e-5;
+        QVERIFY2(qAbs(extents.left - left) < tolerance, qPrintable(QString::number(extents.left)));
+        QVERIFY2(qAbs(extents.right - right) < tolerance, qPrintable(QString::number(extents.right)));
+        QVERIFY2(qAbs(extents.bottom - bottom) < tolerance, qPrintable(QString::number(extents.bottom)));
+        QVERIFY2(qAbs(extents.top - top) < tolerance, qPrintable(QString::number(extents.top)));
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        QCOMPARE(QRect(viewport[0], viewport[1], viewport[2], viewport[3]),
+                 QRect(0, 0, view->width(), view->height()));
+    }
+
+    void wheel_data()
+    {
+        QTest::addColumn<QList<int>>("deltas");
+        QTest::addColumn<float>("zoom");
+
+        QTest::newRow("forward") << QList<int>{ 120 } << 1.1f;
+        QTest::newRow("forward, large delta") << QList<int>{ 1200 } << 1.1f;
+        QTest::newRow("forward then back") << QList<int>{ 120, -120 } << 0.99f;
+        QTest::newRow("zero delta counts as back") << QList<int>{ 0 } << 0.9f;
+        QTest::newRow("seven back") << QList<int>{ -120, -120, -120, -120, -120, -120, -120 } << 0.4782969f;
+    }
+
+    void wheel()
+    {
+        QFETCH(QList<int>, deltas);
+        QFETCH(float, zoom);
+        FlowWidget view;    // not shown: the zoom still changes
+        QCOMPARE(view.getZoom(), 1.0f);
+        for (int delta : deltas)
+            sendWheel(view, delta);
+        QVERIFY2(qAbs(view.getZoom() - zoom) < 1e-6f, qPrintable(QString::number(view.getZoom(), 'g', 9)));
+        QVERIFY(view.getZoom() != 1.0f);
+    }
+
+    void mirrorKeys()
+    {
+        FlowWidget *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        const Extents original = projectionExtents(*view);
+
+        QTest::keyClick(view, Qt::Key_X);
+        QVERIFY(view->getMirrorX());
+        QTest::keyClick(view, Qt::Key_X, Qt::ShiftModifier);     // modifiers do not matter
+        QVERIFY(!view->getMirrorX());
+        Extents restored = projectionExtents(*view);
+        QCOMPARE(restored.left, original.left);
+        QCOMPARE(restored.right, original.right);
+
+        QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(view->getMirrorY());
+        QVERIFY(!view->getMirrorX());
+        QTest::keyClick(view, Qt::Key_Y);
+        restored = projectionExtents(*view);
+        QCOMPARE(restored.bottom, original.bottom);
+        QCOMPARE(restored.top, original.top);
+
+        // The mirror keys stay with the view; every other key reaches the parent.
+        QVERIFY(!window->keys.contains(Qt::Key_X) && !window->keys.contains(Qt::Key_Y));
+        window->keys.clear();
+        QTest::keyClick(view, Qt::Key_A);
+        QTest::keyClick(view, Qt::Key_Z);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(window->keys, (QList<int>{ Qt::Key_A, Qt::Key_Z, Qt::Key_Escape }));
+        QVERIFY(!view->getMirrorX() && !view->getMirrorY());
+    }
+
+    // --- screenshots -----------------------------------------------------------
+
+    void screenshotNames_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("written");     // in the order of the screenshots taken
+
+        QTest::newRow("empty folder") << QStringList()
+                                      << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png" };
+        QTest::newRow("gap reused first")
+            << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png", "Ondrevo0003.png", "Ondrevo0004.png" }
+            << QStringList{ "Ondrevo0002.png", "Ondrevo0005.png" };
+    }
+
+    void screenshotNames()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, written);
+        PatternView *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        QTRY_VERIFY(view->frames > 0);
+
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        for (const QString &name : present)
+            QVERIFY(touch(name));
+        QStringList expected = present;
+        for (const QString &name : written) {
+            ConsoleCapture console;
+            view->takeScreenshot();
+            console.stop();
+            QCOMPARE(QString::fromStdString(console.out()),
+                     "- Saving screenshot to '" + name + "' ...\n- Screenshot saved.\n");
+            QCOMPARE(QString::fromStdString(console.err()), QString());
+            expected.append(name);
+            expected.sort();
+            QCOMPARE(screenshotFiles(), expected);
+            QVERIFY(QFileInfo(name).size() > 0);
+        }
+    }
+
+    void screenshotShowsTheFrame()
+    {
+        PatternView *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        QTRY_VERIFY(view->frames > 2);
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        {
+            ConsoleCapture quiet;
+            view->takeScreenshot();
+        }
+
+        QImage image("Ondrevo0000.png", "PNG");
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), view->size());
+        // Red top-left quadrant, black elsewhere: the rows are the right way up.
+        const int w = image.width();
+        const int h = image.height();
+        QCOMPARE(image.pixel(w / 4, h / 4), qRgba(255, 0, 0, 255));
+        QCOMPARE(image.pixel(3 * w / 4, h / 4), qRgba(0, 0, 0, 255));
+        QCOMPARE(image.pixel(w / 4, 3 * h / 4), qRgba(0, 0, 0, 255));
+        QCOMPARE(image.pixel(3 * w / 4, 3 * h / 4), qRgba(0, 0, 0, 255));
+    }
+
+    void screenshotWithEveryNameTaken()
+    {
+        PatternView *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        QTRY_VERIFY(view->frames > 0);
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        ScreenshotName::setHighestNumber(2);
+        const QStringList present = { "Ondrevo0000.png", "Ondrevo0001.png", "Ondrevo0002.png" };
+        for (const QString &name : present)
+            QVERIFY(touch(name));
+
+        ConsoleCapture console;
+        view->takeScreenshot();
+        console.stop();
+        QCOMPARE(QString::fromStdString(console.out()), QString());
+        QVERIFY2(QString::fromStdString(console.err()).startsWith("+ "), console.err().c_str());
+        QVERIFY(QString::fromStdString(console.err()).endsWith("\n"));
+        // Nothing overwritten, nothing added.
+        QCOMPARE(screenshotFiles(), present);
+        for (const QString &name : present)
+            QCOMPARE(QFileInfo(name).size(), qint64(0));
+    }
+
+    void screenshotThatCannotBeWritten()
+    {
+        PatternView *view = nullptr;
+        const auto window = showView(view);
+        QVERIFY(window);
+        QTRY_VERIFY(view->frames > 0);
+        // A working directory that no longer exists takes no files.
+        QTemporaryDir work;
+        const QString gone = work.filePath("gone");
+        QVERIFY(QDir().mkdir(gone));
+        QVERIFY(QDir::setCurrent(gone));
+        QVERIFY(QDir().rmdir(gone));
+
+        ConsoleCapture console;
+        view->takeScreenshot();
+        console.stop();
+        QCOMPARE(QString::fromStdString(console.out()), QString("- Saving screenshot to 'Ondrevo0000.png' ...\n"));
+        QCOMPARE(QString::fromStdString(console.err()), QString("Unable to save image\n"));
+    }
+
+    // --- the arrow image ---------------------------------------------------------
+
+    void arrowImagePointsRight()
+    {
+        // The glyph shader turns the arrow from +s into the flow direction.
+        QImage arrow("textures/arrow.tex", "PNG");
+        QVERIFY(!arrow.isNull());
+        QVERIFY(arrow.hasAlphaChannel());
+        const int w = arrow.width();
+        const int h = arrow.height();
+        const auto opaque = [&](int x, int y) { return qAlpha(arrow.pixel(x, y)) > 200; };
+        const auto clear = [&](int x, int y) { return qAlpha(arrow.pixel(x, y)) == 0; };
+        QVERIFY(opaque(w - 2, h / 2));                      // tip at the right edge
+        QVERIFY(opaque(w / 4, h / 2));                      // shaft
+        QVERIFY(clear(0, h / 2));
+        QVERIFY(clear(w - 2, h / 4) && clear(w - 2, 3 * h / 4));
+        QVERIFY(clear(w / 4, h / 4) && clear(w / 4, 3 * h / 4));
+        QVERIFY(opaque(w * 5 / 8, h / 2 - h / 6) && opaque(w * 5 / 8, h / 2 + h / 6));   // head wider than shaft
+    }
+};
+
+QTEST_MAIN(ViewTest)
+#include "test_view.moc"
