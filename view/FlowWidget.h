@@ -12,6 +12,8 @@
 #include "streamlines/SeededStreamlines.h"
 
 class Dataset;
+class Exception;
+class FieldTexels;
 class QTimer;
 class ShaderProgram;
 
@@ -110,7 +112,19 @@ private:
     void loadArrowTexture();
     void buildShaderPrograms();
     void buildFieldTextures();
+    // Steps of buildFieldTextures (view/FlowWidgetTextures.cpp).
+    void setFieldSize(const FieldTexels &field, bool nonPowerOfTwo);
+    void buildVectorTexture(const FieldTexels &field, bool nonPowerOfTwo);
+    void discardDataTextures();
+    void listDataChannels();
+    void buildDataTexture(int entry, const FieldTexels &field, bool nonPowerOfTwo);
     void drawFieldQuad();
+    // Passes of paintGL (view/FlowWidgetFrame.cpp).
+    void drawColorCodingPass();
+    void drawGlyphPass();
+    void drawSeededStreamlines();
+    void drawEvenStreamlines();
+    void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
     void seedStreamline(float x, float y);
 
@@ -132,6 +146,8 @@ private:
     int channelCount = 0;
     int fieldWidth = 1;                         // texels (grid nodes) along a texture row
     int fieldHeight = 1;                        // texture rows
+    int textureWidth = 1;                       // texels allocated per row (padded without NPOT support)
+    int textureHeight = 1;                      // rows allocated
     float glyphSpacing = 0.1f;                  // view units between glyph centres
     int glyphSize = 30;                         // pixels
     float glyphAlpha = 1.0f;
@@ -144,6 +160,7 @@ private:
     ShaderProgram *colorCodingProgram = nullptr;
     GLuint transferTexture = 0;
     bool glReady = false;                       // GL set-up completed (GLEW, DevIL, arrow, shaders)
+    QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates

@@ -1,13 +1,218 @@
+// Drawing of one frame: the colour-coded channel, the arrow glyphs, the
+// seeded and the evenly spaced streamlines, then the frame-rate line.
 #include "view/FlowWidget.h"
 
-// TODO(render): frame drawing.
+#include <cstdio>
+#include <iostream>
+
+#include "shaders/Exception.h"
+#include "shaders/ShaderProgram.h"
+#include "view/LineStrips.h"
+#include "view/Stopwatch.h"
+
+namespace {
+
+// Depth of the glyph points and of the evenly spaced lines; the projection
+// keeps -10 ... 100 visible and there is no depth test.
+const float glyphDepth = 3.0f;
+const double evenStreamlineDepth = 2.0;
+
+// Colours of the streamline families. The Euler lines get a colour of their
+// own that stands out against the red RK2 lines and the white glyphs and
+// evenly spaced lines.
+const float eulerColour[3] = {0.0f, 1.0f, 0.0f};
+const float rk2Colour[3] = {1.0f, 0.0f, 0.0f};
+
+void bindOnUnit(GLenum unit, GLenum target, GLuint texture)
+{
+    glActiveTexture(unit);
+    glBindTexture(target, texture);
+}
+
+void setSampler(ShaderProgram &program, const char *name, int value)
+{
+    glUniform1i(program.uniformLocation(name), value);
+}
+
+// The glyph lattice: points every spacing view units, starting half a
+// spacing in, column by column. The accumulators are single precision, so
+// the last point of a row is wherever the summed steps end up.
+void drawGlyphLattice(float spacing, float alpha)
+{
+    // A spacing of 0 (or one too small to move the accumulator) would never end.
+    if (!(spacing > 0.0f))
+        return;
+    glBegin(GL_POINTS);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    for (float x = spacing * 0.5f; x <= 1.0f; x += spacing) {
+        for (float y = spacing * 0.5f; y <= 1.0f; y += spacing) {
+            glVertex3f(x, y, glyphDepth);
+            if (!(y + spacing > y))
+                break;
+        }
+        if (!(x + spacing > x))
+            break;
+    }
+    glEnd();
+}
+
+// The texture of the shown channel; -1 means none has been built yet.
+GLuint shownTexture(GLuint texture)
+{
+    return texture == GLuint(-1) ? 0 : texture;
+}
+
+void printFrameRate(Stopwatch &stopwatch)
+{
+    const double elapsed = stopwatch.elapsed();
+    const double rate = elapsed > 0.0 ? 1.0 / elapsed : 0.0;
+    stopwatch.restart();
+    std::printf("- %06.2f frames/second \r", rate);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 void FlowWidget::paintGL()
 {
-    // TODO(render)
+    static Stopwatch frameStopwatch;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glPushMatrix();
+    // Without a finished GL set-up there are no programs and no GL entry
+    // points beyond GL 1.1: only the streamlines can be drawn.
+    if (glReady) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        // Field texture coordinates run over the content, which fills only
+        // part of a padded texture.
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(float(fieldWidth) / float(textureWidth), float(fieldHeight) / float(textureHeight), 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+
+        if (showDataChannel) {
+            try {
+                drawColorCodingPass();
+            } catch (const Exception &exception) {
+                recoverFromDrawingError(exception);
+            }
+        }
+        if (showGlyphs && vectorTexture != 0) {
+            try {
+                drawGlyphPass();
+            } catch (const Exception &exception) {
+                recoverFromDrawingError(exception);
+            }
+        }
+
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    drawSeededStreamlines();
+    drawEvenStreamlines();
+    glPopMatrix();
+
+    printFrameRate(frameStopwatch);
+}
+
+void FlowWidget::drawColorCodingPass()
+{
+    colorCodingProgram->bind();
+    bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, shownTexture(currentDataTexture));
+    bindOnUnit(GL_TEXTURE1, GL_TEXTURE_1D, transferTexture);
+    setSampler(*colorCodingProgram, "tex_data", 0);
+    setSampler(*colorCodingProgram, "tex_transfer", 1);
+    drawFieldQuad();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, 0);
+    colorCodingProgram->release();
 }
 
 void FlowWidget::drawFieldQuad()
 {
-    // TODO(render)
+    glEnable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(1.0f, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(0.0f, 1.0f, 0.0f);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void FlowWidget::drawGlyphPass()
+{
+    glEnable(GL_POINT_SPRITE_ARB);
+    glEnable(GL_VERTEX_PROGRAM_POINT_SIZE_ARB);
+    glTexEnvi(GL_POINT_SPRITE_ARB, GL_COORD_REPLACE_ARB, GL_TRUE);
+    glyphProgram->bind();
+
+    bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, vectorTexture);
+    bindOnUnit(GL_TEXTURE1, GL_TEXTURE_2D, arrowTexture);
+    bindOnUnit(GL_TEXTURE2, GL_TEXTURE_2D, shownTexture(currentDataTexture));
+    bindOnUnit(GL_TEXTURE3, GL_TEXTURE_1D, transferTexture);
+    setSampler(*glyphProgram, "tex_vector", 0);
+    setSampler(*glyphProgram, "tex_arrow", 1);
+    setSampler(*glyphProgram, "tex_data", 2);
+    setSampler(*glyphProgram, "tex_transfer", 3);
+    setSampler(*glyphProgram, "colorCoding", glyphColorCoding ? 1 : 0);
+    setSampler(*glyphProgram, "arrowScaling", glyphScaling ? 1 : 0);
+    setSampler(*glyphProgram, "arrowSize", glyphSize);
+
+    glPointSize(float(glyphSize));
+    drawGlyphLattice(glyphSpacing, glyphAlpha);
+    glPointSize(1.0f);
+
+    bindOnUnit(GL_TEXTURE3, GL_TEXTURE_1D, 0);
+    bindOnUnit(GL_TEXTURE2, GL_TEXTURE_2D, 0);
+    bindOnUnit(GL_TEXTURE1, GL_TEXTURE_2D, 0);
+    bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, 0);
+    glyphProgram->release();
+    glDisable(GL_POINT_SPRITE_ARB);
+}
+
+void FlowWidget::drawSeededStreamlines()
+{
+    drawLineStrips(seeded.eulerPoints(), seeded.eulerLineStarts(),
+                   eulerColour[0], eulerColour[1], eulerColour[2]);
+    drawLineStrips(seeded.rk2Points(), seeded.rk2LineStarts(),
+                   rk2Colour[0], rk2Colour[1], rk2Colour[2]);
+}
+
+void FlowWidget::drawEvenStreamlines()
+{
+    const QList<QVector<QPointF>> &lines = even.lines();
+    if (lines.isEmpty())
+        return;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const QVector<QPointF> &line : lines) {
+        glBegin(GL_LINE_STRIP);
+        for (const QPointF &point : line)
+            glVertex3d(point.x() / fieldWidth, point.y() / fieldHeight, evenStreamlineDepth);
+        glEnd();
+    }
+}
+
+void FlowWidget::recoverFromDrawingError(const Exception &exception)
+{
+    // At 100 frames a second a lasting failure would flood the console.
+    const QString message = QString::fromStdString(exception.message());
+    if (!reportedDrawingErrors.contains(message)) {
+        reportedDrawingErrors.append(message);
+        std::cerr << "+ Error while drawing: " << exception << std::endl;
+    }
+    // Back to the fixed-function state the rest of the frame expects.
+    glUseProgramObjectARB(0);
+    bindOnUnit(GL_TEXTURE3, GL_TEXTURE_1D, 0);
+    bindOnUnit(GL_TEXTURE2, GL_TEXTURE_2D, 0);
+    bindOnUnit(GL_TEXTURE1, GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, 0);
+    glDisable(GL_POINT_SPRITE_ARB);
+    glPointSize(1.0f);
 }

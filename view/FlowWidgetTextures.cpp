@@ -1,26 +1,230 @@
+// Field textures of the view: the vector texture and one data texture per
+// displayable channel, built on the CPU from a dataset and uploaded to GL, and
+// the one-dimensional transfer-function texture.
+// Dataset.h names a member "slots", which Qt's headers turn into a macro:
+// it goes first.
+#include "dataset/Dataset.h"
+
 #include "view/FlowWidget.h"
 
-// TODO(render): field textures.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "view/FieldTexels.h"
+#include "view/GLErrors.h"
+#include "view/TextureCapabilities.h"
+
+namespace {
+
+// Channels the view adds to every dataset: node x, node y, velocity magnitude.
+const int viewChannels = 3;
+// Entries of the transfer-function colour table, four floats each.
+const int transferTableSize = 512;
+
+// Exit code -1, seen by the parent as 255.
+[[noreturn]] void endProcess()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(-1);
+}
+
+int countFreeSlots(const Dataset &dataset)
+{
+    int free = 0;
+    for (int slot = 0; slot < Dataset::slotCount; ++slot) {
+        if (dataset.getChannel(slot) == nullptr)
+            ++free;
+    }
+    return free;
+}
+
+// One texture name; a failure leaves the view without textures, so it ends the process.
+GLuint generateTextureName()
+{
+    discardPendingGLErrors();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::cerr << "Error generating texture: " << glErrorText(error) << std::endl;
+        endProcess();
+    }
+    return name;
+}
+
+bool bindFieldTexture(GLenum target, GLuint name)
+{
+    discardPendingGLErrors();
+    glBindTexture(target, name);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::cerr << "Could not bind texture: " << glErrorText(error) << std::endl;
+        return false;
+    }
+    return true;
+}
+
+// Allocates the bound 2D texture at its full (possibly padded) size and
+// writes the field content into its lower-left width x height texels.
+void uploadFieldImage(GLenum format, int textureWidth, int textureHeight,
+                      int width, int height, const float *texels)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_FLOAT, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
+}
+
+// The console line that counts the rows of texture number textureNumber;
+// it ends in a carriage return, so each row redraws it.
+FieldTexels::RowStarted progressLine(int textureNumber, int rows)
+{
+    return [textureNumber, rows](int row) {
+        std::printf("- %d. Texture %06.2f %% \r", textureNumber, double(float(row) / float(rows) * 100.0f));
+        std::fflush(stdout);
+    };
+}
+
+size_t texelCount(int textureWidth, int textureHeight)
+{
+    return static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight);
+}
+
+} // namespace
 
 void FlowWidget::loadData(Dataset *newDataset)
 {
-    // TODO(render)
-    (void)newDataset;
+    if (newDataset == nullptr)
+        return;
+    // Slot -1 must never be used: a dataset the view cannot extend is not shown.
+    if (countFreeSlots(*newDataset) < viewChannels) {
+        std::cerr << "+ Cannot show a dataset with " << newDataset->getNumChannels() - Dataset::velocityChannels
+                  << " data channels: the view needs " << viewChannels
+                  << " free channel slots for node positions and velocity magnitude (at most "
+                  << Dataset::slotCount - Dataset::velocityChannels - viewChannels << " data channels)."
+                  << std::endl;
+        return;
+    }
+    makeCurrent();
+    dataset = newDataset;
+    positionXSlot = dataset->createPositionChannel(0);
+    positionYSlot = dataset->createPositionChannel(1);
+    seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
+                 dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
+    velocityMagnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
+    channelCount = dataset->getNumChannels();
+
+    std::cout << std::endl << "- Generating Data Texture..." << std::endl;
+    buildFieldTextures();
+    std::cout << "- Data Texture generated." << std::endl << std::endl;
 }
 
 void FlowWidget::buildFieldTextures()
 {
-    // TODO(render)
+    if (dataset != nullptr) {
+        const DataChannel *velocityX = dataset->getChannel(0);
+        const FieldTexels field(*velocityX->getGrid());
+        const bool nonPowerOfTwo = TextureCapabilities::nonPowerOfTwo();
+        buildVectorTexture(field, nonPowerOfTwo);
+        discardDataTextures();
+        listDataChannels();
+        for (int entry = 0; entry < channelSlots.size(); ++entry)
+            buildDataTexture(entry, field, nonPowerOfTwo);
+        currentDataTexture = dataTextures.first();
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    refreshProjection();
 }
 
-void FlowWidget::loadTransferTexture(const float *table)
+void FlowWidget::setFieldSize(const FieldTexels &field, bool nonPowerOfTwo)
 {
-    // TODO(render)
-    (void)table;
+    fieldWidth = field.width();
+    fieldHeight = field.height();
+    textureWidth = FieldTexels::textureSize(fieldWidth, nonPowerOfTwo);
+    textureHeight = FieldTexels::textureSize(fieldHeight, nonPowerOfTwo);
+}
+
+void FlowWidget::buildVectorTexture(const FieldTexels &field, bool nonPowerOfTwo)
+{
+    if (vectorTexture == 0)
+        vectorTexture = generateTextureName();
+    // Without the texture the CPU copy is still rebuilt: the streamline
+    // placement reads it with the new field size.
+    const bool bound = bindFieldTexture(GL_TEXTURE_2D, vectorTexture);
+    setFieldSize(field, nonPowerOfTwo);
+    delete[] vectorTexels;
+    vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
+    field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels,
+                              progressLine(1, fieldHeight));
+    if (bound)
+        uploadFieldImage(GL_RGB, textureWidth, textureHeight, fieldWidth, fieldHeight, vectorTexels);
+}
+
+void FlowWidget::discardDataTextures()
+{
+    channelSlots.clear();
+    channelNameList.clear();
+    if (!dataTextures.isEmpty()) {
+        const QVector<GLuint> names = dataTextures.toVector();
+        glDeleteTextures(GLsizei(names.size()), names.constData());
+        dataTextures.clear();
+    }
+    for (float *texels : dataTexels)
+        delete[] texels;
+    dataTexels.clear();
+}
+
+void FlowWidget::listDataChannels()
+{
+    channelSlots.append(velocityMagnitudeSlot);
+    channelNameList.append(QStringLiteral("Velocity"));
+    for (int slot = Dataset::velocityChannels; slot < channelCount; ++slot) {
+        channelSlots.append(slot);
+        channelNameList.append(QStringLiteral("Data %1").arg(slot - 2));
+    }
+}
+
+void FlowWidget::buildDataTexture(int entry, const FieldTexels &field, bool nonPowerOfTwo)
+{
+    dataTextures.append(generateTextureName());
+    if (!bindFieldTexture(GL_TEXTURE_2D, dataTextures.last())) {
+        dataTexels.append(nullptr);
+        return;
+    }
+    setFieldSize(field, nonPowerOfTwo);
+    float *texels = new float[texelCount(textureWidth, textureHeight)];
+    dataTexels.append(texels);
+    field.computeDataTexels(*dataset->getChannel(channelSlots[entry]), texels,
+                            progressLine(entry + 2, fieldHeight));
+    uploadFieldImage(GL_LUMINANCE, textureWidth, textureHeight, fieldWidth, fieldHeight, texels);
 }
 
 void FlowWidget::setCurrentChannelTexture(int val)
 {
-    // TODO(render)
-    (void)val;
+    // The selector reports -1 while it is emptied for a reload: keep the
+    // texture shown until a valid entry is chosen.
+    if (val < 0 || val >= dataTextures.size())
+        return;
+    currentDataTexture = dataTextures[val];
+}
+
+void FlowWidget::loadTransferTexture(const float *table)
+{
+    makeCurrent();
+    if (transferTexture == 0)
+        transferTexture = generateTextureName();
+    if (!bindFieldTexture(GL_TEXTURE_1D, transferTexture))
+        return;
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16, transferTableSize, 0, GL_RGBA, GL_FLOAT, table);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
 }

@@ -1,0 +1,36 @@
+#version 120
+// Glyph pass, per lattice point: reads the velocity direction and magnitude
+// under the point from the vector texture and sizes the point sprite.
+//
+// The vector texture stores direction d in view orientation as
+// R = 0.5 + 0.5 * d.y, G = 0.5 - 0.5 * d.x, so d = (1 - 2G, 2R - 1);
+// B is the magnitude, clamped to 0..1 by the texture format.
+
+uniform sampler2D tex_vector;     // unit 0
+uniform sampler2D tex_data;       // unit 2
+uniform int arrowScaling;         // 1: sprite shrinks with the magnitude
+uniform int arrowSize;            // sprite edge in pixels
+
+varying vec2 arrowDirection;      // unit direction on screen, x right, y up
+varying float dataValue;          // normalised channel value at the point
+
+void main()
+{
+    // Texture coordinate equals view position; the texture matrix scales it
+    // into the content of a padded texture.
+    vec2 fieldCoordinate = (gl_TextureMatrix[0] * vec4(gl_Vertex.xy, 0.0, 1.0)).xy;
+    vec3 vector = texture2DLod(tex_vector, fieldCoordinate, 0.0).rgb;
+    vec2 viewDirection = vec2(1.0 - 2.0 * vector.g, 2.0 * vector.r - 1.0);
+
+    // Through the projection, so a mirrored view turns the arrows with it.
+    vec2 screenDirection = (gl_ModelViewProjectionMatrix * vec4(viewDirection, 0.0, 0.0)).xy;
+    float screenLength = length(screenDirection);
+    arrowDirection = screenLength > 1.0e-6 ? screenDirection / screenLength : vec2(1.0, 0.0);
+
+    dataValue = texture2DLod(tex_data, fieldCoordinate, 0.0).r;
+
+    float scale = arrowScaling == 1 ? clamp(vector.b, 0.0, 1.0) : 1.0;
+    gl_PointSize = float(arrowSize) * scale;
+    gl_Position = ftransform();
+    gl_FrontColor = gl_Color;
+}

@@ -1,0 +1,277 @@
+// The CPU side of the field textures: texel layout, vector encoding, data
+// normalisation, and the per-row/column computation against plain sampling.
+#include "RenderFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "ConsoleCapture.h"
+#include "view/FieldTexels.h"
+
+Q_DECLARE_METATYPE(DatasetFiles)
+
+namespace {
+
+// Edits node positions of a grid file already written (storage order).
+void moveNodes(const QString &gridPath, const std::function<void(Vector3 *nodes, int count)> &move)
+{
+    QFile file(gridPath);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int count = (bytes.size() - 40) / 12;
+    move(reinterpret_cast<Vector3 *>(bytes.data() + 40), count);
+    file.seek(0);
+    file.write(bytes);
+}
+
+std::vector<float> fastVectorTexels(const FieldTexels &field, const Dataset &dataset, std::string &errors)
+{
+    std::vector<float> texels(size_t(field.width()) * size_t(field.height()) * 3);
+    ConsoleCapture capture;
+    field.computeVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), texels.data());
+    errors = capture.err();
+    return texels;
+}
+
+std::vector<float> sampledVectorTexels(const FieldTexels &field, const Dataset &dataset, std::string &errors)
+{
+    std::vector<float> texels(size_t(field.width()) * size_t(field.height()) * 3);
+    ConsoleCapture capture;
+    field.sampleVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), texels.data());
+    errors = capture.err();
+    return texels;
+}
+
+bool sameBits(const std::vector<float> &a, const std::vector<float> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// A varied field with exact zeros in both velocity components here and there.
+DatasetFiles variedFiles(std::vector<float> xs, std::vector<float> ys, bool yFastest)
+{
+    DatasetFiles files;
+    files.dimX = int(xs.size());
+    files.dimY = int(ys.size());
+    files.xs = std::move(xs);
+    files.ys = std::move(ys);
+    files.yFastest = yFastest;
+    files.scalarChannels = 2;
+    files.record = [](int i, int j) {
+        const float vx = (i + j) % 3 == 0 ? 0.0f : 0.3f + float(i) - 0.7f * float(j);
+        const float vy = (i * j) % 4 == 1 ? 0.0f : float(j * j) - 1.3f * float(i);
+        return std::vector<float>{vx, vy, 0.1f * float(i), float(i * j) - 2.5f, std::sin(float(i + 3 * j))};
+    };
+    return files;
+}
+
+} // namespace
+
+class FieldTexelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void vectorTexelsEncodeVelocity_data();
+    void vectorTexelsEncodeVelocity();
+    void dataTexelsHoldTopRowFirstNormalisedByChannelRange();
+    void fastTexelsEqualSampledTexels_data();
+    void fastTexelsEqualSampledTexels();
+    void textureSizes_data();
+    void textureSizes();
+};
+
+void FieldTexelsTest::vectorTexelsEncodeVelocity_data()
+{
+    QTest::addColumn<float>("velocityX");
+    QTest::addColumn<float>("velocityY");
+    QTest::addColumn<bool>("yFastest");
+    QTest::addColumn<float>("red");
+    QTest::addColumn<float>("green");
+    QTest::addColumn<float>("blue");
+
+    const float diagonal = 0.5f / std::sqrt(2.0f);
+    const float standInLength = 0.0001f * std::sqrt(2.0f);
+    const float hair = 0.5f * 0.0001f / 2.0f;
+    QTest::newRow("zero velocity, unflipped") << 0.0f << 0.0f << false
+                                              << 0.5f - diagonal << 0.5f - diagonal << standInLength;
+    QTest::newRow("zero velocity, flipped") << 0.0f << 0.0f << true
+                                            << 0.5f + diagonal << 0.5f + diagonal << standInLength;
+    QTest::newRow("a = 0, b = 2, flipped") << 0.0f << 2.0f << true << 1.0f << 0.5f + hair << 2.0f;
+    QTest::newRow("a = 0, b = 2, unflipped") << 0.0f << 2.0f << false << 0.0f << 0.5f - hair << 2.0f;
+    // Read back, (1 - 2G, 2R - 1) = (3, -4) / 5 on an unflipped grid.
+    QTest::newRow("a = 3, b = 4, unflipped") << 3.0f << 4.0f << false << 0.1f << 0.2f << 5.0f;
+}
+
+void FieldTexelsTest::vectorTexelsEncodeVelocity()
+{
+    QFETCH(float, velocityX);
+    QFETCH(float, velocityY);
+    QFETCH(bool, yFastest);
+    QFETCH(float, red);
+    QFETCH(float, green);
+    QFETCH(float, blue);
+
+    std::unique_ptr<Dataset> dataset = loadDataset(uniformFlowFiles(4, 4, velocityX, velocityY, 0, yFastest));
+    QVERIFY(dataset);
+    QCOMPARE(dataset->getGrid()->isFlipped(), yFastest);
+    const FieldTexels field(*dataset->getGrid());
+    std::string errors;
+    const std::vector<float> texels = fastVectorTexels(field, *dataset, errors);
+    QVERIFY(errors.empty());
+
+    // Column 0 lies on the left boundary, where every sample is 0.
+    for (int r = 0; r < field.height(); ++r) {
+        for (int c = 1; c < field.width(); ++c) {
+            const float *texel = &texels[(size_t(r) * field.width() + c) * 3];
+            QVERIFY2(std::fabs(texel[0] - red) < 1e-5f && std::fabs(texel[1] - green) < 2e-6f
+                         && std::fabs(texel[2] - blue) < 1e-5f * std::max(1.0f, blue),
+                     qPrintable(QString("texel %1,%2: %3 %4 %5").arg(c).arg(r).arg(texel[0]).arg(texel[1]).arg(texel[2])));
+            QCOMPARE(texel[1] > 0.5f, green > 0.5f);
+        }
+    }
+}
+
+void FieldTexelsTest::dataTexelsHoldTopRowFirstNormalisedByChannelRange()
+{
+    // Scalar channel 1 is 10 + 20 * j / 3: it grows with y from 10 to 30.
+    DatasetFiles files = DatasetFiles::uniform(4, 4, 1.0f);
+    files.scalarChannels = 1;
+    files.record = [](int, int j) { return std::vector<float>{1.0f, 0.0f, 0.0f, 10.0f + 20.0f * float(j) / 3.0f}; };
+    std::unique_ptr<Dataset> dataset = loadDataset(files);
+    QVERIFY(dataset);
+    const DataChannel &channel = *dataset->getChannel(3);
+    const FieldTexels field(*dataset->getGrid());
+    std::vector<float> texels(16);
+    field.computeDataTexels(channel, texels.data());
+
+    for (int c = 1; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            const float x = float(c) / 4.0f;
+            const float y = 1.0f - float(r) / 4.0f;
+            const float expected = (channel.sampleNormalised(x, y) - 10.0f) / 20.0f;
+            QVERIFY(std::fabs(texels[r * 4 + c] - expected) < 1e-6f);
+            QVERIFY(texels[r * 4 + c] >= 0.0f && texels[r * 4 + c] <= 1.0f);
+            // Row 0 is the top of the grid: the texels fall row by row.
+            if (r > 0)
+                QVERIFY(texels[r * 4 + c] < texels[(r - 1) * 4 + c]);
+        }
+    }
+    QCOMPARE(field.rowPosition(0), 1.0f);
+    QCOMPARE(field.columnPosition(0), 0.0f);
+}
+
+void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
+{
+    QTest::addColumn<DatasetFiles>("files");
+    QTest::addColumn<bool>("movesNodes");
+    QTest::addColumn<bool>("topRowOutside");
+
+    QTest::newRow("uniform 5 x 4") << variedFiles({0, 0.25f, 0.5f, 0.75f, 1}, {0, 1, 2, 3}, false) << false << false;
+    QTest::newRow("flipped 4 x 4") << variedFiles({0, 1, 2, 3}, {0, 0.5f, 1, 1.5f}, true) << false << false;
+    QTest::newRow("non-uniform spacing") << variedFiles({0, 0.1f, 0.35f, 0.4f, 1.7f, 2.0f}, {-1, -0.2f, 0.3f, 2.5f}, false)
+                                         << false << false;
+    QTest::newRow("flipped, non-uniform") << variedFiles({-3, -2.9f, 0, 4}, {1, 1.25f, 3, 6.5f, 7}, true) << false << false;
+    QTest::newRow("one row") << variedFiles({0, 1, 3, 4}, {2}, false) << false << false;
+    // (max - min) + min rounds above max: row 0 (y = 1) samples outside the grid.
+    QTest::newRow("top row rounds outside") << variedFiles({0, 1, 2}, {-29.1263695f, -10, 0, 6.43155575f}, false)
+                                            << false << true;
+    QTest::newRow("nodes off the lattice") << variedFiles({0, 1, 2, 3, 4}, {0, 1, 2, 3}, false) << true << false;
+}
+
+void FieldTexelsTest::fastTexelsEqualSampledTexels()
+{
+    QFETCH(DatasetFiles, files);
+    QFETCH(bool, movesNodes);
+    QFETCH(bool, topRowOutside);
+
+    QTemporaryDir folder;
+    const QString gridPath = files.write(folder.filePath("field"));
+    if (movesNodes) {
+        // Inner nodes leave their column and row lines, and z varies.
+        moveNodes(gridPath, [](Vector3 *nodes, int count) {
+            for (int n = 0; n < count; ++n)
+                nodes[n].z = 0.01f * float(n % 3);
+            nodes[6].x += 0.2f;
+            nodes[8].y -= 0.3f;
+            nodes[12].x -= 0.1f;
+            nodes[12].y += 0.15f;
+        });
+    }
+    Dataset dataset;
+    bool loaded = false;
+    {
+        ConsoleCapture quiet;
+        loaded = dataset.load(gridPath.toStdString(), false);
+    }
+    QVERIFY(loaded);
+    QCOMPARE(dataset.getGrid()->isFlipped(), files.yFastest);
+    const FieldTexels field(*dataset.getGrid());
+
+    std::string fastErrors;
+    std::string sampledErrors;
+    QVERIFY(sameBits(fastVectorTexels(field, dataset, fastErrors), sampledVectorTexels(field, dataset, sampledErrors)));
+    QCOMPARE(fastErrors, sampledErrors);
+
+    for (int slot : {1, 3, 4}) {
+        const DataChannel &channel = *dataset.getChannel(slot);
+        std::vector<float> fast(size_t(field.width()) * size_t(field.height()));
+        std::vector<float> sampled(fast.size());
+        std::string fastDataErrors;
+        std::string sampledDataErrors;
+        {
+            ConsoleCapture capture;
+            field.computeDataTexels(channel, fast.data());
+            fastDataErrors = capture.err();
+        }
+        {
+            ConsoleCapture capture;
+            field.sampleDataTexels(channel, sampled.data());
+            sampledDataErrors = capture.err();
+        }
+        QVERIFY2(sameBits(fast, sampled), qPrintable(QString("slot %1").arg(slot)));
+        QCOMPARE(fastDataErrors, sampledDataErrors);
+    }
+
+    // Two velocity samples per texel of the outside row, each with its line.
+    std::string outsideLines;
+    for (int c = 0; c < field.width() * 2; ++c)
+        outsideLines += "Outside of the dataset\n";
+    QCOMPARE(fastErrors, topRowOutside ? outsideLines : std::string());
+}
+
+void FieldTexelsTest::textureSizes_data()
+{
+    QTest::addColumn<int>("texels");
+    QTest::addColumn<int>("powerOfTwo");
+
+    QTest::newRow("0") << 0 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("2") << 2 << 2;
+    QTest::newRow("3") << 3 << 4;
+    QTest::newRow("60") << 60 << 64;
+    QTest::newRow("100") << 100 << 128;
+    QTest::newRow("1024") << 1024 << 1024;
+    QTest::newRow("1025") << 1025 << 2048;
+}
+
+void FieldTexelsTest::textureSizes()
+{
+    QFETCH(int, texels);
+    QFETCH(int, powerOfTwo);
+    QCOMPARE(FieldTexels::nextPowerOfTwo(texels), powerOfTwo);
+    QCOMPARE(FieldTexels::textureSize(texels, false), powerOfTwo);
+    QCOMPARE(FieldTexels::textureSize(texels, true), texels);
+}
+
+int runFieldTexelsTests(int argc, char **argv)
+{
+    FieldTexelsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FieldTexelsTest.moc"

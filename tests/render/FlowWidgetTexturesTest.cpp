@@ -1,0 +1,270 @@
+// The view's field textures: channel lists, progress lines, refused
+// datasets, padded textures and the transfer texture.
+#include "RenderFixtures.h"
+
+#include <QTest>
+#include <cstring>
+
+#include "ConsoleCapture.h"
+#include "view/FieldTexels.h"
+#include "view/TextureCapabilities.h"
+
+namespace {
+
+QSize textureSize(GLenum target, GLuint texture)
+{
+    glBindTexture(target, texture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(target, 0);
+    return QSize(width, height);
+}
+
+bool sameBits(const float *a, const float *b, size_t count)
+{
+    return std::memcmp(a, b, count * sizeof(float)) == 0;
+}
+
+std::vector<float> dataTexelsOf(const DataChannel &channel)
+{
+    const FieldTexels field(*channel.getGrid());
+    std::vector<float> texels(size_t(field.width()) * size_t(field.height()));
+    field.computeDataTexels(channel, texels.data());
+    return texels;
+}
+
+} // namespace
+
+class FlowWidgetTexturesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void channelListsFollowDataset_data();
+    void channelListsFollowDataset();
+    void secondLoadReplacesEntries();
+    void progressLinesNumberTextures();
+    void refusesDatasetWithoutRoomForViewChannels();
+    void paddedTextureKeepsContentStride_data();
+    void paddedTextureKeepsContentStride();
+    void channelSelectionIgnoresIndexOutsideList();
+    void transferTextureHoldsTable();
+};
+
+void FlowWidgetTexturesTest::cleanup()
+{
+    TextureCapabilities::setNonPowerOfTwoDisabled(false);
+}
+
+void FlowWidgetTexturesTest::channelListsFollowDataset_data()
+{
+    QTest::addColumn<int>("scalarChannels");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("no data channels") << 0 << QStringList{"Velocity"};
+    QTest::newRow("three data channels") << 3 << QStringList{"Velocity", "Data 1", "Data 2", "Data 3"};
+}
+
+void FlowWidgetTexturesTest::channelListsFollowDataset()
+{
+    QFETCH(int, scalarChannels);
+    QFETCH(QStringList, names);
+
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(!view.hasDataset());
+    QVERIFY(shown.load(uniformFlowFiles(5, 4, 1.0f, 0.5f, scalarChannels)));
+    Dataset &dataset = *shown.lastDataset();
+
+    QVERIFY(view.hasDataset());
+    QCOMPARE(view.channelNames(), names);
+    QCOMPARE(view.getDataTextures().size(), names.size());
+    QCOMPARE(view.getDataTexels().size(), names.size());
+    QCOMPARE(view.getCurrentDataTexture(), view.getDataTextures().first());
+    QCOMPARE(view.getFieldWidth(), 5);
+    QCOMPARE(view.getFieldHeight(), 4);
+    for (GLuint texture : view.getDataTextures()) {
+        QVERIFY(glIsTexture(texture));
+        QCOMPARE(textureSize(GL_TEXTURE_2D, texture), QSize(5, 4));
+    }
+
+    // Entry 0 shows the velocity magnitude, created after the two position
+    // channels; entry k > 0 shows data channel k in slot k + 2.
+    const int magnitudeSlot = 3 + scalarChannels + 2;
+    QVERIFY(sameBits(view.getDataTexels()[0], dataTexelsOf(*dataset.getChannel(magnitudeSlot)).data(), 20));
+    for (int entry = 1; entry < names.size(); ++entry)
+        QVERIFY(sameBits(view.getDataTexels()[entry], dataTexelsOf(*dataset.getChannel(entry + 2)).data(), 20));
+}
+
+void FlowWidgetTexturesTest::secondLoadReplacesEntries()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f, 3)));
+    QVERIFY(shown.load(uniformFlowFiles(6, 3, 0.0f, 1.0f, 1)));
+    Dataset &second = *shown.lastDataset();
+
+    QCOMPARE(view.channelNames(), (QStringList{"Velocity", "Data 1"}));
+    QCOMPARE(view.getDataTextures().size(), 2);
+    QCOMPARE(view.getDataTexels().size(), 2);
+    QCOMPARE(view.getCurrentDataTexture(), view.getDataTextures().first());
+    QCOMPARE(view.getFieldWidth(), 6);
+    QCOMPARE(view.getFieldHeight(), 3);
+    QVERIFY(sameBits(view.getDataTexels()[1], dataTexelsOf(*second.getChannel(3)).data(), 18));
+
+    const FieldTexels field(*second.getGrid());
+    std::vector<float> vectorTexels(18 * 3);
+    field.computeVectorTexels(*second.getChannel(0), *second.getChannel(1), vectorTexels.data());
+    QVERIFY(sameBits(view.getVectorTexels(), vectorTexels.data(), vectorTexels.size()));
+}
+
+void FlowWidgetTexturesTest::progressLinesNumberTextures()
+{
+    ShownView shown;
+    std::unique_ptr<Dataset> dataset = loadDataset(uniformFlowFiles(3, 4, 1.0f, 0.0f, 3));
+    QVERIFY(dataset);
+    ConsoleCapture capture;
+    shown.view().loadData(dataset.get());
+    capture.stop();
+
+    // Texture 1 is the vector texture, 2 the velocity magnitude, 3 to 5 Data 1 to 3;
+    // each line is written before its row, so none shows 100 %.
+    std::string expected = "\n- Generating Data Texture...\n";
+    for (int texture = 1; texture <= 5; ++texture) {
+        for (const char *percent : {"000.00", "025.00", "050.00", "075.00"})
+            expected += "- " + std::to_string(texture) + ". Texture " + percent + " % \r";
+    }
+    expected += "- Data Texture generated.\n\n";
+    const std::string &out = capture.out();
+    const size_t start = out.find("\n- Generating Data Texture...");
+    QVERIFY(start != std::string::npos);
+    QCOMPARE(out.substr(start), expected);
+    QCOMPARE(capture.err(), std::string());
+}
+
+void FlowWidgetTexturesTest::refusesDatasetWithoutRoomForViewChannels()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f, 0)));
+    const GLuint shownTexture = view.getCurrentDataTexture();
+
+    std::unique_ptr<Dataset> crowded = loadDataset(uniformFlowFiles(5, 5, 1.0f, 0.0f, 11));
+    QVERIFY(crowded);
+    ConsoleCapture capture;
+    view.loadData(crowded.get());
+    capture.stop();
+
+    QCOMPARE(capture.err(), std::string("+ Cannot show a dataset with 11 data channels: the view needs 3 free "
+                                        "channel slots for node positions and velocity magnitude "
+                                        "(at most 10 data channels).\n"));
+    QCOMPARE(capture.out(), std::string());
+    QCOMPARE(view.channelNames(), QStringList{"Velocity"});
+    QCOMPARE(view.getCurrentDataTexture(), shownTexture);
+    QCOMPARE(view.getFieldWidth(), 4);
+    for (int slot = 14; slot < Dataset::slotCount; ++slot)
+        QVERIFY(crowded->getChannel(slot) == nullptr);
+
+    // Ten data channels leave exactly the three slots the view needs.
+    QVERIFY(shown.load(uniformFlowFiles(5, 5, 1.0f, 0.0f, 10)));
+    QCOMPARE(view.channelNames().size(), 11);
+    QCOMPARE(view.channelNames().last(), QString("Data 10"));
+}
+
+void FlowWidgetTexturesTest::paddedTextureKeepsContentStride_data()
+{
+    QTest::addColumn<bool>("nonPowerOfTwo");
+    QTest::addColumn<QSize>("allocated");
+
+    QTest::newRow("any size") << true << QSize(100, 60);
+    QTest::newRow("power of two only") << false << QSize(128, 64);
+}
+
+void FlowWidgetTexturesTest::paddedTextureKeepsContentStride()
+{
+    QFETCH(bool, nonPowerOfTwo);
+    QFETCH(QSize, allocated);
+
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    TextureCapabilities::setNonPowerOfTwoDisabled(!nonPowerOfTwo);
+    QVERIFY(shown.load(uniformFlowFiles(100, 60, 0.5f, -1.0f, 1)));
+    Dataset &dataset = *shown.lastDataset();
+
+    QCOMPARE(view.getFieldWidth(), 100);
+    QCOMPARE(view.getFieldHeight(), 60);
+    const GLuint dataTexture = view.getDataTextures()[1];
+    QCOMPARE(textureSize(GL_TEXTURE_2D, dataTexture), allocated);
+
+    // The CPU copies keep a row stride of 100 texels whatever was allocated.
+    const FieldTexels field(*dataset.getGrid());
+    std::vector<float> vectorTexels(6000 * 3);
+    field.computeVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), vectorTexels.data());
+    QVERIFY(sameBits(view.getVectorTexels(), vectorTexels.data(), vectorTexels.size()));
+    const std::vector<float> dataTexels = dataTexelsOf(*dataset.getChannel(3));
+    QVERIFY(sameBits(view.getDataTexels()[1], dataTexels.data(), dataTexels.size()));
+
+    // The texture holds the content in its lower-left 100 x 60 texels.
+    std::vector<float> image(size_t(allocated.width()) * size_t(allocated.height()));
+    glBindTexture(GL_TEXTURE_2D, dataTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_FLOAT, image.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int r : {0, 1, 30, 59}) {
+        for (int c : {1, 2, 50, 99}) {
+            const float stored = image[size_t(r) * size_t(allocated.width()) + size_t(c)];
+            QVERIFY2(std::fabs(stored - dataTexels[size_t(r) * 100 + size_t(c)]) <= 1.0f / 255.0f,
+                     qPrintable(QString("texel %1,%2").arg(c).arg(r)));
+        }
+    }
+}
+
+void FlowWidgetTexturesTest::channelSelectionIgnoresIndexOutsideList()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f, 2)));
+    const QList<GLuint> textures = view.getDataTextures();
+    QCOMPARE(textures.size(), 3);
+
+    view.setCurrentChannelTexture(2);
+    QCOMPARE(view.getCurrentDataTexture(), textures[2]);
+    view.setCurrentChannelTexture(-1);
+    QCOMPARE(view.getCurrentDataTexture(), textures[2]);
+    view.setCurrentChannelTexture(3);
+    QCOMPARE(view.getCurrentDataTexture(), textures[2]);
+    view.setCurrentChannelTexture(0);
+    QCOMPARE(view.getCurrentDataTexture(), textures[0]);
+}
+
+void FlowWidgetTexturesTest::transferTextureHoldsTable()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QCOMPARE(view.getTransferTexture(), GLuint(0));
+    shown.uploadRampTable();
+    const GLuint transfer = view.getTransferTexture();
+    QVERIFY(transfer != 0);
+    shown.uploadRampTable();
+    QCOMPARE(view.getTransferTexture(), transfer);
+
+    QCOMPARE(textureSize(GL_TEXTURE_1D, transfer).width(), 512);
+    std::vector<float> stored(512 * 4);
+    glBindTexture(GL_TEXTURE_1D, transfer);
+    glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_FLOAT, stored.data());
+    glBindTexture(GL_TEXTURE_1D, 0);
+    const std::vector<float> table = rampTransferTable();
+    for (size_t k = 0; k < stored.size(); ++k)
+        QVERIFY(std::fabs(stored[k] - table[k]) < 1e-4f);
+}
+
+int runFlowWidgetTexturesTests(int argc, char **argv)
+{
+    FlowWidgetTexturesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FlowWidgetTexturesTest.moc"

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class DataChannel;
+class GridGeometry;
+
+// The texel images of the view's field textures, computed on the CPU from a
+// dataset's channels. Needs no GL.
+//
+// The raster is getWidth() x getHeight() of the grid (the storage order's run
+// length and run count), stored row by row with a row stride of width().
+// Texel (c, r) holds the field sampled at the normalised position
+// x = c / width(), y = 1 - r / height(), so row 0 is the top of the grid and
+// texel (c, r) is shown at view position (c / width(), r / height()).
+//
+// Every texel equals what DataChannel::sampleNormalised(x, y) gives, bit for
+// bit, but the cell search is done once per column and once per row: the
+// column of the cell around a texel depends only on x, its row only on y.
+// Texels outside the grid's bounding box (possible on the first row, where
+// y = 1 may round past the top) go through sampleNormalised itself, so its
+// "Outside of the dataset" line appears exactly where it would.
+class FieldTexels
+{
+public:
+    // Called before each row is computed, with the row number.
+    using RowStarted = std::function<void(int row)>;
+
+    // The grid must stay alive and unchanged while this object is used.
+    explicit FieldTexels(const GridGeometry &grid);
+
+    int width() const { return columnCount; }     // texels per row
+    int height() const { return rowCount; }       // rows
+
+    // Vector texels, three floats R, G, B per texel (encodeVector of the
+    // samples of velocityX and velocityY), at offset (r * width() + c) * 3.
+    void computeVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
+                             float *texels, const RowStarted &rowStarted = RowStarted()) const;
+    // Data texels, channel.normalise(sample) per texel, at offset r * width() + c.
+    void computeDataTexels(const DataChannel &channel, float *texels,
+                           const RowStarted &rowStarted = RowStarted()) const;
+
+    // The same images sampled texel by texel through sampleNormalised: the
+    // reference the fast computation must match.
+    void sampleVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
+                            float *texels) const;
+    void sampleDataTexels(const DataChannel &channel, float *texels) const;
+
+    // Normalised sample position of a texel.
+    float columnPosition(int column) const;
+    float rowPosition(int row) const;
+
+    // Velocity samples a (x) and b (y) as texel R, G, B. A sample of exactly 0
+    // counts as 0.0001, so the vector is never zero. The vector v is (b, a) on
+    // a flipped grid, else (-b, -a); R = 0.5 + 0.5 v.x / |v|,
+    // G = 0.5 + 0.5 v.y / |v|, B = |v|. Read back, (1 - 2G, 2R - 1) is the
+    // unit direction along columns and rows.
+    static void encodeVector(float a, float b, bool flipped, float *rgb);
+
+    // Smallest power of two >= n; 1 for n <= 1.
+    static int nextPowerOfTwo(int n);
+    // Texture size along one axis for n texels of content: n itself when
+    // textures may have any size, else nextPowerOfTwo(n).
+    static int textureSize(int n, bool nonPowerOfTwo);
+
+private:
+    // Where one texel column (or row) lies in the grid: the cell search of
+    // GridGeometry::findNode done once for the whole column.
+    struct AxisCell
+    {
+        float position = 0.0f;      // world coordinate of the samples
+        bool inside = false;        // within the bounding box on this axis
+        int offset = 0;             // linear-index contribution of the found node
+        bool hasPrevious = false;   // a node before the found one exists
+        float squaredToFound = 0.0f;    // (position - coordinate of found node)^2
+        float squaredToPrevious = 0.0f; // the same for the node before it
+    };
+
+    // Corner indices and normalised weights of one texel, as getCellWeights.
+    struct CellWeights
+    {
+        int corners[4];
+        float weights[4];
+    };
+
+    void prepareColumns();
+    void prepareRows();
+    bool checkRectilinear() const;
+    void cellWeights(const AxisCell &column, const AxisCell &row, CellWeights &cell) const;
+    float sampleAt(const DataChannel &channel, const CellWeights &cell) const;
+
+    const GridGeometry &grid;
+    int columnCount;
+    int rowCount;
+    int columnStride;               // linear-index step from column i to i + 1
+    int rowStride;                  // linear-index step from row j to j + 1
+    bool rectilinear;               // every node lies at (column x, row y, min z)
+    float sampleZ;                  // world z of every sample position
+    std::vector<AxisCell> columns;  // columns[c]: the cell column of texel column c
+    std::vector<AxisCell> rows;     // rows[r]: the cell row of texel row r
+};

@@ -1,0 +1,15 @@
+#include <GL/glew.h>
+
+#include "view/TextureCapabilities.h"
+
+bool TextureCapabilities::nonPowerOfTwoDisabled = false;
+
+bool TextureCapabilities::nonPowerOfTwo()
+{
+    return !nonPowerOfTwoDisabled && GLEW_ARB_texture_non_power_of_two;
+}
+
+void TextureCapabilities::setNonPowerOfTwoDisabled(bool disabled)
+{
+    nonPowerOfTwoDisabled = disabled;
+}
