@@ -112,11 +112,11 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
             tracing = false;
         if (++stored >= limit)
             tracing = false;
-        const Vector3 next = advance(cur, V, h, family);
-        // The step is deterministic: a point it leaves in place would repeat forever.
-        if (next.x == cur.x && next.y == cur.y && next.z == cur.z)
+        cur = advance(cur, V, h, family);
+        // A step too small to change the stored point would repeat it, possibly forever.
+        const Vector3 following = toView(cur);
+        if (following.x == n.x && following.y == n.y && following.z == n.z)
             tracing = false;
-        cur = next;
     }
 }
 

@@ -31,7 +31,7 @@ class DataChannel;
 // start of a step is 0.0001 or less, or when a block of nodes cannot be loaded.
 // So that every trace ends in bounded time, a half also ends when a position
 // or velocity is not finite (the non-finite point is not stored), when a step
-// no longer moves the point, or when it reaches halfPointLimit() points.
+// leaves the stored point unchanged, or when it reaches halfPointLimit() points.
 // A step size of zero or one that is not finite traces nothing.
 class SeededStreamlines
 {

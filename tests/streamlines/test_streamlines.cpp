@@ -1,0 +1,855 @@
+// Dataset.h names a member "slots", which Qt's keyword macro would swallow:
+// it has to come before any Qt header.
+#include "dataset/Dataset.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+#include "DatasetFiles.h"
+#include "StreamlineFixtures.h"
+#include "streamlines/EvenStreamlines.h"
+#include "streamlines/SeededStreamlines.h"
+
+Q_DECLARE_METATYPE(QPointF)
+
+namespace {
+
+bool insideUnitSquare(const Vector3 &p)
+{
+    return p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f;
+}
+
+bool isFinite(const Vector3 &p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool same(const Vector3 &a, const Vector3 &b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+bool same(const QVector<Vector3> &a, const QVector<Vector3> &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](const Vector3 &p, const Vector3 &q) { return same(p, q); });
+}
+
+// Index of the first of the two equal neighbours that join the halves of a line.
+int joinIndex(const QVector<Vector3> &line)
+{
+    for (int k = 0; k + 1 < line.size(); ++k) {
+        if (same(line[k], line[k + 1]))
+            return k;
+    }
+    return -1;
+}
+
+// Radius drift of the downstream half after a number of steps, in world units.
+double downstreamRadiusDrift(const LoadedField &field, const QVector<Vector3> &line, int steps)
+{
+    const int join = joinIndex(line);
+    if (join < steps)
+        return std::numeric_limits<double>::quiet_NaN();
+    const Vector3 start = field.toWorld(line[join]);
+    const Vector3 later = field.toWorld(line[join - steps]);
+    return std::fabs(std::hypot(later.x, later.y) - std::hypot(start.x, start.y));
+}
+
+// The loop test as seen from a finished half: would point m of the half
+// (points in tracing order, the half starting the line) end it? Its predecessor
+// sets the distance; the line's first point and the four points before the
+// predecessor do not count.
+bool loopTestEnds(const QVector<Vector3> &half, int m)
+{
+    const float stepDistance = half[m - 1].distance(half[m]);
+    for (int k = m - 6; k > 0; --k) {
+        if (half[k].distance(half[m]) < stepDistance)
+            return true;
+    }
+    return false;
+}
+
+Vector3 bilinear(double tx, double ty, const Vector3 &v00, const Vector3 &v10,
+                 const Vector3 &v01, const Vector3 &v11)
+{
+    auto mix = [&](int axis) {
+        return float((1 - tx) * (1 - ty) * v00[axis] + tx * (1 - ty) * v10[axis]
+                     + (1 - tx) * ty * v01[axis] + tx * ty * v11[axis]);
+    };
+    return Vector3(mix(0), mix(1), 0.0f);
+}
+
+// A non-linear field on a rectilinear grid with uneven spacing.
+Vector3 curvedVelocity(float x, float y)
+{
+    return Vector3(x * y + 1.0f, x * x - y, 0.0f);
+}
+
+DatasetFiles unevenGrid(bool yFastest)
+{
+    DatasetFiles files;
+    files.dimX = 5;
+    files.dimY = 6;
+    files.xs = {0.0f, 1.0f, 3.0f, 6.0f, 10.0f};
+    files.ys = {0.0f, 2.0f, 3.0f, 7.0f, 8.0f, 9.0f};
+    files.yFastest = yFastest;
+    const std::vector<float> xs = files.xs;
+    const std::vector<float> ys = files.ys;
+    files.record = [xs, ys](int i, int j) {
+        const Vector3 v = curvedVelocity(xs[i], ys[j]);
+        return std::vector<float>{v.x, v.y, 0.0f};
+    };
+    return files;
+}
+
+double distance(const QPointF &a, const QPointF &b)
+{
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool outside(const QPointF &p, const TexelField &field)
+{
+    return !(p.x() >= 0 && p.y() >= 0 && p.x() < field.width && p.y() < field.height);
+}
+
+int insidePointCount(const EvenStreamlines &even, const TexelField &field)
+{
+    int count = 0;
+    for (const auto &line : even.lines()) {
+        for (const QPointF &p : line)
+            count += outside(p, field) ? 0 : 1;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestStreamlines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Seeded streamlines.
+    void eulerSpiralsOutwardsRK2KeepsItsCircle();
+    void uniformFieldGivesStraightLinesThroughRepeatedP1_data();
+    void uniformFieldGivesStraightLinesThroughRepeatedP1();
+    void modeChoosesTheFamilies_data();
+    void modeChoosesTheFamilies();
+    void lineStartsGrowWithEachClickAndClearResets();
+    void zeroVelocityAtTheSeedNode();
+    void unusableStepSizesEndTheTrace_data();
+    void unusableStepSizesEndTheTrace();
+    void hostileVelocitiesEndTheTrace_data();
+    void hostileVelocitiesEndTheTrace();
+    void sampleVelocityIsBilinearOverTheBlock_data();
+    void sampleVelocityIsBilinearOverTheBlock();
+    void loadCellChecksTheCornerIndices_data();
+    void loadCellChecksTheCornerIndices();
+    void resetRestoresTheDefaults();
+
+    // Evenly spaced streamlines.
+    void settingsFollowThePanelValues();
+    void prepareRefusesAStepNotAboveDTest();
+    void texelDecodingAndBilinearDirection();
+    void placementKeepsItsDistances();
+    void placementIsDeterministic();
+    void linesFollowTheDirectionRuleOfTheMode_data();
+    void linesFollowTheDirectionRuleOfTheMode();
+    void halvesEndWithOnePointOutside();
+    void zeroDirectionSumEndsTheLine_data();
+    void zeroDirectionSumEndsTheLine();
+    void closedOrbitsWithZeroDTestEnd();
+    void largeDSepIsLimitedToOneCell();
+    void rejectedFirstSeedGivesOneEmptyEntry_data();
+    void rejectedFirstSeedGivesOneEmptyEntry();
+    void unusableTexelsEndTheLines();
+};
+
+// --- Seeded streamlines -------------------------------------------------------
+
+void TestStreamlines::eulerSpiralsOutwardsRK2KeepsItsCircle()
+{
+    // Solid-body rotation about the origin: every exact path is a circle.
+    LoadedField field(analyticField(101, 101, -1.0f, 1.0f, -1.0f, 1.0f,
+                                    [](float x, float y) { return Vector3(-y, x, 0.0f); }));
+    QVERIFY(field.isLoaded());
+    field.seeded.traceEuler(0.75f, 0.5f, 0.01f);     // world (0.5, 0), radius 0.5
+    field.seeded.traceRK2(0.75f, 0.5f, 0.01f);
+    const QVector<Vector3> euler = seededLine(field.seeded.eulerPoints(), field.seeded.eulerLineStarts(), 0);
+    const QVector<Vector3> rk2 = seededLine(field.seeded.rk2Points(), field.seeded.rk2LineStarts(), 0);
+
+    // Nearly one turn (600 of about 628 steps): Euler grows the radius by a
+    // factor (1 + h^2)^(steps / 2), about 3 %; the midpoint rule stays on it.
+    const double eulerDrift = downstreamRadiusDrift(field, euler, 600);
+    const double rk2Drift = downstreamRadiusDrift(field, rk2, 600);
+    QVERIFY2(eulerDrift > 0.01 && eulerDrift < 0.02, qPrintable(QString::number(eulerDrift)));
+    QVERIFY2(rk2Drift < 5e-4, qPrintable(QString::number(rk2Drift)));
+    QVERIFY(rk2Drift * 20 < eulerDrift);
+
+    // The RK2 line comes back to its start after one turn and the loop test
+    // ends it there, inside the field; the Euler spiral passes its start
+    // farther out than one step and goes on.
+    const int rk2Join = joinIndex(rk2);
+    QVERIFY2(rk2Join >= 620 && rk2Join <= 640, qPrintable(QString::number(rk2Join)));
+    for (const Vector3 &p : rk2)
+        QVERIFY(insideUnitSquare(p));
+    QVERIFY(joinIndex(euler) > 1000);
+
+    // Every stored point passed the loop test but the last, which ended the half.
+    QVector<Vector3> downstream = rk2.mid(0, rk2Join + 1);
+    std::reverse(downstream.begin(), downstream.end());
+    for (int m = 1; m + 1 < downstream.size(); ++m)
+        QVERIFY2(!loopTestEnds(downstream, m), qPrintable(QString::number(m)));
+    QVERIFY(loopTestEnds(downstream, downstream.size() - 1));
+}
+
+void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Euler") << int(Euler);
+    QTest::newRow("RK2") << int(RK2);
+}
+
+void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
+{
+    QFETCH(int, mode);
+    // Leaving through the right and the left side: there the block of the
+    // node found can still be loaded (at the top and bottom rows it cannot,
+    // and the half ends inside).
+    const Vector3 velocity(1.0f, 0.1f, 0.0f);
+    LoadedField field(analyticField(41, 21, 0.0f, 4.0f, 0.0f, 2.0f,
+                                    [velocity](float, float) { return velocity; }));
+    QVERIFY(field.isLoaded());
+    field.seeded.setMode(mode);
+    field.seeded.setEulerStepSize(0.05f);
+    field.seeded.setRK2StepSize(0.05f);
+    field.seeded.seedStreamline(0.5f, 0.5f);    // world (2, 1), a node
+
+    const bool euler = mode == Euler;
+    const QVector<Vector3> &points = euler ? field.seeded.eulerPoints() : field.seeded.rk2Points();
+    const QVector<int> &starts = euler ? field.seeded.eulerLineStarts() : field.seeded.rk2LineStarts();
+    QCOMPARE(starts, QVector<int>({0, points.size()}));
+    const QVector<Vector3> line = seededLine(points, starts, 0);
+
+    // The first point is one Euler step from the node, stored twice where the halves meet.
+    const Vector3 p1 = field.toView(Vector3(2.0f, 1.0f, 0.0f) + velocity * 0.05f);
+    const int join = joinIndex(line);
+    QVERIFY(join > 0);
+    QVERIFY(same(line[join], p1));
+    QVERIFY(same(line[join + 1], p1));
+
+    // Straight, running from the downstream end (reversed half) to the upstream end.
+    const Vector3 start = field.toWorld(p1);
+    for (int k = 0; k < line.size(); ++k) {
+        const Vector3 w = field.toWorld(line[k]);
+        const float cross = (w.x - start.x) * velocity.y - (w.y - start.y) * velocity.x;
+        QVERIFY2(std::fabs(cross) < 1e-4f, qPrintable(QString("point %1").arg(k)));
+        if (k + 1 < line.size() && k != join)
+            QVERIFY(field.toWorld(line[k + 1]).x < w.x);
+    }
+    // Each half ends with exactly one point outside the unit square.
+    QVERIFY(!insideUnitSquare(line.first()));
+    QVERIFY(!insideUnitSquare(line.last()));
+    for (int k = 1; k + 1 < line.size(); ++k)
+        QVERIFY(insideUnitSquare(line[k]));
+    QVERIFY(!field.seeded.isTracing());
+}
+
+void TestStreamlines::modeChoosesTheFamilies_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("eulerLines");
+    QTest::addColumn<int>("rk2Lines");
+    QTest::newRow("Euler") << int(Euler) << 1 << 0;
+    QTest::newRow("RK2") << int(RK2) << 0 << 1;
+    QTest::newRow("Euler and RK2") << int(EulerRK2) << 1 << 1;
+    QTest::newRow("unknown mode") << 7 << 0 << 0;
+}
+
+void TestStreamlines::modeChoosesTheFamilies()
+{
+    QFETCH(int, mode);
+    QFETCH(int, eulerLines);
+    QFETCH(int, rk2Lines);
+    LoadedField field(analyticField(21, 21, -1.0f, 1.0f, -1.0f, 1.0f,
+                                    [](float x, float y) { return Vector3(1.0f + 0.2f * y, 0.3f * x, 0.0f); }));
+    QVERIFY(field.isLoaded());
+    field.seeded.setMode(mode);
+    field.seeded.seedStreamline(0.3f, 0.6f);
+    QCOMPARE(field.seeded.eulerLineStarts().size(), 1 + eulerLines);
+    QCOMPARE(field.seeded.rk2LineStarts().size(), 1 + rk2Lines);
+    QCOMPARE(field.seeded.eulerLineStarts().last(), field.seeded.eulerPoints().size());
+    QCOMPARE(field.seeded.rk2LineStarts().last(), field.seeded.rk2Points().size());
+    if (eulerLines && rk2Lines) {
+        // Equal step sizes: both lines pass through the same first point P1.
+        const QVector<Vector3> euler = seededLine(field.seeded.eulerPoints(), field.seeded.eulerLineStarts(), 0);
+        const QVector<Vector3> rk2 = seededLine(field.seeded.rk2Points(), field.seeded.rk2LineStarts(), 0);
+        QVERIFY(joinIndex(euler) >= 0);
+        QVERIFY(same(euler[joinIndex(euler)], rk2[joinIndex(rk2)]));
+        QVERIFY(!same(euler, rk2));
+    }
+}
+
+void TestStreamlines::lineStartsGrowWithEachClickAndClearResets()
+{
+    LoadedField field(analyticField(21, 21, 0.0f, 1.0f, 0.0f, 1.0f,
+                                    [](float, float y) { return Vector3(1.0f, y - 0.5f, 0.0f); }));
+    QVERIFY(field.isLoaded());
+    SeededStreamlines &seeded = field.seeded;
+    seeded.setMode(EulerRK2);
+    seeded.setEulerStepSize(0.02f);
+    seeded.setRK2StepSize(0.05f);
+    seeded.seedStreamline(0.5f, 0.3f);
+    const int first = seeded.eulerPoints().size();
+    QCOMPARE(seeded.eulerLineStarts(), QVector<int>({0, first}));
+    // Each family uses its own step: the lines differ in length.
+    QVERIFY(seeded.rk2Points().size() < first);
+
+    seeded.seedStreamline(0.5f, 0.7f);
+    QCOMPARE(seeded.eulerLineStarts().size(), 3);
+    QCOMPARE(seeded.eulerLineStarts()[1], first);
+    QCOMPARE(seeded.eulerLineStarts()[2], seeded.eulerPoints().size());
+    QVERIFY(seeded.eulerPoints().size() > first);
+
+    // Changing settings leaves the stored lines alone.
+    const QVector<Vector3> before = seeded.eulerPoints();
+    seeded.setMode(RK2);
+    seeded.setEulerStepSize(0.3f);
+    QVERIFY(same(seeded.eulerPoints(), before));
+
+    seeded.clear();
+    QVERIFY(seeded.eulerPoints().isEmpty());
+    QVERIFY(seeded.rk2Points().isEmpty());
+    QCOMPARE(seeded.eulerLineStarts(), QVector<int>({0}));
+    QCOMPARE(seeded.rk2LineStarts(), QVector<int>({0}));
+}
+
+void TestStreamlines::zeroVelocityAtTheSeedNode()
+{
+    // Uniform flow along x, except the node at world (2, 1), which stands still.
+    LoadedField field(analyticField(41, 21, 0.0f, 4.0f, 0.0f, 2.0f, [](float x, float y) {
+        return x == 2.0f && y == 1.0f ? Vector3() : Vector3(1.0f, 0.0f, 0.0f);
+    }));
+    QVERIFY(field.isLoaded());
+    field.seeded.traceEuler(0.5f, 0.5f, 0.05f);
+    const QVector<Vector3> line = seededLine(field.seeded.eulerPoints(), field.seeded.eulerLineStarts(), 0);
+
+    // Downstream stores only P1 (the node itself); upstream starts from P1 with
+    // the velocity sampled there, the mean of the block's corners, and goes on.
+    const Vector3 node = field.toView(Vector3(2.0f, 1.0f, 0.0f));
+    QVERIFY(line.size() > 30);
+    QVERIFY(same(line[0], node));
+    QVERIFY(same(line[1], node));
+    QVERIFY(field.toWorld(line[2]).x < 2.0f);
+    QVERIFY(!insideUnitSquare(line.last()));
+    QCOMPARE(joinIndex(line), 0);
+}
+
+void TestStreamlines::unusableStepSizesEndTheTrace_data()
+{
+    QTest::addColumn<float>("step");
+    QTest::addColumn<int>("points");
+    // A zero step is refused: no line at all.
+    QTest::newRow("zero") << 0.0f << -1;
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << -1;
+    // A step too small to move the point ends each half after its first point.
+    QTest::newRow("below the position's precision") << 1e-30f << 2;
+}
+
+void TestStreamlines::unusableStepSizesEndTheTrace()
+{
+    QFETCH(float, step);
+    QFETCH(int, points);
+    LoadedField field(analyticField(21, 21, -1.0f, 1.0f, -1.0f, 1.0f,
+                                    [](float x, float y) { return Vector3(-y, x, 0.0f); }));
+    QVERIFY(field.isLoaded());
+    field.seeded.traceEuler(0.8f, 0.5f, step);
+    field.seeded.traceRK2(0.8f, 0.5f, step);
+    if (points < 0) {
+        QCOMPARE(field.seeded.eulerLineStarts(), QVector<int>({0}));
+        QCOMPARE(field.seeded.rk2LineStarts(), QVector<int>({0}));
+    } else {
+        QCOMPARE(field.seeded.eulerLineStarts(), QVector<int>({0, points}));
+        QCOMPARE(field.seeded.rk2LineStarts(), QVector<int>({0, points}));
+    }
+}
+
+void TestStreamlines::hostileVelocitiesEndTheTrace_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<bool>("onlyAwayFromSeed");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QTest::newRow("not a number everywhere") << nan << false;
+    QTest::newRow("infinite everywhere") << inf << false;
+    QTest::newRow("huge everywhere") << 1e30f << false;
+    QTest::newRow("not a number around the seed") << nan << true;
+    QTest::newRow("infinite around the seed") << inf << true;
+}
+
+void TestStreamlines::hostileVelocitiesEndTheTrace()
+{
+    QFETCH(float, value);
+    QFETCH(bool, onlyAwayFromSeed);
+    LoadedField field(analyticField(11, 11, 0.0f, 1.0f, 0.0f, 1.0f, [=](float x, float y) {
+        if (onlyAwayFromSeed && x == 0.5f && y == 0.5f)
+            return Vector3(0.3f, 0.2f, 0.0f);
+        return Vector3(value, value, 0.0f);
+    }));
+    QVERIFY(field.isLoaded());
+    field.seeded.setMode(EulerRK2);
+    field.seeded.seedStreamline(0.5f, 0.5f);
+    field.seeded.seedStreamline(0.33f, 0.71f);
+    QCOMPARE(field.seeded.eulerLineStarts().size(), 3);
+    QCOMPARE(field.seeded.rk2LineStarts().size(), 3);
+    QCOMPARE(field.seeded.eulerLineStarts().last(), field.seeded.eulerPoints().size());
+    QCOMPARE(field.seeded.rk2LineStarts().last(), field.seeded.rk2Points().size());
+    for (const Vector3 &p : field.seeded.eulerPoints() + field.seeded.rk2Points())
+        QVERIFY(isFinite(p));
+    QVERIFY(field.seeded.eulerPoints().size() <= 8);
+}
+
+void TestStreamlines::sampleVelocityIsBilinearOverTheBlock_data()
+{
+    QTest::addColumn<bool>("flipped");
+    QTest::addColumn<QPointF>("earlier");   // sampled first; (-1, -1) for none
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QRectF>("block");      // x0, y0, x1 - x0, y1 - y0 of the expected block
+    const QPointF none(-1, -1);
+    for (bool flipped : {false, true}) {
+        const char *order = flipped ? "y fastest" : "x fastest";
+        // The block reaches one node beyond the node found (first x >= p.x, y >= p.y).
+        QTest::addRow("%s, inside a cell", order) << flipped << none << QPointF(2.5, 2.5) << QRectF(1, 2, 5, 5);
+        // At a node the sample mixes the corners around it, not the node's own value.
+        QTest::addRow("%s, at a node", order) << flipped << none << QPointF(3, 3) << QRectF(1, 2, 5, 5);
+        QTest::addRow("%s, lower row", order) << flipped << none << QPointF(4, 1) << QRectF(3, 0, 7, 3);
+    }
+    // With y fastest the cached block serves every point inside it; with x
+    // fastest its y range is empty and each sample loads the block of its own node.
+    QTest::addRow("y fastest, cached block reused")
+        << true << QPointF(2.5, 2.5) << QPointF(4.5, 2.5) << QRectF(1, 2, 5, 5);
+    QTest::addRow("x fastest, block reloaded")
+        << false << QPointF(2.5, 2.5) << QPointF(4.5, 2.5) << QRectF(3, 2, 7, 5);
+    // A block that cannot be loaded (its upper corners lie past the last node)
+    // keeps the old one in use, extrapolated.
+    QTest::addRow("x fastest, failed load keeps the old block")
+        << false << QPointF(2.5, 2.5) << QPointF(2.5, 8.5) << QRectF(1, 2, 5, 5);
+}
+
+void TestStreamlines::sampleVelocityIsBilinearOverTheBlock()
+{
+    QFETCH(bool, flipped);
+    QFETCH(QPointF, earlier);
+    QFETCH(QPointF, position);
+    QFETCH(QRectF, block);
+    LoadedField field(unevenGrid(flipped));
+    QVERIFY(field.isLoaded());
+    QCOMPARE(field.data().getGrid()->isFlipped(), flipped);
+    if (earlier.x() >= 0)
+        field.seeded.sampleVelocity(Vector3(float(earlier.x()), float(earlier.y()), 0.0f));
+    const Vector3 sample = field.seeded.sampleVelocity(Vector3(float(position.x()), float(position.y()), 0.0f));
+
+    const float x0 = float(block.left()), x1 = float(block.right());
+    const float y0 = float(block.top()), y1 = float(block.bottom());
+    const Vector3 expected = bilinear((position.x() - x0) / (x1 - x0), (position.y() - y0) / (y1 - y0),
+                                      curvedVelocity(x0, y0), curvedVelocity(x1, y0),
+                                      curvedVelocity(x0, y1), curvedVelocity(x1, y1));
+    QVERIFY2(std::fabs(sample.x - expected.x) < 1e-4f * (1 + std::fabs(expected.x)),
+             qPrintable(QString("%1 vs %2").arg(sample.x).arg(expected.x)));
+    QVERIFY2(std::fabs(sample.y - expected.y) < 1e-4f * (1 + std::fabs(expected.y)),
+             qPrintable(QString("%1 vs %2").arg(sample.y).arg(expected.y)));
+    QCOMPARE(sample.z, 0.0f);
+}
+
+void TestStreamlines::loadCellChecksTheCornerIndices_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVector<int>>("corners");     // node indices c0..c3 when accepted
+    // 5 x 4 nodes, x fastest: node (i, j) has index j * 5 + i.
+    QTest::newRow("corner index 0 is rejected") << 1 << 1 << false << QVector<int>();
+    QTest::newRow("negative corner index") << 0 << 1 << false << QVector<int>();
+    QTest::newRow("corner index 1 is the first accepted") << 2 << 1 << true << QVector<int>({1, 3, 11, 13});
+    QTest::newRow("last node as a corner") << 3 << 2 << true << QVector<int>({7, 9, 17, 19});
+    QTest::newRow("corner index past the end") << 4 << 2 << false << QVector<int>();
+    QTest::newRow("beyond the last node") << 4 << 3 << false << QVector<int>();
+    // Only the flat index range is checked: corners may wrap into the next row.
+    QTest::newRow("corners wrapping into the next row") << 4 << 1 << true << QVector<int>({3, 5, 13, 15});
+}
+
+void TestStreamlines::loadCellChecksTheCornerIndices()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, accepted);
+    QFETCH(QVector<int>, corners);
+    auto velocity = [](float x, float y) { return Vector3(x + 10.0f * y, -x, 0.0f); };
+    LoadedField field(analyticField(5, 4, 0.0f, 4.0f, 0.0f, 3.0f, velocity));
+    QVERIFY(field.isLoaded());
+    SeededStreamlines &seeded = field.seeded;
+
+    // A valid block first, so that a rejected load shows it keeps the cache.
+    QVERIFY(seeded.loadCell(Vector3(1.5f / 4.0f, 0.5f / 3.0f, 0.0f)));
+    const CellCache before = seeded.cachedCell();
+
+    const Vector3 g(std::max(column - 0.5f, 0.0f) / 4.0f, std::max(row - 0.5f, 0.0f) / 3.0f, 0.0f);
+    QCOMPARE(seeded.loadCell(g), accepted);
+    const CellCache &after = seeded.cachedCell();
+    const Vector3 *cached[8] = {&after.P0, &after.P1, &after.P2, &after.P3,
+                                &after.V0, &after.V1, &after.V2, &after.V3};
+    if (!accepted) {
+        const Vector3 *old[8] = {&before.P0, &before.P1, &before.P2, &before.P3,
+                                 &before.V0, &before.V1, &before.V2, &before.V3};
+        for (int k = 0; k < 8; ++k)
+            QVERIFY(same(*cached[k], *old[k]));
+        return;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const Vector3 node(float(corners[k] % 5), float(corners[k] / 5), 0.0f);
+        QVERIFY2(same(*cached[k], node), qPrintable(QString("corner %1").arg(k)));
+        QVERIFY(same(*cached[4 + k], velocity(node.x, node.y)));
+    }
+}
+
+void TestStreamlines::resetRestoresTheDefaults()
+{
+    LoadedField field(analyticField(11, 11, 0.0f, 1.0f, 0.0f, 1.0f,
+                                    [](float, float) { return Vector3(1.0f, 0.0f, 0.0f); }));
+    QVERIFY(field.isLoaded());
+    SeededStreamlines &seeded = field.seeded;
+    seeded.setMode(EulerRK2);
+    seeded.setEulerStepSize(0.05f);
+    seeded.setRK2StepSize(0.05f);
+    seeded.seedStreamline(0.5f, 0.5f);
+    QVERIFY(!seeded.eulerPoints().isEmpty());
+
+    Dataset &data = field.data();
+    seeded.reset(data.getChannel(0), data.getChannel(1), data.getChannel(3), data.getChannel(4));
+    QCOMPARE(seeded.mode(), int(Euler));
+    QCOMPARE(seeded.getEulerStepSize(), 0.01f);
+    QCOMPARE(seeded.getRK2StepSize(), 0.01f);
+    QVERIFY(seeded.eulerPoints().isEmpty());
+    QCOMPARE(seeded.eulerLineStarts(), QVector<int>({0}));
+    QCOMPARE(seeded.rk2LineStarts(), QVector<int>({0}));
+    QVERIFY(same(seeded.cachedCell().P3, Vector3()));
+    QVERIFY(same(seeded.cachedCell().V0, Vector3()));
+}
+
+// --- Evenly spaced streamlines -------------------------------------------------
+
+void TestStreamlines::settingsFollowThePanelValues()
+{
+    EvenStreamlines even;
+    QCOMPARE(even.getDSep(), 5);
+    QCOMPARE(even.getDTest(), 2.5f);
+    QCOMPARE(even.getStepSize(), 3.0f);
+    even.setDTest(500);
+    QCOMPARE(even.getDTest(), 2.5f);
+    // DTest is an absolute distance once set: a later DSep leaves it alone.
+    even.setDSep(10);
+    QCOMPARE(even.getDTest(), 2.5f);
+    even.setDTest(250);
+    QCOMPARE(even.getDTest(), 2.5f);
+    even.setDTest(333);
+    QCOMPARE(even.getDTest(), float(0.333 * 10));
+    even.setStepSize(30);
+    QCOMPARE(even.getStepSize(), 3.0f);
+    even.setStepSize(1);
+    QCOMPARE(even.getStepSize(), float(0.1));
+}
+
+void TestStreamlines::prepareRefusesAStepNotAboveDTest()
+{
+    const TexelField field = TexelField::circles(40, 30, 20, 15);
+    EvenStreamlines even;
+    QVERIFY(even.prepare(40, 30));
+    QCOMPARE(even.getCellColumns(), 8);
+    QCOMPARE(even.getCellRows(), 6);
+    QVERIFY(even.place(field.texels.data(), 40, 30, Euler, QPointF(27, 15)));
+    QVERIFY(!even.lines().isEmpty());
+
+    even.setStepSize(25);     // 2.5 texels, not below DTest 2.5
+    QVERIFY(!even.prepare(40, 30));
+    QVERIFY(even.lines().isEmpty());    // the previous lines are gone
+    QVERIFY(!even.place(field.texels.data(), 40, 30, Euler, QPointF(27, 15)));
+    QVERIFY(even.lines().isEmpty());
+
+    even.setStepSize(26);
+    QVERIFY(even.prepare(40, 30));
+    QVERIFY(!even.place(nullptr, 40, 30, Euler, QPointF(27, 15)));
+}
+
+void TestStreamlines::texelDecodingAndBilinearDirection()
+{
+    TexelField field = TexelField::make(3, 2, [](double, double) { return QPointF(1, 0); },
+                                        [](double, double) { return 1.0f; });
+    // Raw records: direction x = (0.5 - G) * 2, y = (0.5 - R) * -2, speed B.
+    field.set(0, 0, 0.5f, 0.0f, 2.0f);     // (1, 0)
+    field.set(1, 0, 1.0f, 0.5f, 0.5f);     // (0, 1)
+    field.set(0, 1, 0.0f, 0.5f, 0.0f);     // (0, -1)
+    field.set(1, 1, 0.5f, 1.0f, 0.25f);    // (-1, 0)
+    EvenStreamlines even;
+    even.setField(field.texels.data(), 3, 2);
+    QCOMPARE(even.texelDirectionX(0, 0), 1.0f);
+    QCOMPARE(even.texelDirectionY(1, 0), 1.0f);
+    QCOMPARE(even.texelDirectionY(0, 1), -1.0f);
+    QCOMPARE(even.texelDirectionX(1, 1), -1.0f);
+    QCOMPARE(even.texelMagnitude(0, 0), 2.0f);
+    QCOMPARE(even.texelMagnitude(1, 1), 0.25f);
+    for (QPoint outsideTexel : {QPoint(-1, 0), QPoint(3, 0), QPoint(0, 2), QPoint(0, -1)}) {
+        QCOMPARE(even.texelDirectionX(outsideTexel.x(), outsideTexel.y()), 0.0f);
+        QCOMPARE(even.texelDirectionY(outsideTexel.x(), outsideTexel.y()), 0.0f);
+        QCOMPARE(even.texelMagnitude(outsideTexel.x(), outsideTexel.y()), 0.0f);
+    }
+
+    // (0.25, 0.5): weights 0.375, 0.125, 0.375, 0.125 on (0,0), (1,0), (0,1), (1,1).
+    const QPointF d = even.sampleDirection(0.25f, 0.5f);
+    QVERIFY(std::fabs(d.x() - (0.375 - 0.125)) < 1e-6);
+    QVERIFY(std::fabs(d.y() - (0.125 - 0.375)) < 1e-6);
+    // At a texel the sample is the texel; beyond the last column the missing texels count as 0.
+    QCOMPARE(even.sampleDirection(1.0f, 0.0f), QPointF(0, 1));
+    const QPointF edge = even.sampleDirection(2.5f, 0.0f);
+    QVERIFY(std::fabs(edge.x() - 0.5) < 1e-6 && std::fabs(edge.y()) < 1e-6);
+    QCOMPARE(even.sampleDirection(-5.0f, 0.0f), QPointF(0, 0));
+
+    // Smoothing at the last column and row: (1, 1), (2, 1), (1, 0), (2, 0).
+    const double half = std::sqrt(0.5);
+    QVERIFY(distance(even.smoothedDirection(2.0f, 1.0f), QPointF(half, half)) < 1e-6);
+    // At the origin the four directions cancel: no direction.
+    QVERIFY(std::isnan(even.smoothedDirection(0.0f, 0.0f).x()));
+    // Heun: (1, 0) here, (0, 1) one step (1 texel) along it.
+    even.setStepSize(10);
+    QVERIFY(distance(even.heunDirection(0.0f, 0.0f), QPointF(half, half)) < 1e-6);
+}
+
+void TestStreamlines::placementKeepsItsDistances()
+{
+    const TexelField field = TexelField::circles(64, 48, 30.5, 22.5);
+    EvenStreamlines even;
+    QVERIFY(even.place(field.texels.data(), 64, 48, Euler, QPointF(40, 20)));
+    const auto &lines = even.lines();
+    const QVector<QPointF> &seeds = even.lineSeeds();
+    QCOMPARE(seeds.size(), lines.size());
+    QCOMPARE(seeds.first(), QPointF(40, 20));
+
+    int nonEmpty = 0;
+    int emptyEntries = 0;
+    for (int k = 0; k < lines.size(); ++k) {
+        if (lines[k].isEmpty()) {
+            ++emptyEntries;
+            continue;
+        }
+        ++nonEmpty;
+        // A line contains its seed, which keeps DSep from every earlier point.
+        QVERIFY(lines[k].contains(seeds[k]));
+        for (int earlier = 0; earlier < k; ++earlier) {
+            for (const QPointF &p : lines[earlier]) {
+                if (!outside(p, field))
+                    QVERIFY2(distance(p, seeds[k]) >= even.getDSep(), qPrintable(QString("line %1").arg(k)));
+            }
+        }
+        // Accepted points of different lines keep DTest from each other.
+        for (int other = k + 1; other < lines.size(); ++other) {
+            for (const QPointF &p : lines[k]) {
+                for (const QPointF &q : lines[other]) {
+                    if (!outside(p, field) && !outside(q, field))
+                        QVERIFY(distance(p, q) >= even.getDTest());
+                }
+            }
+        }
+    }
+    QVERIFY(nonEmpty > 5);
+    QVERIFY(emptyEntries > 0);
+    // The first entry, then one per candidate: two per accepted point, two more per seed.
+    QCOMPARE(lines.size(), 1 + 2 * insidePointCount(even, field) + 2 * nonEmpty);
+
+    even.clear();
+    QVERIFY(even.lines().isEmpty());
+}
+
+void TestStreamlines::placementIsDeterministic()
+{
+    const TexelField field = TexelField::circles(50, 40, 24.0, 21.0);
+    EvenStreamlines first;
+    EvenStreamlines second;
+    QVERIFY(first.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
+    QVERIFY(second.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
+    QCOMPARE(first.lines(), second.lines());
+    // Placing again on the same object starts from scratch.
+    QVERIFY(first.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
+    QCOMPARE(first.lines(), second.lines());
+    QVERIFY(second.place(field.texels.data(), 50, 40, RK2, QPointF(10, 30)));
+    QVERIFY(first.lines() != second.lines());
+}
+
+void TestStreamlines::linesFollowTheDirectionRuleOfTheMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("smoothed");
+    QTest::newRow("Euler: 3 x 3 smoothed field") << int(Euler) << true;
+    QTest::newRow("RK2: Heun directions") << int(RK2) << false;
+    QTest::newRow("Euler and RK2: Heun directions") << int(EulerRK2) << false;
+}
+
+void TestStreamlines::linesFollowTheDirectionRuleOfTheMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, smoothed);
+    // A saddle: strongly curved lines, so that the two rules differ.
+    const TexelField field = TexelField::make(
+        48, 40, [](double x, double y) { return QPointF(x - 23.3, -(y - 19.7)); },
+        [](double x, double y) { return float(std::hypot(x - 23.3, y - 19.7)); });
+    EvenStreamlines even;
+    QVERIFY(even.place(field.texels.data(), 48, 40, mode, QPointF(30, 5)));
+    int steps = 0;
+    int otherRuleMisses = 0;
+    for (const auto &line : even.lines()) {
+        for (int k = 0; k + 1 < line.size(); ++k) {
+            // Points run upstream to downstream. Downstream of the seed q = p + step
+            // * d(p); upstream the earlier point was found from the later one,
+            // p = q - step * d(q).
+            const QPointF p = line[k];
+            const QPointF q = line[k + 1];
+            auto direction = [&even](bool smoothedRule, const QPointF &at) {
+                const float x = float(at.x());
+                const float y = float(at.y());
+                return smoothedRule ? even.smoothedDirection(x, y) : even.heunDirection(x, y);
+            };
+            const QPointF step = (q - p) / double(even.getStepSize());
+            const bool followsRule = distance(step, direction(smoothed, p)) < 1e-9
+                                  || distance(step, direction(smoothed, q)) < 1e-9;
+            QVERIFY2(followsRule, qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
+            if (distance(step, direction(!smoothed, p)) > 1e-6 && distance(step, direction(!smoothed, q)) > 1e-6)
+                ++otherRuleMisses;
+            ++steps;
+        }
+    }
+    QVERIFY(steps > 100);
+    QVERIFY(otherRuleMisses > steps / 2);
+}
+
+void TestStreamlines::halvesEndWithOnePointOutside()
+{
+    const TexelField field = TexelField::make(20, 10, [](double, double) { return QPointF(1, 0); },
+                                              [](double, double) { return 1.0f; });
+    EvenStreamlines even;
+    QVERIFY(even.place(field.texels.data(), 20, 10, Euler, QPointF(10.5, 5.5)));
+    const QVector<QPointF> line = even.lines().first();
+    const QVector<QPointF> expected = {{-1.5, 5.5}, {1.5, 5.5}, {4.5, 5.5}, {7.5, 5.5}, {10.5, 5.5},
+                                       {13.5, 5.5}, {16.5, 5.5}, {19.5, 5.5}, {22.5, 5.5}};
+    QCOMPARE(line.size(), expected.size());
+    for (int k = 0; k < line.size(); ++k)
+        QVERIFY2(distance(line[k], expected[k]) < 1e-9, qPrintable(QString::number(k)));
+    // The first candidate of the seed lies exactly DSep across the line, which
+    // does not block it; the second lies outside.
+    QCOMPARE(even.lines()[1].size(), expected.size());
+    QCOMPARE(even.lines()[1][4], QPointF(10.5, 0.5));
+    QVERIFY(even.lines()[2].isEmpty());
+}
+
+void TestStreamlines::zeroDirectionSumEndsTheLine_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("smoothed") << int(Euler);
+    QTest::newRow("Heun") << int(RK2);
+}
+
+void TestStreamlines::zeroDirectionSumEndsTheLine()
+{
+    QFETCH(int, mode);
+    // Two texels pointing at each other: at (0.5, 0) the directions cancel.
+    const TexelField field = TexelField::make(
+        2, 1, [](double x, double) { return QPointF(x < 1 ? 1 : -1, 0); }, [](double, double) { return 1.0f; });
+    EvenStreamlines even;
+    QVERIFY(even.place(field.texels.data(), 2, 1, mode, QPointF(0.5, 0)));
+    // One point, and the four candidates of a seed lead to no line.
+    const QList<QVector<QPointF>> expected = {{QPointF(0.5, 0)}, {}, {}, {}, {}};
+    QCOMPARE(even.lines(), expected);
+}
+
+void TestStreamlines::closedOrbitsWithZeroDTestEnd()
+{
+    // A short step keeps the Heun orbits closed for thousands of steps.
+    const TexelField field = TexelField::circles(12, 12, 5.7, 6.2);
+    EvenStreamlines even;
+    even.setDTest(0);
+    even.setStepSize(5);
+    QCOMPARE(even.getDTest(), 0.0f);
+    QVERIFY(even.place(field.texels.data(), 12, 12, RK2, QPointF(8.7, 6.2)));
+    // Nothing stops a circle but the length limit of each half.
+    const int limit = even.halfPointLimit();
+    QCOMPARE(limit, int(std::ceil(4.0 * 24 * 12 / 0.5)));
+    int longest = 0;
+    for (const auto &line : even.lines()) {
+        QVERIFY(line.size() <= 2 * limit + 1);
+        longest = std::max(longest, int(line.size()));
+    }
+    // One half circled until the limit (the other, stepping against the Heun
+    // probe, spirals out of the field).
+    QVERIFY2(longest > limit, qPrintable(QString::number(longest)));
+}
+
+void TestStreamlines::largeDSepIsLimitedToOneCell()
+{
+    const TexelField field = TexelField::circles(32, 20, 16, 10);
+    EvenStreamlines even;
+    even.setDSep(100);
+    QVERIFY(even.prepare(32, 20));
+    QCOMPARE(even.getCellColumns(), 1);
+    QCOMPARE(even.getCellRows(), 1);
+    QVERIFY(even.place(field.texels.data(), 32, 20, Euler, QPointF(22, 10)));
+    // Every later seed lies within DSep of the first line: one line only.
+    QVERIFY(!even.lines().first().isEmpty());
+    for (int k = 1; k < even.lines().size(); ++k)
+        QVERIFY(even.lines()[k].isEmpty());
+
+    even.setDSep(0);
+    QVERIFY(even.prepare(32, 20));
+    QCOMPARE(even.getCellColumns(), 32);
+}
+
+void TestStreamlines::rejectedFirstSeedGivesOneEmptyEntry_data()
+{
+    QTest::addColumn<QPointF>("seed");
+    QTest::newRow("x = W (a draw of 32767)") << QPointF(32, 5);
+    QTest::newRow("y = H") << QPointF(5, 20);
+    QTest::newRow("negative") << QPointF(-0.1, 5);
+    QTest::newRow("too slow") << QPointF(16.2, 10.3);   // the centre texel has speed 0
+}
+
+void TestStreamlines::rejectedFirstSeedGivesOneEmptyEntry()
+{
+    QFETCH(QPointF, seed);
+    const TexelField field = TexelField::circles(32, 20, 16, 10);
+    EvenStreamlines even;
+    QVERIFY(even.place(field.texels.data(), 32, 20, Euler, seed));
+    QCOMPARE(even.lines(), QList<QVector<QPointF>>({QVector<QPointF>()}));
+}
+
+void TestStreamlines::unusableTexelsEndTheLines()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    TexelField field = TexelField::circles(32, 32, 16, 16);
+    for (int r = 0; r < 32; r += 3) {
+        for (int c = 0; c < 32; c += 4)
+            field.set(c, r, (c + r) % 2 ? nan : inf, 0.5f, r % 2 ? nan : 1.0f);
+    }
+    for (int mode : {int(Euler), int(RK2)}) {
+        EvenStreamlines even;
+        QVERIFY(even.place(field.texels.data(), 32, 32, mode, QPointF(25.5, 16.5)));
+        for (const auto &line : even.lines()) {
+            for (const QPointF &p : line)
+                QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStreamlines)
+#include "test_streamlines.moc"
