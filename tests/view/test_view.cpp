@@ -8,6 +8,7 @@
 #include "view/FlowWidget.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "view/ScreenshotName.h"
+#include "view/Stopwatch.h"
 
 namespace {
 
@@ -570,6 +572,39 @@ private slots:
         console.stop();
         QCOMPARE(QString::fromStdString(console.out()), QString("- Saving screenshot to 'Ondrevo0000.png' ...\n"));
         QCOMPARE(QString::fromStdString(console.err()), QString("Unable to save image\n"));
+    }
+
+    // --- the frame-rate clock -------------------------------------------------
+
+    void stopwatchMeasuresSeconds()
+    {
+        // Bracketed by two independent monotonic clocks: one started before
+        // the stopwatch and read after it, one started after and read before.
+        QElapsedTimer outer;
+        outer.start();
+        Stopwatch watch;
+        QVERIFY(watch.isRunning());
+        QElapsedTimer inner;
+        inner.start();
+        QTRY_VERIFY(inner.elapsed() >= 30);
+        const double innerSeconds = inner.nsecsElapsed() / 1e9;
+        const double watchSeconds = watch.elapsed();
+        const double outerSeconds = outer.nsecsElapsed() / 1e9;
+        QVERIFY2(innerSeconds <= watchSeconds && watchSeconds <= outerSeconds,
+                 qPrintable(QString("%1 <= %2 <= %3").arg(innerSeconds).arg(watchSeconds).arg(outerSeconds)));
+
+        QElapsedTimer sinceRestart;
+        sinceRestart.start();
+        watch.restart();
+        QVERIFY(watch.elapsed() <= sinceRestart.nsecsElapsed() / 1e9);
+
+        // Stopped, the watch holds its reading.
+        watch.stop();
+        const double held = watch.elapsed();
+        QElapsedTimer pause;
+        pause.start();
+        QTRY_VERIFY(pause.elapsed() >= 20);
+        QCOMPARE(watch.elapsed(), held);
     }
 
     // --- the arrow image ---------------------------------------------------------
