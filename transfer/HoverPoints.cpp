@@ -22,6 +22,8 @@ HoverPoints::HoverPoints(QWidget *widget, MarkerShape shape)
     , markerPen(QColor(255, 255, 255, 191), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
     , linkPen(QColor(255, 255, 255, 127), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
 {
+    // Lets pointsChanged and the signals relaying it be queued and observed by type.
+    qRegisterMetaType<QVector<QColor> *>();
     widget->installEventFilter(this);
     connect(this, &HoverPoints::pointsChanged, widget, QOverload<>::of(&QWidget::update));
 }

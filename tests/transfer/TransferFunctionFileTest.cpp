@@ -8,10 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -49,6 +53,15 @@ QByteArray repeated(const QByteArray &text, int times)
     return result;
 }
 
+// Levels of elements that hold any child node, as the parsed tree shows them.
+int treeDepth(const TiXmlNode *node)
+{
+    int deepest = 0;
+    for (const TiXmlNode *child = node->FirstChild(); child; child = child->NextSibling())
+        deepest = std::max(deepest, child->ToElement() ? treeDepth(child) : 0);
+    return node->ToElement() && node->FirstChild() ? deepest + 1 : deepest;
+}
+
 const QByteArray goodPoint = pointElement("x=\"1\" y=\"2\"", "red=\"3\" green=\"4\" blue=\"5\" alpha=\"6\"");
 
 } // namespace
@@ -70,6 +83,7 @@ private slots:
     void loadedPointsAreSortedAndClampedByTheEditor();
     void nestingDepthFollowsTheParser_data();
     void nestingDepthFollowsTheParser();
+    void nestingDepthNeverUnderestimatesParsedDocuments();
 
 private:
     QString writeFile(const QByteArray &content);
@@ -336,6 +350,30 @@ void TransferFunctionFileTest::nestingDepthFollowsTheParser()
     QFETCH(QByteArray, text);
     QFETCH(int, depth);
     QCOMPARE(int(xmlNestingDepth(text.constData())), depth);
+}
+
+void TransferFunctionFileTest::nestingDepthNeverUnderestimatesParsedDocuments()
+{
+    // Random documents built from the pieces where the parser skips a '<'.
+    const char *const pieces[] = {"<a>", "</a>", "<b>", "</b>", "<c/>", "<!--", "-->", "<![CDATA[", "]]>",
+                                  "<d x=\"", "<d x='", "<d x=", "\"", "'", ">", "/>", "<!", "<?xml v ",
+                                  "<?xml version='", "text", " ", "&#x3c;", "&lt;", "<", "</"};
+    const int pieceCount = int(sizeof pieces / sizeof pieces[0]);
+    QRandomGenerator random(20240611);
+    int parsed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        const int length = random.bounded(1, 30);
+        for (int i = 0; i < length; ++i)
+            text += pieces[random.bounded(pieceCount)];
+        TiXmlDocument document;
+        document.Parse(text.constData(), nullptr, TIXML_ENCODING_LEGACY);
+        if (document.Error())
+            continue;
+        ++parsed;
+        QVERIFY2(int(xmlNestingDepth(text.constData())) >= treeDepth(&document), text.constData());
+    }
+    QVERIFY(parsed > 500);
 }
 
 int runTransferFunctionFileTests(int argc, char **argv)
