@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QWidget>
 
 DialogAnswer::DialogAnswer(std::function<bool(QWidget *)> matches, std::function<void(QWidget *)> answer)
@@ -35,7 +36,11 @@ FileDialogAnswer::FileDialogAnswer(const QString &path)
                  if (path.isEmpty()) {
                      dialog->reject();
                  } else {
+                     // selectFile() leaves the name field alone while it has the focus,
+                     // so type the whole path into the field as a user would.
                      dialog->selectFile(path);
+                     if (auto *nameField = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                         nameField->setText(path);
                      static_cast<QDialog *>(dialog)->accept();   // QFileDialog::accept is protected
                      // A dialog that refuses the answer must not hang the test.
                      if (dialog->isVisible())
