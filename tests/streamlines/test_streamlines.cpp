@@ -851,5 +851,10 @@ void TestStreamlines::unusableTexelsEndTheLines()
     }
 }
 
-QTEST_GUILESS_MAIN(TestStreamlines)
+int runStreamlineTests(int argc, char **argv)
+{
+    TestStreamlines tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
 #include "test_streamlines.moc"

@@ -1,0 +1,281 @@
+// Dataset.h names a member "slots", which Qt's keyword macro would swallow:
+// it has to come before any Qt header.
+#include "dataset/Dataset.h"
+
+#include "view/FlowWidget.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+#include "ConsoleCapture.h"
+#include "DatasetFiles.h"
+#include "StreamlineFixtures.h"
+
+namespace {
+
+// What the warning dialog showed before it was closed with Ok.
+struct WarningSeen
+{
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QWidget *parent = nullptr;
+};
+
+// Watches for the next message box while the code under test waits in it,
+// records it and presses its Ok button.
+class WarningAnswer : public QObject
+{
+public:
+    WarningAnswer()
+    {
+        connect(&timer, &QTimer::timeout, this, &WarningAnswer::poll);
+        timer.start(20);
+    }
+    const WarningSeen &seen() const { return record; }
+
+private:
+    void poll()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box == nullptr || !box->isVisible())
+                continue;
+            record.shown = true;
+            record.title = box->windowTitle();
+            record.text = box->text();
+            record.buttons = box->standardButtons();
+            record.parent = box->parentWidget();
+            timer.stop();
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            if (ok != nullptr)
+                ok->click();
+            else
+                box->reject();
+            return;
+        }
+    }
+
+    QTimer timer;
+    WarningSeen record;
+};
+
+DatasetFiles unitSquareFlow(int nodes, std::function<Vector3(float, float)> velocity)
+{
+    return analyticField(nodes, nodes, 0.0f, 1.0f, 0.0f, 1.0f, velocity);
+}
+
+bool near(const Vector3 &p, float x, float y, float tolerance)
+{
+    return std::fabs(p.x - x) < tolerance && std::fabs(p.y - y) < tolerance;
+}
+
+bool containsNear(const QVector<Vector3> &points, float x, float y)
+{
+    for (const Vector3 &p : points) {
+        if (near(p, x, y, 1e-4f))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class FlowWidgetStreamlinesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void withoutDatasetNothingHappens();
+    void slotsForwardTheSettings();
+    void clickSeedsFromTheNodeUnderTheCursor();
+    void clickBesideTheDataSeedsOnTheBorder();
+    void calculateFillsTheFieldFromAnIntegerSeed();
+    void stepNotAboveDTestShowsTheWarning();
+
+private:
+    bool load(const DatasetFiles &files);
+
+    std::unique_ptr<FlowWidget> view;
+    std::vector<std::unique_ptr<Dataset>> datasets;
+    QTemporaryDir folder;
+};
+
+void FlowWidgetStreamlinesTest::init()
+{
+    view.reset(new FlowWidget);
+    view->resize(640, 640);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+}
+
+void FlowWidgetStreamlinesTest::cleanup()
+{
+    ConsoleCapture quiet;
+    view.reset();
+    datasets.clear();
+}
+
+bool FlowWidgetStreamlinesTest::load(const DatasetFiles &files)
+{
+    ConsoleCapture quiet;
+    std::unique_ptr<Dataset> dataset(new Dataset);
+    const QString path = files.write(folder.filePath(QString("field%1").arg(datasets.size())));
+    if (!dataset->load(path.toStdString(), false))
+        return false;
+    view->makeCurrent();
+    view->loadData(dataset.get());
+    datasets.push_back(std::move(dataset));
+    return true;
+}
+
+void FlowWidgetStreamlinesTest::withoutDatasetNothingHappens()
+{
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(320, 320));
+    WarningAnswer answer;
+    view->setStepSize(25);      // would warn with a dataset
+    view->calculateStreamlines();
+    QVERIFY(!answer.seen().shown);
+    QVERIFY(view->seededStreamlines().eulerPoints().isEmpty());
+    QVERIFY(view->evenStreamlines().lines().isEmpty());
+}
+
+void FlowWidgetStreamlinesTest::slotsForwardTheSettings()
+{
+    QVERIFY(load(unitSquareFlow(11, [](float, float) { return Vector3(1.0f, 0.0f, 0.0f); })));
+    view->setRK2Rendering();
+    QCOMPARE(view->seededStreamlines().mode(), int(RK2));
+    view->setEulerRK2Rendering();
+    QCOMPARE(view->seededStreamlines().mode(), int(EulerRK2));
+    view->setEulerRendering();
+    QCOMPARE(view->seededStreamlines().mode(), int(Euler));
+    view->setEulerStepSize(0.05);
+    view->setRK2StepSize(0.0003);
+    QCOMPARE(view->seededStreamlines().getEulerStepSize(), 0.05f);
+    QCOMPARE(view->seededStreamlines().getRK2StepSize(), float(0.0003));
+
+    view->setDTest(500);
+    QCOMPARE(view->evenStreamlines().getDTest(), 2.5f);
+    view->setDSep(10);
+    QCOMPARE(view->evenStreamlines().getDSep(), 10);
+    QCOMPARE(view->evenStreamlines().getDTest(), 2.5f);
+    view->setDTest(500);
+    QCOMPARE(view->evenStreamlines().getDTest(), 5.0f);
+    view->setStepSize(30);
+    QCOMPARE(view->evenStreamlines().getStepSize(), 3.0f);
+
+    // A new dataset resets the seeded settings, not the evenly spaced ones.
+    QVERIFY(load(unitSquareFlow(11, [](float, float) { return Vector3(0.0f, 1.0f, 0.0f); })));
+    QCOMPARE(view->seededStreamlines().getEulerStepSize(), 0.01f);
+    QCOMPARE(view->evenStreamlines().getDSep(), 10);
+}
+
+void FlowWidgetStreamlinesTest::clickSeedsFromTheNodeUnderTheCursor()
+{
+    const Vector3 velocity(1.0f, 0.5f, 0.0f);
+    QVERIFY(load(unitSquareFlow(21, [velocity](float, float) { return velocity; })));
+    view->updateGL();
+
+    // Pixel (330, 170) of the 640 x 640 view is view point (0.5156, 0.7344),
+    // grid point (0.5156, 0.2656): the node found is (0.55, 0.3), P1 one step
+    // of 0.01 x velocity beyond it, at view point (0.56, 0.695).
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(330, 170));
+    const SeededStreamlines &seeded = view->seededStreamlines();
+    QCOMPARE(seeded.eulerLineStarts().size(), 2);
+    QVERIFY(seeded.rk2Points().isEmpty());
+    QVERIFY(containsNear(seeded.eulerPoints(), 0.56f, 0.695f));
+
+    // Any button seeds, with the mode's integrator(s).
+    view->setEulerRK2Rendering();
+    QTest::mouseClick(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(330, 170));
+    QCOMPARE(seeded.eulerLineStarts().size(), 3);
+    QCOMPARE(seeded.rk2LineStarts().size(), 2);
+    QVERIFY(containsNear(seeded.rk2Points(), 0.56f, 0.695f));
+
+    view->clearStreamlines();
+    QCOMPARE(seeded.eulerLineStarts(), QVector<int>({0}));
+    QCOMPARE(seeded.rk2LineStarts(), QVector<int>({0}));
+    QVERIFY(seeded.eulerPoints().isEmpty());
+}
+
+void FlowWidgetStreamlinesTest::clickBesideTheDataSeedsOnTheBorder()
+{
+    QVERIFY(load(unitSquareFlow(21, [](float, float) { return Vector3(1.0f, 0.0f, 0.0f); })));
+    // One wheel step forward: the projection spans [-0.1, 1.1], a margin around the data.
+    QWheelEvent wheel(QPointF(320, 320), QPointF(320, 320), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.get(), &wheel);
+    QCOMPARE(view->getZoom(), 1.1f);
+    view->updateGL();
+
+    // Pixel x 3 lies left of the data; the picked x is clamped to 0, so the
+    // trace starts at the node of the left border, (0, 0.5): P1 = (0.01, 0.5).
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 320));
+    const SeededStreamlines &seeded = view->seededStreamlines();
+    QCOMPARE(seeded.eulerLineStarts().size(), 2);
+    QVERIFY(containsNear(seeded.eulerPoints(), 0.01f, 0.5f));
+    // Upstream, two steps reach x = -0.01, out of the data: that point ends the line.
+    QVERIFY(near(seeded.eulerPoints().last(), -0.01f, 0.5f, 1e-6f));
+}
+
+void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()
+{
+    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    WarningAnswer answer;
+    view->calculateStreamlines();
+    QVERIFY(!answer.seen().shown);
+    const EvenStreamlines &even = view->evenStreamlines();
+    QVERIFY(!even.lines().isEmpty());
+    QCOMPARE(even.lineSeeds().size(), even.lines().size());
+    // The first seed is (r2 x W / 32767, r1 x H / 32767) in integer arithmetic.
+    const QPointF seed = even.lineSeeds().first();
+    QCOMPARE(seed.x(), std::floor(seed.x()));
+    QCOMPARE(seed.y(), std::floor(seed.y()));
+    QVERIFY(seed.x() >= 0 && seed.x() <= 48 && seed.y() >= 0 && seed.y() <= 40);
+    QCOMPARE(even.getCellColumns(), 48 / 5);
+    QCOMPARE(even.getCellRows(), 40 / 5);
+    // Unless the seed fell on the centre, the border or a corner, lines fill the field.
+    int points = 0;
+    for (const auto &line : even.lines())
+        points += line.size();
+    QVERIFY2(points > 100 || even.lines().size() == 1, qPrintable(QString::number(points)));
+
+    view->clearStreamlines();
+    QVERIFY(even.lines().isEmpty());
+}
+
+void FlowWidgetStreamlinesTest::stepNotAboveDTestShowsTheWarning()
+{
+    QVERIFY(load(analyticField(32, 32, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    view->calculateStreamlines();
+    view->setStepSize(25);      // 2.5 texels, not below DTest 2.5
+    WarningAnswer answer;
+    view->calculateStreamlines();
+    QVERIFY(answer.seen().shown);
+    QCOMPARE(answer.seen().title, QString("Step Size too small!"));
+    QCOMPARE(answer.seen().text, QString("If Step Size is smaller than DSep*DTest no Streamlines will be generated!"));
+    QCOMPARE(answer.seen().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(answer.seen().parent, static_cast<QWidget *>(view.get()));
+    // The previous lines are gone.
+    QVERIFY(view->evenStreamlines().lines().isEmpty());
+}
+
+int runFlowWidgetStreamlinesTests(int argc, char **argv)
+{
+    FlowWidgetStreamlinesTest tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "FlowWidgetStreamlinesTest.moc"

@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <QtGlobal>
+
+int runStreamlineTests(int argc, char **argv);
+int runFlowWidgetStreamlinesTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QApplication application(argc, argv);
+    int failures = 0;
+    failures += runStreamlineTests(argc, argv);
+    failures += runFlowWidgetStreamlinesTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
