@@ -5,6 +5,7 @@
 #include "dataset/GridGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -13,6 +14,31 @@ const float zeroVelocityStandIn = 0.0001f;
 
 // Corner k of a cell weighs the squared distance to corner opposite[k].
 const int opposite[4] = {2, 3, 0, 1};
+
+// GridGeometry::getCellWeights for a row of cells that all have four
+// corners, over the columns at once; the arithmetic is the same, operation
+// for operation, in a form the compiler can run on several columns together.
+// Corner k of column c weighs the squared distance to its opposite corner,
+// from the x parts (found, previous) of the column and the y parts
+// (rowFound, rowPrevious) of the row.
+void interiorWeights(int columns, float rowFound, float rowPrevious,
+                     const float *__restrict found, const float *__restrict previous,
+                     float *__restrict weight0, float *__restrict weight1,
+                     float *__restrict weight2, float *__restrict weight3)
+{
+    for (int c = 0; c < columns; ++c) {
+        const float toOpposite0 = previous[c] + rowPrevious;   // corner 2: (i - 1, j - 1)
+        const float toOpposite1 = found[c] + rowPrevious;      // corner 3: (i, j - 1)
+        const float toOpposite2 = found[c] + rowFound;         // corner 0: (i, j)
+        const float toOpposite3 = previous[c] + rowFound;      // corner 1: (i - 1, j)
+        float sum = toOpposite0 + toOpposite1 + toOpposite2 + toOpposite3;
+        sum = sum == 0.0f ? 1e-7f : sum;
+        weight0[c] = toOpposite0 / sum;
+        weight1[c] = toOpposite1 / sum;
+        weight2[c] = toOpposite2 / sum;
+        weight3[c] = toOpposite3 / sum;
+    }
+}
 
 } // namespace
 
@@ -43,12 +69,23 @@ bool FieldTexels::checkRectilinear() const
 {
     // Then the squared distance from a sample to a corner splits into an x
     // part per column and a y part per row, and z adds exactly nothing.
+    const int dimX = grid.getDimX();
+    const int dimY = grid.getDimY();
+    std::vector<float> columnX(static_cast<size_t>(dimX));
+    std::vector<float> rowY(static_cast<size_t>(dimY));
+    for (int i = 0; i < dimX; ++i)
+        columnX[static_cast<size_t>(i)] = grid.getPositionX(grid.getIndex(i, 0));
+    for (int j = 0; j < dimY; ++j)
+        rowY[static_cast<size_t>(j)] = grid.getPositionY(grid.getIndex(0, j));
     const float z = grid.getMin().z;
-    for (int j = 0; j < grid.getDimY(); ++j) {
-        const float rowY = grid.getPositionY(grid.getIndex(0, j));
-        for (int i = 0; i < grid.getDimX(); ++i) {
-            const Vector3 &node = grid.getPosition(grid.getIndex(i, j));
-            if (!(node.x == grid.getPositionX(grid.getIndex(i, 0)) && node.y == rowY && node.z == z))
+    // Visit the nodes in storage order: run by run, along the run.
+    const bool flipped = grid.isFlipped();
+    const Vector3 *node = grid.positions();
+    for (int run = 0; run < grid.getHeight(); ++run) {
+        for (int along = 0; along < grid.getWidth(); ++along, ++node) {
+            const size_t i = static_cast<size_t>(flipped ? run : along);
+            const size_t j = static_cast<size_t>(flipped ? along : run);
+            if (!(node->x == columnX[i] && node->y == rowY[j] && node->z == z))
                 return false;
         }
     }
@@ -73,6 +110,14 @@ void FieldTexels::prepareColumns()
             const float toPrevious = cell.position - grid.getPositionX(grid.getIndex(i - 1, 0));
             cell.squaredToPrevious = toPrevious * toPrevious;
         }
+    }
+    columnSquaredToFound.resize(columns.size());
+    columnSquaredToPrevious.resize(columns.size());
+    regularColumn.resize(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        columnSquaredToFound[c] = columns[c].squaredToFound;
+        columnSquaredToPrevious[c] = columns[c].squaredToPrevious;
+        regularColumn[c] = columns[c].inside && columns[c].hasPrevious;
     }
 }
 
@@ -139,6 +184,26 @@ void FieldTexels::cellWeights(const AxisCell &column, const AxisCell &row, CellW
     }
 }
 
+FieldTexels::RowWeights::RowWeights(int columns)
+{
+    for (std::vector<float> &corner : weights)
+        corner.resize(static_cast<size_t>(columns));
+}
+
+bool FieldTexels::regularRow(int row) const
+{
+    const AxisCell &cell = rows[static_cast<size_t>(row)];
+    return rectilinear && cell.inside && cell.hasPrevious;
+}
+
+void FieldTexels::computeRowWeights(const AxisCell &row, RowWeights &rowWeights) const
+{
+    interiorWeights(columnCount, row.squaredToFound, row.squaredToPrevious,
+                    columnSquaredToFound.data(), columnSquaredToPrevious.data(),
+                    rowWeights.weights[0].data(), rowWeights.weights[1].data(),
+                    rowWeights.weights[2].data(), rowWeights.weights[3].data());
+}
+
 float FieldTexels::sampleAt(const DataChannel &channel, const CellWeights &cell) const
 {
     return channel.getValue(cell.corners[0]) * cell.weights[0]
@@ -147,52 +212,114 @@ float FieldTexels::sampleAt(const DataChannel &channel, const CellWeights &cell)
          + channel.getValue(cell.corners[3]) * cell.weights[3];
 }
 
+float FieldTexels::sampleAt(const DataChannel &channel, int node, const RowWeights &rowWeights, int column) const
+{
+    const size_t c = static_cast<size_t>(column);
+    return channel.getValue(node) * rowWeights.weights[0][c]
+         + channel.getValue(node - columnStride) * rowWeights.weights[1][c]
+         + channel.getValue(node - columnStride - rowStride) * rowWeights.weights[2][c]
+         + channel.getValue(node - rowStride) * rowWeights.weights[3][c];
+}
+
+float FieldTexels::sampleTexel(const DataChannel &channel, int column, int row) const
+{
+    const AxisCell &columnCell = columns[static_cast<size_t>(column)];
+    const AxisCell &rowCell = rows[static_cast<size_t>(row)];
+    if (!columnCell.inside || !rowCell.inside)
+        return channel.sampleNormalised(columnPosition(column), rowPosition(row));
+    CellWeights cell;
+    cellWeights(columnCell, rowCell, cell);
+    return sampleAt(channel, cell);
+}
+
 void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                                       float *texels, const RowStarted &rowStarted) const
 {
     const bool flipped = grid.isFlipped();
-    CellWeights cell;
+    RowWeights rowWeights(columnCount);
+    std::vector<float> samplesX(static_cast<size_t>(columnCount));
+    std::vector<float> samplesY(static_cast<size_t>(columnCount));
     for (int r = 0; r < rowCount; ++r) {
         if (rowStarted)
             rowStarted(r);
-        const AxisCell &row = rows[static_cast<size_t>(r)];
-        float *texel = texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount) * 3;
-        for (int c = 0; c < columnCount; ++c, texel += 3) {
-            const AxisCell &column = columns[static_cast<size_t>(c)];
-            float a;
-            float b;
-            if (column.inside && row.inside) {
-                cellWeights(column, row, cell);
-                a = sampleAt(velocityX, cell);
-                b = sampleAt(velocityY, cell);
-            } else {
-                a = velocityX.sampleNormalised(columnPosition(c), rowPosition(r));
-                b = velocityY.sampleNormalised(columnPosition(c), rowPosition(r));
+        if (regularRow(r)) {
+            computeRowWeights(rows[static_cast<size_t>(r)], rowWeights);
+            // A sample outside the grid writes the same line for either
+            // channel, so taking the x samples before the y samples leaves
+            // the console output as texel-by-texel sampling writes it.
+            sampleRow(velocityX, r, rowWeights, samplesX.data());
+            sampleRow(velocityY, r, rowWeights, samplesY.data());
+        } else {
+            for (int c = 0; c < columnCount; ++c) {
+                samplesX[static_cast<size_t>(c)] = sampleTexel(velocityX, c, r);
+                samplesY[static_cast<size_t>(c)] = sampleTexel(velocityY, c, r);
             }
-            encodeVector(a, b, flipped, texel);
         }
+        encodeRow(samplesX.data(), samplesY.data(), flipped,
+                  texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount) * 3);
     }
+}
+
+void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights,
+                            float *samples) const
+{
+    const int rowOffset = rows[static_cast<size_t>(row)].offset;
+    for (int c = 0; c < columnCount; ++c) {
+        const size_t column = static_cast<size_t>(c);
+        samples[column] = regularColumn[column]
+            ? sampleAt(channel, columns[column].offset + rowOffset, rowWeights, c)
+            : sampleTexel(channel, c, row);
+    }
+}
+
+void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, bool flipped, float *rowTexels) const
+{
+    // encodeVector for a whole row, in a form the compiler can run several
+    // columns at once: v.z is 0, so |v| is the square root of v.x^2 + v.y^2.
+    const float sign = flipped ? 1.0f : -1.0f;
+    for (int c = 0; c < columnCount; ++c) {
+        const float a = samplesX[c] == 0.0f ? zeroVelocityStandIn : samplesX[c];
+        const float b = samplesY[c] == 0.0f ? zeroVelocityStandIn : samplesY[c];
+        const float x = sign * b;
+        const float y = sign * a;
+        const float length = std::sqrt(x * x + y * y);
+        float *texel = rowTexels + 3 * c;
+        texel[0] = 0.5f + 0.5f * x / length;
+        texel[1] = 0.5f + 0.5f * y / length;
+        texel[2] = length;
+    }
+}
+
+void FieldTexels::normaliseRow(const DataChannel &channel, float *rowTexels) const
+{
+    // DataChannel::normalise over a whole row at once.
+    const float min = channel.getMin();
+    const float max = channel.getMax();
+    if (!(max > min)) {
+        std::fill(rowTexels, rowTexels + columnCount, 0.0f);
+        return;
+    }
+    const float range = max - min;
+    for (int c = 0; c < columnCount; ++c)
+        rowTexels[c] = (rowTexels[c] - min) / range;
 }
 
 void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
                                     const RowStarted &rowStarted) const
 {
-    CellWeights cell;
+    RowWeights rowWeights(columnCount);
     for (int r = 0; r < rowCount; ++r) {
         if (rowStarted)
             rowStarted(r);
         const AxisCell &row = rows[static_cast<size_t>(r)];
-        float *texel = texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount);
-        for (int c = 0; c < columnCount; ++c, ++texel) {
-            const AxisCell &column = columns[static_cast<size_t>(c)];
-            float value;
-            if (column.inside && row.inside) {
-                cellWeights(column, row, cell);
-                value = sampleAt(channel, cell);
-            } else {
-                value = channel.sampleNormalised(columnPosition(c), rowPosition(r));
-            }
-            *texel = channel.normalise(value);
+        float *rowTexels = texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount);
+        if (regularRow(r)) {
+            computeRowWeights(row, rowWeights);
+            sampleRow(channel, r, rowWeights, rowTexels);
+            normaliseRow(channel, rowTexels);
+        } else {
+            for (int c = 0; c < columnCount; ++c)
+                rowTexels[c] = channel.normalise(sampleTexel(channel, c, r));
         }
     }
 }

@@ -84,11 +84,29 @@ private:
         float weights[4];
     };
 
+    // Normalised corner weights of every texel of one row whose cell has all
+    // four corners; entry c of weights[k] belongs to column c.
+    struct RowWeights
+    {
+        explicit RowWeights(int columns);
+        std::vector<float> weights[4];
+    };
+
     void prepareColumns();
     void prepareRows();
     bool checkRectilinear() const;
+    // Whether row r can use computeRowWeights.
+    bool regularRow(int row) const;
+    void computeRowWeights(const AxisCell &row, RowWeights &rowWeights) const;
     void cellWeights(const AxisCell &column, const AxisCell &row, CellWeights &cell) const;
     float sampleAt(const DataChannel &channel, const CellWeights &cell) const;
+    float sampleAt(const DataChannel &channel, int node, const RowWeights &rowWeights, int column) const;
+    // Samples of a regular row (see regularRow) into samples[0 .. width()).
+    void sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights, float *samples) const;
+    void normaliseRow(const DataChannel &channel, float *rowTexels) const;
+    void encodeRow(const float *samplesX, const float *samplesY, bool flipped, float *rowTexels) const;
+    // One texel sampled as getCellWeights and sample would do it.
+    float sampleTexel(const DataChannel &channel, int column, int row) const;
 
     const GridGeometry &grid;
     int columnCount;
@@ -99,4 +117,8 @@ private:
     float sampleZ;                  // world z of every sample position
     std::vector<AxisCell> columns;  // columns[c]: the cell column of texel column c
     std::vector<AxisCell> rows;     // rows[r]: the cell row of texel row r
+    // The same per column, laid out for the row loops of rectilinear grids.
+    std::vector<float> columnSquaredToFound;
+    std::vector<float> columnSquaredToPrevious;
+    std::vector<unsigned char> regularColumn;   // inside, with a column before the found one
 };

@@ -176,6 +176,7 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
     QTest::newRow("non-uniform spacing") << variedFiles({0, 0.1f, 0.35f, 0.4f, 1.7f, 2.0f}, {-1, -0.2f, 0.3f, 2.5f}, false)
                                          << false << false;
     QTest::newRow("flipped, non-uniform") << variedFiles({-3, -2.9f, 0, 4}, {1, 1.25f, 3, 6.5f, 7}, true) << false << false;
+    QTest::newRow("repeated coordinates") << variedFiles({0, 0, 1, 2, 2}, {0, 1, 1, 3}, false) << false << false;
     QTest::newRow("one row") << variedFiles({0, 1, 3, 4}, {2}, false) << false << false;
     // (max - min) + min rounds above max: row 0 (y = 1) samples outside the grid.
     QTest::newRow("top row rounds outside") << variedFiles({0, 1, 2}, {-29.1263695f, -10, 0, 6.43155575f}, false)
