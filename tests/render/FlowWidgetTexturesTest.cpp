@@ -52,6 +52,7 @@ private slots:
     void paddedTextureKeepsContentStride();
     void channelSelectionIgnoresIndexOutsideList();
     void transferTextureHoldsTable();
+    void unbindableVectorTextureStillRebuildsTexels();
 };
 
 void FlowWidgetTexturesTest::cleanup()
@@ -259,6 +260,52 @@ void FlowWidgetTexturesTest::transferTextureHoldsTable()
     const std::vector<float> table = rampTransferTable();
     for (size_t k = 0; k < stored.size(); ++k)
         QVERIFY(std::fabs(stored[k] - table[k]) < 1e-4f);
+}
+
+void FlowWidgetTexturesTest::unbindableVectorTextureStillRebuildsTexels()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f)));
+
+    // The vector texture is the view's one RGB texture of the field's size.
+    GLuint vectorTexture = 0;
+    for (GLuint name = 1; name < 64 && vectorTexture == 0; ++name) {
+        if (!glIsTexture(name) || view.getDataTextures().contains(name))
+            continue;
+        glBindTexture(GL_TEXTURE_2D, name);
+        if (glGetError() != GL_NO_ERROR)
+            continue;
+        GLint width = 0;
+        GLint format = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        if (width == 4 && format == GL_RGB)
+            vectorTexture = name;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    QVERIFY(vectorTexture != 0);
+    // Its name now belongs to a 1D texture: binding it as 2D fails.
+    glDeleteTextures(1, &vectorTexture);
+    glBindTexture(GL_TEXTURE_1D, vectorTexture);
+    glBindTexture(GL_TEXTURE_1D, 0);
+
+    std::unique_ptr<Dataset> next = loadDataset(uniformFlowFiles(6, 3, 0.0f, 1.0f, 1));
+    QVERIFY(next);
+    ConsoleCapture capture;
+    view.loadData(next.get());
+    capture.stop();
+    QCOMPARE(capture.err(), std::string("Could not bind texture: invalid operation\n"));
+
+    // The CPU copy follows the new field, which the streamline placement reads.
+    QCOMPARE(view.getFieldWidth(), 6);
+    QCOMPARE(view.getFieldHeight(), 3);
+    const FieldTexels field(*next->getGrid());
+    std::vector<float> vectorTexels(18 * 3);
+    field.computeVectorTexels(*next->getChannel(0), *next->getChannel(1), vectorTexels.data());
+    QVERIFY(sameBits(view.getVectorTexels(), vectorTexels.data(), vectorTexels.size()));
+    QCOMPARE(view.channelNames(), (QStringList{"Velocity", "Data 1"}));
+    QCOMPARE(textureSize(GL_TEXTURE_2D, view.getDataTextures()[1]), QSize(6, 3));
 }
 
 int runFlowWidgetTexturesTests(int argc, char **argv)
