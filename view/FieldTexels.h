@@ -18,6 +18,11 @@ class GridGeometry;
 // Every texel equals what DataChannel::sampleNormalised(x, y) gives, bit for
 // bit, but the cell search is done once per column and once per row: the
 // column of the cell around a texel depends only on x, its row only on y.
+// On a rectilinear grid (every node at its column's x and its row's y, all at
+// one z) the squared corner distances split into an x part per column and a
+// y part per row too, and the weights of a whole row are computed at once;
+// a data texel then costs about as much as a bilinear resample. Other grids
+// weigh the actual node positions texel by texel.
 // Texels outside the grid's bounding box (possible on the first row, where
 // y = 1 may round past the top) go through sampleNormalised itself, so its
 // "Outside of the dataset" line appears exactly where it would.
