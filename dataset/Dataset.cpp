@@ -37,7 +37,7 @@ bool isSlot(int slot)
 Dataset::~Dataset()
 {
     for (int k = 0; k < slotCount; ++k) {
-        if (slots[k])
+        if (channels[k])
             deleteChannel(k);
     }
 }
@@ -92,7 +92,7 @@ bool Dataset::load(std::string path, bool swap)
             discard();
             return false;
         }
-        slots[slot]->copyFrom(buffer.get(), channelCount, k);
+        channels[slot]->copyFrom(buffer.get(), channelCount, k);
     }
     return true;
 }
@@ -137,7 +137,7 @@ bool Dataset::readDataFile(const std::string &dataPath, bool swap, std::unique_p
 
 bool Dataset::hasChannels() const
 {
-    for (const auto &slot : slots) {
+    for (const auto &slot : channels) {
         if (slot)
             return true;
     }
@@ -147,7 +147,7 @@ bool Dataset::hasChannels() const
 void Dataset::discard()
 {
     for (int k = 0; k < slotCount; ++k) {
-        if (slots[k])
+        if (channels[k])
             deleteChannel(k);
     }
     grid.clear();
@@ -158,9 +158,9 @@ void Dataset::discard()
 int Dataset::createChannel()
 {
     for (int k = 0; k < slotCount; ++k) {
-        if (!slots[k]) {
+        if (!channels[k]) {
             std::cout << "Creating channel at " << k << " ... ";
-            slots[k].reset(new DataChannel(&grid));
+            channels[k].reset(new DataChannel(&grid));
             return k;
         }
     }
@@ -170,17 +170,17 @@ int Dataset::createChannel()
 
 void Dataset::deleteChannel(int slot)
 {
-    if (!isSlot(slot) || !slots[slot]) {
+    if (!isSlot(slot) || !channels[slot]) {
         std::cout << "Tried to delete a non-existing channel at " << slot << "." << std::endl;
         return;
     }
     std::cout << "Deleting channel at " << slot << " ... ";
-    slots[slot].reset();
+    channels[slot].reset();
 }
 
 DataChannel *Dataset::getChannel(int slot) const
 {
-    return isSlot(slot) ? slots[slot].get() : nullptr;
+    return isSlot(slot) ? channels[slot].get() : nullptr;
 }
 
 int Dataset::createPositionChannel(int component)
@@ -195,7 +195,7 @@ int Dataset::createPositionChannel(int component)
         return -1;
     // Node records are packed float triples, read as one interleaved buffer.
     const Vector3 *positions = grid.positions();
-    slots[slot]->copyFrom(positions ? &positions->x : nullptr, 3, component);
+    channels[slot]->copyFrom(positions ? &positions->x : nullptr, 3, component);
     return slot;
 }
 
@@ -212,7 +212,7 @@ int Dataset::createMagnitudeChannel(int a, int b, int c)
     const int slot = createChannel();
     if (slot < 0)
         return -1;
-    DataChannel *magnitude = slots[slot].get();
+    DataChannel *magnitude = channels[slot].get();
     const int nodes = magnitude->getValueCount();
     for (int n = 0; n < nodes; ++n) {
         const double x = first->getValue(n);

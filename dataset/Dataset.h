@@ -66,6 +66,6 @@ private:
 
     int timesteps = 0;                                  // fifth header number, reported only
     GridGeometry grid;
-    std::unique_ptr<DataChannel> slots[slotCount];     // slots[k]: slot k's channel, null when free
+    std::unique_ptr<DataChannel> channels[slotCount];  // channels[k]: slot k's channel, null when free
     int channelCount = 0;                               // data file floats per node, set by load
 };
