@@ -1,16 +1,13 @@
 // Field textures of the view: the vector texture and one data texture per
 // displayable channel, built on the CPU from a dataset and uploaded to GL, and
 // the one-dimensional transfer-function texture.
-// Dataset.h names a member "slots", which Qt's headers turn into a macro:
-// it goes first.
-#include "dataset/Dataset.h"
-
 #include "view/FlowWidget.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "dataset/Dataset.h"
 #include "view/FieldTexels.h"
 #include "view/GLErrors.h"
 #include "view/TextureCapabilities.h"

@@ -1,9 +1,8 @@
 #pragma once
 
-// Dataset.h names a member "slots", which Qt's headers turn into a macro.
-#include "dataset/Dataset.h"
-
 #include "view/FlowWidget.h"
+
+#include "dataset/Dataset.h"
 
 #include <QColor>
 #include <QPointF>
