@@ -10,6 +10,8 @@ uniform sampler2D tex_vector;     // unit 0
 uniform sampler2D tex_data;       // unit 2
 uniform int arrowScaling;         // 1: sprite shrinks with the magnitude
 uniform int arrowSize;            // sprite edge in pixels
+uniform int flippedGrid;          // 1: the grid stores y fastest, and the
+                                  // vector texture holds the reversed direction
 
 varying vec2 arrowDirection;      // unit direction on screen, x right, y up
 varying float dataValue;          // normalised channel value at the point
@@ -21,6 +23,8 @@ void main()
     vec2 fieldCoordinate = (gl_TextureMatrix[0] * vec4(gl_Vertex.xy, 0.0, 1.0)).xy;
     vec3 vector = texture2DLod(tex_vector, fieldCoordinate, 0.0).rgb;
     vec2 viewDirection = vec2(1.0 - 2.0 * vector.g, 2.0 * vector.r - 1.0);
+    if (flippedGrid == 1)
+        viewDirection = -viewDirection;
 
     // Through the projection, so a mirrored view turns the arrows with it.
     vec2 screenDirection = (gl_ModelViewProjectionMatrix * vec4(viewDirection, 0.0, 0.0)).xy;

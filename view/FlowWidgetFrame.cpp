@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "dataset/Dataset.h"
 #include "shaders/Exception.h"
 #include "shaders/ShaderProgram.h"
 #include "view/LineStrips.h"
@@ -163,6 +164,10 @@ void FlowWidget::drawGlyphPass()
     setSampler(*glyphProgram, "colorCoding", glyphColorCoding ? 1 : 0);
     setSampler(*glyphProgram, "arrowScaling", glyphScaling ? 1 : 0);
     setSampler(*glyphProgram, "arrowSize", glyphSize);
+    // On a grid stored y fastest the vector texture encodes the reversed
+    // direction; the evenly spaced lines don't mind (they are traced both
+    // ways), but an arrow must point downstream.
+    setSampler(*glyphProgram, "flippedGrid", dataset && dataset->getGrid()->isFlipped() ? 1 : 0);
 
     glPointSize(float(glyphSize));
     drawGlyphLattice(glyphSpacing, glyphAlpha);

@@ -102,6 +102,7 @@ private slots:
     void colourCodingShowsChannelThroughTransferTable();
     void glyphsPointAlongUniformField_data();
     void glyphsPointAlongUniformField();
+    void glyphsGoRoundVortex_data();
     void glyphsGoRoundVortex();
     void glyphLattice_data();
     void glyphLattice();
@@ -177,25 +178,34 @@ void FlowWidgetFrameTest::glyphsPointAlongUniformField()
 
     for (float x : latticeCoarse) {
         for (float y : latticeCoarse) {
-            // The glyph shows the direction the vector texture stores ...
-            const QPointF direction = decodedDirection(view, x, y);
-            // ... which on an unflipped grid is the velocity with y turned
-            // downwards, as view y runs opposite to grid y.
-            if (!yFastest) {
-                const double length = std::hypot(velocityX, velocityY);
-                QVERIFY(std::fabs(direction.x() - velocityX / length) < 1e-3);
-                QVERIFY(std::fabs(direction.y() + velocityY / length) < 1e-3);
-            }
+            // The glyph points downstream: the velocity with y turned
+            // downwards, as view y runs opposite to grid y. The vector
+            // texture stores that direction on an unflipped grid and its
+            // reverse on a flipped one.
+            const double length = std::hypot(velocityX, velocityY);
+            const QPointF direction(velocityX / length, -velocityY / length);
+            const QPointF stored = decodedDirection(view, x, y);
+            const double sign = yFastest ? -1.0 : 1.0;
+            QVERIFY(std::fabs(stored.x() - sign * direction.x()) < 1e-3);
+            QVERIFY(std::fabs(stored.y() - sign * direction.y()) < 1e-3);
             QVERIFY2(arrowPointsAlong(frame, window(frame, x, y), direction, glyphSize),
                      qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
         }
     }
 }
 
+void FlowWidgetFrameTest::glyphsGoRoundVortex_data()
+{
+    QTest::addColumn<bool>("yFastest");
+    QTest::newRow("x fastest") << false;
+    QTest::newRow("y fastest") << true;
+}
+
 void FlowWidgetFrameTest::glyphsGoRoundVortex()
 {
+    QFETCH(bool, yFastest);
     // Counter-clockwise about the grid's centre: v = (-(y - 0.5), x - 0.5).
-    DatasetFiles files = uniformFlowFiles(21, 21, 0.0f, 0.0f);
+    DatasetFiles files = uniformFlowFiles(21, 21, 0.0f, 0.0f, 0, yFastest);
     files.record = [](int i, int j) {
         const float x = float(i) / 20.0f;
         const float y = float(j) / 20.0f;
