@@ -1,5 +1,4 @@
-// Dataset.h first: its member named "slots" must be read before Qt defines
-// the keyword; then FlowWidget.h, whose GLEW must precede Qt's GL headers.
+// FlowWidget.h early: its GLEW must precede Qt's GL headers.
 #include "dataset/Dataset.h"
 #include "view/FlowWidget.h"
 
@@ -32,6 +31,8 @@ MainWindow::MainWindow()
     createViewAndTransferFunction();
     connectControls();
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::createViewAndTransferFunction()
 {
@@ -102,14 +103,17 @@ void MainWindow::openDataFiles()
     auto dataset = std::make_unique<Dataset>();
     if (!dataset->load(QFile::encodeName(path).toStdString(), false))
         return;   // the loader has reported why; nothing else changes
-    showDataset(dataset.release());
+    showDataset(std::move(dataset));
 }
 
-// The view keeps every dataset it is given for the rest of the run.
-void MainWindow::showDataset(Dataset *dataset)
+// The view refers to the dataset it shows; the one it showed before is no
+// longer referred to once the view has switched, and is released then.
+void MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
 {
     flowWidget->makeCurrent();
-    flowWidget->loadData(dataset);
+    if (!flowWidget->loadData(dataset.get()))
+        return;   // refused with its reason on the console; nothing changes
+    shownDataset = std::move(dataset);
     reapplySeededStreamlineSettings();
     ChannelSelector->clear();
     ChannelSelector->insertItems(0, flowWidget->channelNames());

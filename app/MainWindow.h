@@ -4,6 +4,8 @@
 
 #include "app/Ui_MainWindow.h"
 
+#include <memory>
+
 class Dataset;
 class FlowWidget;
 class TransferFuncWidget;
@@ -22,6 +24,7 @@ class MainWindow : public QMainWindow, public Ui_MainWindow
 
 public:
     MainWindow();
+    ~MainWindow() override;   // out of line: Dataset is incomplete here
 
 protected slots:
     void About();
@@ -36,9 +39,10 @@ protected slots:
 private:
     void createViewAndTransferFunction();
     void connectControls();
-    void showDataset(Dataset *dataset);
+    void showDataset(std::unique_ptr<Dataset> dataset);
     void reapplySeededStreamlineSettings();
 
+    std::unique_ptr<Dataset> shownDataset;   // the dataset the view shows
     FlowWidget *flowWidget = nullptr;
     TransferFuncWidget *transferFuncWidget = nullptr;
     TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;

@@ -41,8 +41,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Field textures. loadData needs the view's GL context current.
-    void loadData(Dataset *dataset);
+    // Field textures. Returns false, changing nothing, for a dataset that has
+    // no room for the view's three derived channels.
+    bool loadData(Dataset *dataset);
     bool hasDataset() const { return dataset != nullptr; }
     QStringList channelNames() const { return channelNameList; }
     // table: 512 entries of red, green, blue, alpha in 0..1.

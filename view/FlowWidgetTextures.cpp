@@ -94,10 +94,10 @@ size_t texelCount(int textureWidth, int textureHeight)
 
 } // namespace
 
-void FlowWidget::loadData(Dataset *newDataset)
+bool FlowWidget::loadData(Dataset *newDataset)
 {
     if (newDataset == nullptr)
-        return;
+        return false;
     // Slot -1 must never be used: a dataset the view cannot extend is not shown.
     if (countFreeSlots(*newDataset) < viewChannels) {
         std::cerr << "+ Cannot show a dataset with " << newDataset->getNumChannels() - Dataset::velocityChannels
@@ -105,7 +105,7 @@ void FlowWidget::loadData(Dataset *newDataset)
                   << " free channel slots for node positions and velocity magnitude (at most "
                   << Dataset::slotCount - Dataset::velocityChannels - viewChannels << " data channels)."
                   << std::endl;
-        return;
+        return false;
     }
     makeCurrent();
     dataset = newDataset;
@@ -119,6 +119,7 @@ void FlowWidget::loadData(Dataset *newDataset)
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
     buildFieldTextures();
     std::cout << "- Data Texture generated." << std::endl << std::endl;
+    return true;
 }
 
 void FlowWidget::buildFieldTextures()

@@ -908,8 +908,16 @@ void TestApp::openDataset()
     w->ChannelSelector->setCurrentIndex(2);
     QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures()[2]);
 
-    // A second open leaves only its own entries, Velocity current.
+    // A second open leaves only its own entries, Velocity current, and
+    // releases the first dataset (its eight channels) once the view has
+    // switched to the new one.
+    ConsoleCapture reopen;
     openThroughMenu(oneChannel);
+    reopen.stop();
+    const QString reopenText = QString::fromStdString(reopen.out());
+    QVERIFY(reopenText.indexOf("Deleting channel at 7 ... ok")
+            > reopenText.indexOf("- Data Texture generated."));
+    QVERIFY(!reopenText.contains("Deleting channel at 8 "));
     QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1"}));
     QCOMPARE(w->ChannelSelector->currentIndex(), 0);
     QCOMPARE(view()->getFieldWidth(), 32);

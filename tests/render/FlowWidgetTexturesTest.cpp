@@ -156,7 +156,7 @@ void FlowWidgetTexturesTest::refusesDatasetWithoutRoomForViewChannels()
     std::unique_ptr<Dataset> crowded = loadDataset(uniformFlowFiles(5, 5, 1.0f, 0.0f, 11));
     QVERIFY(crowded);
     ConsoleCapture capture;
-    view.loadData(crowded.get());
+    QVERIFY(!view.loadData(crowded.get()));
     capture.stop();
 
     QCOMPARE(capture.err(), std::string("+ Cannot show a dataset with 11 data channels: the view needs 3 free "
