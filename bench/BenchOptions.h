@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Command-line options of the benchmark program.
+//
+//   ondrevo_bench [--sizes 256,512,1024,2048] [--reps 5] [--dseps 5,10]
+//                 [--data FOLDER] [--dump-lines FILE]
+class BenchOptions
+{
+public:
+    // Fills the options from the arguments after the program name. Returns
+    // false with a one-line reason in error when an argument is not understood.
+    bool parse(const std::vector<std::string> &arguments, std::string &error);
+    static std::string usage();
+
+    std::vector<int> sizes{256, 512, 1024, 2048};   // grid nodes per side, one field per entry
+    int reps = 5;                                   // timed runs per figure; the median is shown
+    std::vector<int> dSeps{5, 10};                  // separating distances of the even placement, texels
+    std::string dataFolder;                         // where the fields are written; empty: a temporary folder
+    std::string dumpLinesFile;                      // evenly spaced lines of the last size, first DSep; empty: none
+
+private:
+    static bool parseList(const std::string &text, int lowest, int highest, std::vector<int> &values);
+};

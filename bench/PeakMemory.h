@@ -1,0 +1,15 @@
+#pragma once
+
+// The process's peak resident memory (VmHWM of /proc/self/status), which can
+// be lowered to the current resident size before a measurement so that each
+// figure reports its own peak.
+class PeakMemory
+{
+public:
+    // Lowers the peak to the current resident size (writes 5 to
+    // /proc/self/clear_refs); without that file the peak stays the process's.
+    static void reset();
+    // Peak resident memory in MiB: VmHWM, or getrusage's ru_maxrss where
+    // /proc is not readable.
+    static double peakMiB();
+};

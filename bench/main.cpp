@@ -1,0 +1,153 @@
+// ondrevo_bench: times loading, texture building, drawing and streamline
+// computation of the viewer on generated vortex-lattice fields of growing
+// size and prints the figures as a table (see BenchOptions for the options).
+// Needs a display for the view's GL context; scripts/bench provides one.
+
+// Dataset.h first: it must not follow Qt's headers (see Dataset.h).
+#include "dataset/Dataset.h"
+
+#include "view/FlowWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
+#include <cstdio>
+#include <iostream>
+
+#include "bench/BenchOptions.h"
+#include "bench/BenchSummary.h"
+#include "bench/BenchTable.h"
+#include "bench/FieldBenchmark.h"
+#include "bench/QuietStdout.h"
+
+namespace {
+
+const int viewSide = 640;       // pixels
+const int exposeTimeoutMillis = 10000;
+
+std::string fieldName(int size)
+{
+    return "bench" + std::to_string(size);
+}
+
+// Writes the vortex-lattice field of size x size nodes with the sample-data tool.
+bool generateField(const QString &tool, const std::string &folder, int size)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(tool, {QStringLiteral("--size"), QString::number(size), QStringLiteral("--name"),
+                         QString::fromStdString(fieldName(size)), QString::fromStdString(folder)});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::cerr << "+ The sample-data tool '" << tool.toStdString() << "' could not write the " << size << "x"
+                  << size << " field." << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void removeField(const std::string &folder, int size)
+{
+    const QString base = QString::fromStdString(folder + "/" + fieldName(size));
+    QFile::remove(base + QStringLiteral(".gri"));
+    QFile::remove(base + QStringLiteral(".00000.dat"));
+}
+
+// Shows the view at 640 x 640 and waits until its GL set-up has run.
+bool showView(FlowWidget &view)
+{
+    QuietStdout quiet;
+    view.resize(viewSide, viewSide);
+    view.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!(view.windowHandle() && view.windowHandle()->isExposed()) && clock.elapsed() < exposeTimeoutMillis)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    view.updateGL();
+    return view.windowHandle() && view.windowHandle()->isExposed() && view.isValid();
+}
+
+std::string processorName()
+{
+    QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuInfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : cpuInfo.readAll().split('\n')) {
+            if (line.startsWith("model name"))
+                return line.mid(line.indexOf(':') + 1).trimmed().toStdString();
+        }
+    }
+    return "unknown processor";
+}
+
+void printMachine(FlowWidget &view)
+{
+    view.makeCurrent();
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    std::cout << "- Machine: " << processorName() << ", " << QThread::idealThreadCount() << " cores; GL: "
+              << (renderer ? renderer : "unknown") << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    std::vector<std::string> arguments;
+    for (const QString &argument : QCoreApplication::arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    BenchOptions options;
+    std::string error;
+    if (!options.parse(arguments, error)) {
+        std::cerr << "+ " << error << std::endl << BenchOptions::usage();
+        return 2;
+    }
+
+    // The view reads its GLSL files and arrow image from the program's folder.
+    const QString binFolder = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(binFolder);
+    const QString tool = binFolder + QStringLiteral("/make_sample_data");
+    QTemporaryDir temporary;
+    const bool keepFields = !options.dataFolder.empty();
+    const std::string folder = keepFields ? options.dataFolder : temporary.path().toStdString();
+    if (!QDir().mkpath(QString::fromStdString(folder))) {
+        std::cerr << "+ Cannot create the folder '" << folder << "' for the fields." << std::endl;
+        return 1;
+    }
+
+    FlowWidget view;
+    if (!showView(view)) {
+        std::cerr << "+ The view could not be shown with a GL context; the benchmark needs a display." << std::endl;
+        return 1;
+    }
+    printMachine(view);
+
+    BenchTable table;
+    {
+        FieldBenchmark benchmark(options, view, table);
+        for (size_t k = 0; k < options.sizes.size(); ++k) {
+            const int size = options.sizes[k];
+            if (!generateField(tool, folder, size))
+                return 1;
+            std::cout << "- Measuring " << size << "x" << size << " nodes, " << options.reps << " runs per figure ..."
+                      << std::endl;
+            const bool last = k + 1 == options.sizes.size();
+            const bool measured = benchmark.run(size, folder + "/" + fieldName(size) + ".gri",
+                                                last && !options.dumpLinesFile.empty());
+            if (!keepFields)
+                removeField(folder, size);
+            if (!measured)
+                return 1;
+        }
+    }
+
+    std::cout << std::endl;
+    std::fflush(stdout);
+    table.print(stdout);
+    BenchSummary::print(table, options.sizes, options.dSeps, stdout);
+    std::cout << std::endl << "- Benchmark done." << std::endl;
+    return 0;
+}
