@@ -78,7 +78,7 @@ bool EvenStreamlines::place(const float *vectorTexels, int width, int height, in
         return false;
     setField(vectorTexels, width, height);
     directionRule = mode;
-    separationCells = QVector<QVector<QPointF>>(cellColumns * cellRows);
+    separationCells = QVector<QVector<FiledPoint>>(cellColumns * cellRows);
 
     QVector<QPointF> line;
     traceEvenStreamline(firstSeed, line);
@@ -112,6 +112,7 @@ void EvenStreamlines::traceEvenStreamline(QPointF seed, QVector<QPointF> &line)
         return;
     if (!farEnough(seed, cellColumn(seed.x()), cellRow(seed.y()), float(dSep)))
         return;
+    currentLine = evenStreamlines.size();
     file(seed);
     line.append(seed);
     traceHalf(seed, 1.0, line);
@@ -140,7 +141,11 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
             points.append(q);
             return;
         }
-        if (!farEnough(q, cellColumn(q.x()), cellRow(q.y()), dTest))
+        const int cx = cellColumn(q.x());
+        const int cy = cellRow(q.y());
+        if (!farEnough(q, cx, cy, dTest))
+            return;
+        if (dTest < 0.5f * stepSize && !clearOfOwnLine(q, cx, cy))
             return;
         if (!(texelMagnitude(int(q.x()), int(q.y())) > minimumSpeed))
             return;
@@ -185,11 +190,30 @@ bool EvenStreamlines::cellClear(const QPointF &p, int cx, int cy, float d) const
     if (cx < 0 || cy < 0 || cx >= cellColumns || cy >= cellRows)
         return true;
     const float limit = d * d;
-    for (const QPointF &q : separationCells[cx + cy * cellColumns]) {
-        const double dx = p.x() - q.x();
-        const double dy = p.y() - q.y();
+    for (const FiledPoint &filed : separationCells[cx + cy * cellColumns]) {
+        const double dx = p.x() - filed.point.x();
+        const double dy = p.y() - filed.point.y();
         if (dx * dx + dy * dy < limit)
             return false;
+    }
+    return true;
+}
+
+bool EvenStreamlines::clearOfOwnLine(const QPointF &p, int cx, int cy) const
+{
+    const float halfStep = 0.5f * stepSize;
+    const float limit = halfStep * halfStep;
+    for (int y = cy - 1; y <= cy + 1; ++y) {
+        for (int x = cx - 1; x <= cx + 1; ++x) {
+            if (x < 0 || y < 0 || x >= cellColumns || y >= cellRows)
+                continue;
+            for (const FiledPoint &filed : separationCells[x + y * cellColumns]) {
+                const double dx = p.x() - filed.point.x();
+                const double dy = p.y() - filed.point.y();
+                if (filed.line == currentLine && dx * dx + dy * dy < limit)
+                    return false;
+            }
+        }
     }
     return true;
 }
@@ -206,7 +230,7 @@ int EvenStreamlines::cellRow(double y) const
 
 void EvenStreamlines::file(const QPointF &p)
 {
-    separationCells[cellColumn(p.x()) + cellRow(p.y()) * cellColumns].append(p);
+    separationCells[cellColumn(p.x()) + cellRow(p.y()) * cellColumns].append({p, currentLine});
 }
 
 int EvenStreamlines::halfPointLimit() const

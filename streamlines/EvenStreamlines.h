@@ -22,6 +22,11 @@
 // can be formed, or after halfPointLimit() points. Every candidate leaves one
 // entry in lines(), empty when it was rejected.
 //
+// Closed orbits: a line also keeps half a step from its own earlier points
+// (which only matters when DTest is smaller than that), so with a DTest near
+// 0 a line on a closed orbit ends where it comes round to itself instead of
+// circling on top of its own points.
+//
 // Usage: prepare(W, H) refuses when DTest is not below the step size; then
 // place(texels, W, H, mode, firstSeed).
 class EvenStreamlines
@@ -81,13 +86,22 @@ public:
     // True when no accepted point in cell (cx, cy) is closer to p than d
     // (a cell outside the grid is clear).
     bool cellClear(const QPointF &p, int cx, int cy, float d) const;
+    // True when no point of the line being traced in the 3 x 3 cells around
+    // (cx, cy) is closer to p than half a step.
+    bool clearOfOwnLine(const QPointF &p, int cx, int cy) const;
 
     // Most points one half of a line may add: enough for a path of
-    // 4 x (W + H) x max(W, H) texels. Only a line that never comes within DTest
-    // of its own points, such as a closed orbit with DTest 0, gets there.
+    // 4 x (W + H) x max(W, H) texels. A backstop: the distance tests end every
+    // line long before.
     int halfPointLimit() const;
 
 private:
+    struct FiledPoint
+    {
+        QPointF point;
+        int line;       // index in lines() of the line it belongs to
+    };
+
     void traceEvenStreamline(QPointF seed, QVector<QPointF> &line);
     // Extends the line from p0 downstream (direction +1) or upstream (-1);
     // upstream points are gathered in reverse order.
@@ -105,7 +119,8 @@ private:
     int cellRows = 0;
     // Cell cx + cy * cellColumns holds the accepted points that fall in it, in
     // acceptance order; a cell is at least DSep texels wide and high.
-    QVector<QVector<QPointF>> separationCells;
+    QVector<QVector<FiledPoint>> separationCells;
+    int currentLine = 0;            // index in lines() of the line being traced
     QVector<QPointF> seedQueue;     // candidates; entries before seedQueueHead are done
     int seedQueueHead = 0;
     QList<QVector<QPointF>> evenStreamlines;

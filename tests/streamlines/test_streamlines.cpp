@@ -163,6 +163,7 @@ private slots:
     void halvesEndWithOnePointOutside();
     void zeroDirectionSumEndsTheLine_data();
     void zeroDirectionSumEndsTheLine();
+    void closedOrbitsWithZeroDTestEnd_data();
     void closedOrbitsWithZeroDTestEnd();
     void largeDSepIsLimitedToOneCell();
     void rejectedFirstSeedGivesOneEmptyEntry_data();
@@ -773,26 +774,43 @@ void TestStreamlines::zeroDirectionSumEndsTheLine()
     QCOMPARE(even.lines(), expected);
 }
 
+void TestStreamlines::closedOrbitsWithZeroDTestEnd_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("stepSlider");
+    // A short Heun step keeps an orbit closed for thousands of turns.
+    QTest::newRow("Heun, step 0.5") << int(RK2) << 5;
+    QTest::newRow("Heun, step 3") << int(RK2) << 30;
+    QTest::newRow("Heun, step 0.1") << int(EulerRK2) << 1;
+}
+
 void TestStreamlines::closedOrbitsWithZeroDTestEnd()
 {
-    // A short step keeps the Heun orbits closed for thousands of steps.
-    const TexelField field = TexelField::circles(12, 12, 5.7, 6.2);
+    QFETCH(int, mode);
+    QFETCH(int, stepSlider);
+    const TexelField field = TexelField::circles(32, 32, 15.7, 16.2);
     EvenStreamlines even;
     even.setDTest(0);
-    even.setStepSize(5);
+    even.setStepSize(stepSlider);
     QCOMPARE(even.getDTest(), 0.0f);
-    QVERIFY(even.place(field.texels.data(), 12, 12, RK2, QPointF(8.7, 6.2)));
-    // Nothing stops a circle but the length limit of each half.
-    const int limit = even.halfPointLimit();
-    QCOMPARE(limit, int(std::ceil(4.0 * 24 * 12 / 0.5)));
-    int longest = 0;
+    QVERIFY(even.place(field.texels.data(), 32, 32, mode, QPointF(21.7, 16.2)));
+
+    // Nothing else keeps a line from circling on top of itself: it ends where
+    // it comes within half a step of its own earlier points, after about one
+    // turn (radius 6 for the first line) rather than at the length limit.
+    const double step = even.getStepSize();
+    const QVector<QPointF> first = even.lines().first();
+    const double turn = 2 * M_PI * 6.0 / step;
+    QVERIFY2(first.size() > 0.8 * turn && first.size() < 2.5 * turn + 2, qPrintable(QString::number(first.size())));
+    QVERIFY(first.size() < even.halfPointLimit());
     for (const auto &line : even.lines()) {
-        QVERIFY(line.size() <= 2 * limit + 1);
-        longest = std::max(longest, int(line.size()));
+        for (int a = 0; a < line.size(); ++a) {
+            for (int b = a + 1; b < line.size(); ++b) {
+                if (!outside(line[a], field) && !outside(line[b], field))
+                    QVERIFY(distance(line[a], line[b]) >= 0.5 * step);
+            }
+        }
     }
-    // One half circled until the limit (the other, stepping against the Heun
-    // probe, spirals out of the field).
-    QVERIFY2(longest > limit, qPrintable(QString::number(longest)));
 }
 
 void TestStreamlines::largeDSepIsLimitedToOneCell()
