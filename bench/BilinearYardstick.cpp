@@ -5,6 +5,7 @@
 
 void BilinearYardstick::resample(const float *values, int dimX, int dimY, int width, int height, float *texels)
 {
+    const float columnScale = float(dimX - 1) / float(width);
     for (int r = 0; r < height; ++r) {
         const float v = (1.0f - float(r) / float(height)) * float(dimY - 1);
         const int j = std::min(int(v), dimY - 2);
@@ -13,7 +14,7 @@ void BilinearYardstick::resample(const float *values, int dimX, int dimY, int wi
         const float *upper = lower + dimX;
         float *row = texels + std::size_t(r) * std::size_t(width);
         for (int c = 0; c < width; ++c) {
-            const float u = float(c) / float(width) * float(dimX - 1);
+            const float u = float(c) * columnScale;
             const int i = std::min(int(u), dimX - 2);
             const float fx = u - float(i);
             const float bottom = lower[i] + (lower[i + 1] - lower[i]) * fx;
