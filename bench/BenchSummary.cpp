@@ -22,12 +22,12 @@ void printScaling(const BenchTable &table, const std::string &name, int smallest
 {
     const BenchFigure *small = table.find(name, smallest);
     const BenchFigure *large = table.find(name, largest);
-    if (small == nullptr || large == nullptr || small->cost <= 0.0)
+    if (small == nullptr || large == nullptr || small->cpuCost() <= 0.0 || small->cost() <= 0.0)
         return;
-    const double ratio = large->cost / small->cost;
-    std::fprintf(out, "  %-34s %8.2f %-9s -> %8.2f %-9s  x %.2f  %s\n", name.c_str(), small->cost,
-                 small->costUnit.c_str(), large->cost, large->costUnit.c_str(), ratio,
-                 verdict(ratio <= scalingAim));
+    const double ratio = large->cpuCost() / small->cpuCost();
+    std::fprintf(out, "  %-34s %9.2f -> %9.2f %-9s  x %.2f  %-6s (wall x %.2f)\n", name.c_str(), small->cpuCost(),
+                 large->cpuCost(), large->costUnit.c_str(), ratio, verdict(ratio <= scalingAim),
+                 large->cost() / small->cost());
 }
 
 } // namespace
@@ -38,7 +38,7 @@ void BenchSummary::print(const BenchTable &table, const std::vector<int> &sizes,
     const int smallest = *std::min_element(sizes.begin(), sizes.end());
     const int largest = *std::max_element(sizes.begin(), sizes.end());
     if (largest > smallest) {
-        std::fprintf(out, "\nCost per unit of work from %dx%d to %dx%d nodes (aim: at most x %.0f):\n", smallest,
+        std::fprintf(out, "\nCPU cost per unit of work from %dx%d to %dx%d nodes (aim: at most x %.0f):\n", smallest,
                      smallest, largest, largest, scalingAim);
         printScaling(table, FieldBenchmark::allTexels, smallest, largest, out);
         printScaling(table, FieldBenchmark::eulerTrace, smallest, largest, out);
@@ -47,21 +47,22 @@ void BenchSummary::print(const BenchTable &table, const std::vector<int> &sizes,
             printScaling(table, FieldBenchmark::evenPlacement(dSep), smallest, largest, out);
     }
     if (const BenchFigure *opening = table.find(FieldBenchmark::opening, openingSize)) {
-        std::fprintf(out, "\nOpening %dx%d nodes with 3 data channels, load + loadData: %.1f ms"
+        std::fprintf(out, "\nOpening %dx%d nodes with 3 data channels, load + loadData: %.1f ms wall"
                           " (aim: well under %.0f ms)  %s\n",
-                     openingSize, openingSize, opening->medianMillis, openingAimMillis,
-                     verdict(opening->medianMillis < openingAimMillis));
+                     openingSize, openingSize, opening->wallMillis, openingAimMillis,
+                     verdict(opening->wallMillis < openingAimMillis));
     }
-    std::fprintf(out, "\nTexels of one data channel over the bilinear yardstick (aim: at most x %.0f):\n",
+    std::fprintf(out, "\nCPU time of the texels of one data channel over the bilinear yardstick (aim: at most x %.0f):\n",
                  yardstickAim);
     for (int size : sizes) {
         const BenchFigure *channel = table.find(FieldBenchmark::oneChannelTexels, size);
         const BenchFigure *yardstick = table.find(FieldBenchmark::yardstick, size);
-        if (channel == nullptr || yardstick == nullptr || yardstick->medianMillis <= 0.0)
+        if (channel == nullptr || yardstick == nullptr || yardstick->cpuMillis <= 0.0 || yardstick->wallMillis <= 0.0)
             continue;
-        const double ratio = channel->medianMillis / yardstick->medianMillis;
-        std::fprintf(out, "  %5dx%-5d %8.3f ms / %8.3f ms  x %.2f  %s\n", size, size, channel->medianMillis,
-                     yardstick->medianMillis, ratio, verdict(ratio <= yardstickAim));
+        const double ratio = channel->cpuMillis / yardstick->cpuMillis;
+        std::fprintf(out, "  %5dx%-5d %9.3f ms / %9.3f ms  x %.2f  %-6s (wall x %.2f)\n", size, size,
+                     channel->cpuMillis, yardstick->cpuMillis, ratio, verdict(ratio <= yardstickAim),
+                     channel->wallMillis / yardstick->wallMillis);
     }
     std::fflush(out);
 }

@@ -13,7 +13,11 @@ class BenchTable;
 // - opening a 1024 x 1024 field, load and loadData (aim: well under a second);
 // - the texel computation of one channel over the bilinear yardstick (aim: at
 //   most 3).
-// A figure that was not measured is left out.
+// Costs and ratios of single-threaded work are judged on the measuring
+// thread's CPU time, which other programs on a shared machine disturb far
+// less than the wall-clock time shown beside it; the opening, which waits for
+// the GL driver's threads, on wall-clock time. A figure that was not measured
+// is left out.
 class BenchSummary
 {
 public:

@@ -2,6 +2,27 @@
 
 #include <algorithm>
 
+namespace {
+
+double perUnit(double millis, double units, const std::string &unit)
+{
+    if (unit == "frames/s")
+        return millis > 0.0 ? 1000.0 / millis : 0.0;
+    return units > 0.0 ? millis * 1.0e6 / units : 0.0;
+}
+
+} // namespace
+
+double BenchFigure::cost() const
+{
+    return perUnit(wallMillis, units, costUnit);
+}
+
+double BenchFigure::cpuCost() const
+{
+    return perUnit(cpuMillis, units, costUnit);
+}
+
 void BenchTable::add(const BenchFigure &figure)
 {
     figures.push_back(figure);
@@ -23,15 +44,15 @@ void BenchTable::print(std::FILE *out) const
         if (std::find(names.begin(), names.end(), figure.name) == names.end())
             names.push_back(figure.name);
     }
-    std::fprintf(out, "%-34s %11s %12s %22s %9s  %s\n", "figure", "nodes", "median ms", "cost", "peak MiB",
-                 "notes");
+    std::fprintf(out, "%-34s %11s %10s %10s %21s %9s  %s\n", "figure", "nodes", "wall ms", "cpu ms", "cost (wall)",
+                 "peak MiB", "notes");
     for (const std::string &name : names) {
         for (const BenchFigure &figure : figures) {
             if (figure.name != name)
                 continue;
             const std::string nodes = std::to_string(figure.size) + "x" + std::to_string(figure.size);
-            std::fprintf(out, "%-34s %11s %12.3f %12.2f %-9s %9.1f  %s\n", figure.name.c_str(), nodes.c_str(),
-                         figure.medianMillis, figure.cost, figure.costUnit.c_str(), figure.peakMiB,
+            std::fprintf(out, "%-34s %11s %10.3f %10.3f %11.2f %-9s %9.1f  %s\n", figure.name.c_str(), nodes.c_str(),
+                         figure.wallMillis, figure.cpuMillis, figure.cost(), figure.costUnit.c_str(), figure.peakMiB,
                          figure.note.c_str());
         }
     }

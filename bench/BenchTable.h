@@ -9,11 +9,18 @@ struct BenchFigure
 {
     std::string name;           // what was measured, e.g. "dataset load"
     int size = 0;               // the field has size x size nodes
-    double medianMillis = 0.0;  // median wall-clock time of the runs
-    double cost = 0.0;          // medianMillis per unit of work, in costUnit
-    std::string costUnit;       // e.g. "ns/node", "ns/texel", "ns/step", "frames/s"
+    double wallMillis = 0.0;    // median wall-clock time of the runs
+    double cpuMillis = 0.0;     // median CPU time of the measuring thread in the runs
+    double units = 0.0;         // units of work per run: nodes, texels, steps, points
+    std::string costUnit;       // "ns/node", "ns/texel", ..., or "frames/s"
     double peakMiB = 0.0;       // peak resident memory of the process during the runs
     std::string note;           // further figures of the runs, e.g. lines and points
+
+    // Nanoseconds of wall-clock time per unit of work (frames per second for
+    // costUnit "frames/s"); 0 without units.
+    double cost() const;
+    // The same from the thread's CPU time.
+    double cpuCost() const;
 };
 
 // The benchmark's results, printed as one table grouped by figure so that the

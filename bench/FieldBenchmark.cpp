@@ -14,7 +14,7 @@
 #include "bench/LineDump.h"
 #include "bench/PeakMemory.h"
 #include "bench/QuietStdout.h"
-#include "bench/RepeatedTiming.h"
+#include "bench/StopClock.h"
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
 #include "streamlines/StreamlineMode.h"
@@ -118,18 +118,16 @@ bool FieldBenchmark::run(int fieldSize, const std::string &fieldGridPath, bool d
     return true;
 }
 
-void FieldBenchmark::record(const std::string &name, const std::vector<double> &millis, double units,
+void FieldBenchmark::record(const std::string &name, const RunTimes &times, double units,
                             const std::string &unit, double peakMiB, const std::string &note)
 {
     BenchFigure figure;
     figure.name = name;
     figure.size = size;
-    figure.medianMillis = RepeatedTiming::median(millis);
+    figure.wallMillis = times.medianWall();
+    figure.cpuMillis = times.medianCpu();
+    figure.units = units;
     figure.costUnit = unit;
-    if (unit == "frames/s")
-        figure.cost = figure.medianMillis > 0.0 ? 1000.0 / figure.medianMillis : 0.0;
-    else
-        figure.cost = units > 0.0 ? figure.medianMillis * 1.0e6 / units : 0.0;     // ns per unit
     figure.peakMiB = peakMiB;
     figure.note = note;
     table.add(figure);
@@ -139,7 +137,7 @@ void FieldBenchmark::measureLoad()
 {
     std::unique_ptr<Dataset> scratch;
     PeakMemory::reset();
-    const std::vector<double> millis = RepeatedTiming::run(
+    const RunTimes times = RepeatedTiming::run(
         options.reps,
         [&] {
             QuietStdout quiet;
@@ -152,7 +150,7 @@ void FieldBenchmark::measureLoad()
     const double peak = PeakMemory::peakMiB();
     const int channels = scratch->getNumChannels();
     discardQuietly(scratch);
-    record(datasetLoad, millis, double(size) * size, "ns/node", peak,
+    record(datasetLoad, times, double(size) * size, "ns/node", peak,
            std::to_string(channels) + " channels of floats per node");
 }
 
@@ -160,7 +158,7 @@ void FieldBenchmark::measureDerivedChannels(Dataset &dataset)
 {
     derived = DerivedSlots();
     PeakMemory::reset();
-    const std::vector<double> millis = RepeatedTiming::run(
+    const RunTimes times = RepeatedTiming::run(
         options.reps,
         [&] {
             QuietStdout quiet;
@@ -177,7 +175,7 @@ void FieldBenchmark::measureDerivedChannels(Dataset &dataset)
             dataset.deleteChannel(derived.magnitude);
         });
     // The channels of the last run stay for the texels and the traces.
-    record(derivedChannels, millis, double(size) * size, "ns/node", PeakMemory::peakMiB(),
+    record(derivedChannels, times, double(size) * size, "ns/node", PeakMemory::peakMiB(),
            "node x, node y, velocity magnitude");
 }
 
@@ -196,14 +194,14 @@ void FieldBenchmark::measureTexels(const Dataset &dataset)
     vectorTexels.assign(texels * 3, 0.0f);
     dataTexels.assign(textureChannels.size(), std::vector<float>(texels, 0.0f));
     PeakMemory::reset();
-    const std::vector<double> millis = RepeatedTiming::run(options.reps, [&] {
+    const RunTimes times = RepeatedTiming::run(options.reps, [&] {
         const FieldTexels field(*dataset.getGrid());
         field.computeVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), vectorTexels.data());
         for (size_t k = 0; k < textureChannels.size(); ++k)
             field.computeDataTexels(*dataset.getChannel(textureChannels[k]), dataTexels[k].data());
     });
     const int textures = int(textureChannels.size()) + 1;
-    record(allTexels, millis, double(texels) * textures, "ns/texel", PeakMemory::peakMiB(),
+    record(allTexels, times, double(texels) * textures, "ns/texel", PeakMemory::peakMiB(),
            std::to_string(textures) + " textures (vector + " + std::to_string(textures - 1) + " data)");
 }
 
@@ -220,23 +218,22 @@ void FieldBenchmark::measureOneChannel(const Dataset &dataset)
     std::vector<float> resampled(texels.size(), 0.0f);
     const FieldTexels field(grid);
 
-    std::vector<double> viewMillis;
-    std::vector<double> yardstickMillis;
+    RunTimes viewTimes;
+    RunTimes yardstickTimes;
     PeakMemory::reset();
     for (int rep = 0; rep < options.reps; ++rep) {
-        double start = RepeatedTiming::nowMillis();
+        StopClock clock;
         field.computeDataTexels(channel, texels.data());
-        viewMillis.push_back(RepeatedTiming::nowMillis() - start);
-        start = RepeatedTiming::nowMillis();
+        clock.stop(viewTimes);
         BilinearYardstick::resample(values.data(), grid.getDimX(), grid.getDimY(), field.width(), field.height(),
                                     resampled.data());
-        yardstickMillis.push_back(RepeatedTiming::nowMillis() - start);
+        clock.stop(yardstickTimes);
     }
     const double peak = PeakMemory::peakMiB();
-    const double ratio = RepeatedTiming::median(viewMillis) / RepeatedTiming::median(yardstickMillis);
-    record(oneChannelTexels, viewMillis, double(texels.size()), "ns/texel", peak,
-           format("%.2f x the yardstick", ratio));
-    record(yardstick, yardstickMillis, double(texels.size()), "ns/texel", peak, "same channel, same raster");
+    const double ratio = viewTimes.medianCpu() / yardstickTimes.medianCpu();
+    record(oneChannelTexels, viewTimes, double(texels.size()), "ns/texel", peak,
+           format("%.2f x the yardstick (cpu)", ratio));
+    record(yardstick, yardstickTimes, double(texels.size()), "ns/texel", peak, "same channel, same raster");
 }
 
 void FieldBenchmark::measureUpload()
@@ -256,7 +253,7 @@ void FieldBenchmark::measureUpload()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     };
     PeakMemory::reset();
-    const std::vector<double> millis = RepeatedTiming::run(
+    const RunTimes times = RepeatedTiming::run(
         options.reps,
         [&] {
             upload(names[0], GL_RGB, vectorTexels.data());
@@ -273,37 +270,39 @@ void FieldBenchmark::measureUpload()
     const double peak = PeakMemory::peakMiB();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(textureCount, names.data());
-    record(glUpload, millis, double(size) * size * textureCount, "ns/texel", peak,
+    record(glUpload, times, double(size) * size * textureCount, "ns/texel", peak,
            std::to_string(textureCount) + " textures of float texels");
 }
 
 void FieldBenchmark::measureLoadData()
 {
-    std::vector<double> loadDataMillis;
-    std::vector<double> openMillis;
+    RunTimes loadTimes;
+    RunTimes loadDataTimes;
     PeakMemory::reset();
     for (int rep = 0; rep < options.reps; ++rep) {
-        const double start = RepeatedTiming::nowMillis();
+        StopClock clock;
         std::unique_ptr<Dataset> dataset = loadQuietly(gridPath);
-        const double loaded = RepeatedTiming::nowMillis();
+        clock.stop(loadTimes);
         {
             QuietStdout quiet;
             view.loadData(dataset.get());
             finishGL(view);
         }
-        const double shown = RepeatedTiming::nowMillis();
-        loadDataMillis.push_back(shown - loaded);
-        openMillis.push_back(shown - start);
+        clock.stop(loadDataTimes);
         // The view now points into the new dataset; the one it showed before can go.
         shownDataset.swap(dataset);
         discardQuietly(dataset);
     }
     const double peak = PeakMemory::peakMiB();
     const double nodes = double(size) * size;
-    record(loadData, loadDataMillis, nodes, "ns/node", peak,
+    RunTimes openTimes;
+    for (size_t k = 0; k < loadTimes.wallMillis.size(); ++k)
+        openTimes.add(loadTimes.wallMillis[k] + loadDataTimes.wallMillis[k],
+                      loadTimes.cpuMillis[k] + loadDataTimes.cpuMillis[k]);
+    record(loadData, loadDataTimes, nodes, "ns/node", peak,
            "derived channels, texels of " + std::to_string(view.getDataTextures().size() + 1)
                + " textures, upload");
-    record(opening, openMillis, nodes, "ns/node", peak, "what a user waits for");
+    record(opening, openTimes, nodes, "ns/node", peak, "what a user waits for");
 }
 
 void FieldBenchmark::measureFrames()
@@ -329,9 +328,9 @@ void FieldBenchmark::measureFrame(const char *name, int glyphSpacingValue)
     };
     drawFrame();    // the first frame after a change may compile or upload state
     PeakMemory::reset();
-    const std::vector<double> millis = RepeatedTiming::run(options.reps, drawFrame);
+    const RunTimes times = RepeatedTiming::run(options.reps, drawFrame);
     const int perSide = int(1.0f / view.getGlyphSpacing() + 0.5f);
-    record(name, millis, 0.0, "frames/s", PeakMemory::peakMiB(),
+    record(name, times, 0.0, "frames/s", PeakMemory::peakMiB(),
            "about " + std::to_string(perSide * perSide) + " glyphs");
 }
 
@@ -356,12 +355,12 @@ void FieldBenchmark::measureSeededTraces(const Dataset &dataset)
             }
         };
         PeakMemory::reset();
-        const std::vector<double> millis = RepeatedTiming::run(options.reps, traceAll, resetTracer);
+        const RunTimes times = RepeatedTiming::run(options.reps, traceAll, resetTracer);
         // Every stored point is one integration step.
         const int points = mode == Euler ? tracer.eulerPoints().size() : tracer.rk2Points().size();
-        const double median = RepeatedTiming::median(millis);
+        const double median = times.medianWall();
         const double perSecond = median > 0.0 ? points / (median / 1000.0) : 0.0;
-        record(mode == Euler ? eulerTrace : rk2Trace, millis, points, "ns/step", PeakMemory::peakMiB(),
+        record(mode == Euler ? eulerTrace : rk2Trace, times, points, "ns/step", PeakMemory::peakMiB(),
                std::to_string(seedsPerSide * seedsPerSide) + " lines, " + std::to_string(points) + " points, "
                    + format("%.3g points/s", perSecond));
     }
@@ -375,7 +374,7 @@ void FieldBenchmark::measureEvenPlacement(bool dumpLines)
         placement.setDSep(options.dSeps[k]);
         bool placed = false;
         PeakMemory::reset();
-        const std::vector<double> millis = RepeatedTiming::run(options.reps, [&] {
+        const RunTimes times = RepeatedTiming::run(options.reps, [&] {
             placed = placement.place(vectorTexels.data(), size, size, Euler, firstSeed);
         });
         const double peak = PeakMemory::peakMiB();
@@ -389,9 +388,9 @@ void FieldBenchmark::measureEvenPlacement(bool dumpLines)
             ? std::to_string(lines) + " lines, " + std::to_string(points) + " points, "
                   + std::to_string(placement.lines().size()) + " candidates"
             : "refused: DTest not below the step size";
-        record(evenPlacement(options.dSeps[k]), millis, points, "ns/point", peak, note);
+        record(evenPlacement(options.dSeps[k]), times, points, "ns/point", peak, note);
         if (dumpLines && k == 0
-            && LineDump::write(options.dumpLinesFile, placement.lines(), size, size, RepeatedTiming::median(millis)))
+            && LineDump::write(options.dumpLinesFile, placement.lines(), size, size, times.medianWall()))
             std::cout << "- Lines written to '" << options.dumpLinesFile << "'." << std::endl;
     }
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/RepeatedTiming.h"
+
 class BenchOptions;
 class BenchTable;
 class Dataset;
@@ -18,7 +20,8 @@ class FlowWidget;
 // - one 640 x 640 frame at default settings and at glyph spacing 0.01;
 // - a seeded trace from 16 fixed seeds per integrator (step 0.01);
 // - the evenly spaced placement from the field's centre at each DSep.
-// Each figure is run options.reps times; the table gets the median.
+// Each figure is run options.reps times; the table gets the medians of the
+// wall-clock time and of the measuring thread's CPU time.
 //
 // The view must be shown and its GL set-up done; it keeps the dataset of the
 // last loadData until the next field replaces it. Console lines of the
@@ -72,8 +75,8 @@ private:
     void measureEvenPlacement(bool dumpLines);
     // Slots of the textures' channels: velocity magnitude, then the data channels.
     std::vector<int> textureSlots(const Dataset &dataset) const;
-    void record(const std::string &name, const std::vector<double> &millis, double units,
-                const std::string &unit, double peakMiB, const std::string &note = std::string());
+    void record(const std::string &name, const RunTimes &times, double units, const std::string &unit,
+                double peakMiB, const std::string &note = std::string());
 
     const BenchOptions &options;
     FlowWidget &view;

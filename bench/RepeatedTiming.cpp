@@ -1,20 +1,38 @@
 #include "bench/RepeatedTiming.h"
 
+#include "bench/StopClock.h"
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
-std::vector<double> RepeatedTiming::run(int reps, const std::function<void()> &work,
-                                        const std::function<void()> &prepare)
+void RunTimes::add(double wall, double cpu)
 {
-    std::vector<double> millis;
+    wallMillis.push_back(wall);
+    cpuMillis.push_back(cpu);
+}
+
+double RunTimes::medianWall() const
+{
+    return RepeatedTiming::median(wallMillis);
+}
+
+double RunTimes::medianCpu() const
+{
+    return RepeatedTiming::median(cpuMillis);
+}
+
+RunTimes RepeatedTiming::run(int reps, const std::function<void()> &work, const std::function<void()> &prepare)
+{
+    RunTimes times;
     for (int rep = 0; rep < reps; ++rep) {
         if (prepare)
             prepare();
-        const double start = nowMillis();
+        StopClock clock;
         work();
-        millis.push_back(nowMillis() - start);
+        clock.stop(times);
     }
-    return millis;
+    return times;
 }
 
 double RepeatedTiming::median(std::vector<double> millis)
@@ -30,4 +48,11 @@ double RepeatedTiming::nowMillis()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double RepeatedTiming::threadCpuMillis()
+{
+    timespec time {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1.0e3 + double(time.tv_nsec) * 1.0e-6;
 }

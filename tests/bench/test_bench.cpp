@@ -33,13 +33,15 @@ std::string printed(const std::function<void(std::FILE *)> &print)
     return text;
 }
 
-BenchFigure figure(const std::string &name, int size, double millis, double cost, const std::string &unit)
+// A figure whose wall-clock time is twice its CPU time.
+BenchFigure figure(const std::string &name, int size, double cpuMillis, double units, const std::string &unit)
 {
     BenchFigure result;
     result.name = name;
     result.size = size;
-    result.medianMillis = millis;
-    result.cost = cost;
+    result.cpuMillis = cpuMillis;
+    result.wallMillis = 2.0 * cpuMillis;
+    result.units = units;
     result.costUnit = unit;
     return result;
 }
@@ -57,6 +59,7 @@ private slots:
     void lineDumpReportsAFileItCannotWrite();
     void yardstickReproducesALinearField();
     void summaryHoldsFiguresAgainstTheirAims();
+    void tableShowsCostPerUnitAndFramesPerSecond();
     void peakMemoryCanBeLowered();
 };
 
@@ -170,11 +173,13 @@ void BenchTest::yardstickReproducesALinearField()
 void BenchTest::summaryHoldsFiguresAgainstTheirAims()
 {
     BenchTable table;
-    table.add(figure(FieldBenchmark::allTexels, 256, 2.0, 10.0, "ns/texel"));
-    table.add(figure(FieldBenchmark::allTexels, 1024, 50.0, 25.0, "ns/texel"));
-    table.add(figure(FieldBenchmark::eulerTrace, 256, 10.0, 1000.0, "ns/step"));
-    table.add(figure(FieldBenchmark::eulerTrace, 1024, 10.0, 1900.0, "ns/step"));
-    table.add(figure(FieldBenchmark::opening, 1024, 1200.0, 1.0, "ns/node"));
+    // 10 ns per texel of CPU time on the small field, 25 on the large one.
+    table.add(figure(FieldBenchmark::allTexels, 256, 10.0, 1.0e6, "ns/texel"));
+    table.add(figure(FieldBenchmark::allTexels, 1024, 400.0, 16.0e6, "ns/texel"));
+    // 1000 ns per step, then 1900.
+    table.add(figure(FieldBenchmark::eulerTrace, 256, 10.0, 1.0e4, "ns/step"));
+    table.add(figure(FieldBenchmark::eulerTrace, 1024, 19.0, 1.0e4, "ns/step"));
+    table.add(figure(FieldBenchmark::opening, 1024, 600.0, 1.0e6, "ns/node"));     // 1200 ms wall
     table.add(figure(FieldBenchmark::oneChannelTexels, 256, 0.5, 1.0, "ns/texel"));
     table.add(figure(FieldBenchmark::yardstick, 256, 0.25, 1.0, "ns/texel"));
     table.add(figure(FieldBenchmark::oneChannelTexels, 1024, 10.0, 1.0, "ns/texel"));
@@ -187,14 +192,30 @@ void BenchTest::summaryHoldsFiguresAgainstTheirAims()
         const size_t at = summary.find(start);
         return at == std::string::npos ? std::string() : summary.substr(at, summary.find('\n', at) - at);
     };
-    QVERIFY(lineOf("  " + std::string(FieldBenchmark::allTexels)).find("x 2.50  MISSED") != std::string::npos);
+    const std::string texels = lineOf("  " + std::string(FieldBenchmark::allTexels));
+    QVERIFY2(texels.find("10.00 ->     25.00 ns/texel   x 2.50  MISSED") != std::string::npos, texels.c_str());
     QVERIFY(lineOf("  " + std::string(FieldBenchmark::eulerTrace)).find("x 1.90  ok") != std::string::npos);
-    QVERIFY(lineOf("Opening 1024x1024").find("1200.0 ms") != std::string::npos);
+    QVERIFY(lineOf("Opening 1024x1024").find("1200.0 ms wall") != std::string::npos);
     QVERIFY(lineOf("Opening 1024x1024").find("MISSED") != std::string::npos);
     QVERIFY(lineOf("    256x256").find("x 2.00  ok") != std::string::npos);
     QVERIFY(lineOf("   1024x1024").find("x 4.00  MISSED") != std::string::npos);
     // The even placement was not measured: no line for it.
     QVERIFY(summary.find(FieldBenchmark::evenPlacement(5)) == std::string::npos);
+}
+
+void BenchTest::tableShowsCostPerUnitAndFramesPerSecond()
+{
+    BenchTable table;
+    table.add(figure(FieldBenchmark::datasetLoad, 64, 2.0, 4096.0, "ns/node"));
+    table.add(figure(FieldBenchmark::defaultFrame, 64, 10.0, 0.0, "frames/s"));
+    QCOMPARE(table.find(FieldBenchmark::datasetLoad, 64)->cost(), 4.0e6 / 4096.0);
+    QCOMPARE(table.find(FieldBenchmark::datasetLoad, 64)->cpuCost(), 2.0e6 / 4096.0);
+    QCOMPARE(table.find(FieldBenchmark::defaultFrame, 64)->cost(), 50.0);
+    QVERIFY(table.find(FieldBenchmark::datasetLoad, 128) == nullptr);
+    const std::string text = printed([&](std::FILE *out) { table.print(out); });
+    QVERIFY(text.find("dataset load") < text.find("frame 640x640"));
+    QVERIFY(text.find("976.56 ns/node") != std::string::npos);
+    QVERIFY(text.find("50.00 frames/s") != std::string::npos);
 }
 
 void BenchTest::peakMemoryCanBeLowered()
