@@ -106,10 +106,21 @@ void GridGeometry::detectStorageOrder()
     // With x running fastest the node at index dimX - 1 ends the first row,
     // so its y is min.y; with y running fastest it lies up the first column.
     const double middleY = (static_cast<double>(min.y) + static_cast<double>(max.y)) * 0.5;
-    if (middleY < nodes[static_cast<size_t>(dimX - 1)].y) {
-        flipped = true;
+    flipped = middleY < nodes[static_cast<size_t>(dimX - 1)].y || recordsStepAlongY();
+    if (flipped)
         std::cout << "Flipped Y and X dimensions." << std::endl;
-    }
+}
+
+bool GridGeometry::recordsStepAlongY() const
+{
+    // The test above misses y-fastest grids whose node dimX - 1 is not above
+    // the middle: those with more columns than rows, where it lies in a later
+    // column, and those with many rows, where it sits low in the first one.
+    // Their first step from node 0 keeps x and raises y, which no row of an
+    // x-fastest grid does. A single row or column reads the same either way.
+    if (dimX < 2 || dimY < 2)
+        return false;
+    return nodes[1].x == nodes[0].x && nodes[1].y > nodes[0].y;
 }
 
 bool GridGeometry::checkCoordinatesGrow(const std::string &fileName) const
@@ -128,6 +139,11 @@ bool GridGeometry::checkCoordinatesGrow(const std::string &fileName) const
     }
     if (!isFinite(max)) {
         reportBadGrid(fileName, "the last node has a coordinate that is not a finite number.");
+        return false;
+    }
+    // Normalised positions divide by the extent and sampling multiplies by it.
+    if (!isFinite(extent)) {
+        reportBadGrid(fileName, "the grid spans more than the float range; its extent is not a finite number.");
         return false;
     }
     for (int i = 1; i < dimX; ++i) {

@@ -96,6 +96,8 @@ private:
     bool checkNodeCount(const std::string &fileName) const;
     bool readNodes(std::FILE *file, bool swap);
     void detectStorageOrder();
+    // Node 1 lies straight above node 0: the records run along y first.
+    bool recordsStepAlongY() const;
     bool checkCoordinatesGrow(const std::string &fileName) const;
 
     int dimX = 0;
