@@ -1,0 +1,19 @@
+// libFuzzer target: the grid and data file reader (Dataset::load) on any bytes.
+// The input layout is described in fuzz/ReaderInputs.h.
+#include "fuzz/ReaderInputs.h"
+
+#include <string>
+
+namespace {
+const std::string &inputFolder()
+{
+    static const std::string folder = makeInputFolder("fuzz_dataset");
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    runDatasetInput(data, size, inputFolder());
+    return 0;
+}

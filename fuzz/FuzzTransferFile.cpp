@@ -1,0 +1,19 @@
+// libFuzzer target: the transfer-function XML reader (TransferFunctionFile::load)
+// on any bytes.
+#include "fuzz/ReaderInputs.h"
+
+#include <string>
+
+namespace {
+const std::string &inputFolder()
+{
+    static const std::string folder = makeInputFolder("fuzz_transfer_file");
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    runTransferInput(data, size, inputFolder());
+    return 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The inputs of the file-reader fuzz targets and their run through the real
+// readers. The fuzz targets, and the robustness test that replays their
+// corpora and regression files, share this code, so a file that crashed a
+// fuzz target crashes the test in the same place.
+//
+// A dataset input holds a grid file and a data file in one byte string:
+//   bytes 0 .. 3   a little-endian 32-bit word: bit 31 set asks the loader to
+//                  swap the bytes of every float; bits 0 .. 30 are the length
+//                  of the grid file (cut to what follows the word)
+//   then           the grid file (".gri"), that many bytes
+//   then           the data file of timestep 0 (".00000.dat"), all the rest
+// An input shorter than the word is a grid file alone, without data file.
+//
+// A transfer-function input is the XML file itself, byte for byte.
+struct DatasetInput
+{
+    std::string grid;
+    std::string data;
+    bool swap = false;
+    bool hasDataFile = true;
+
+    static DatasetInput split(const std::uint8_t *bytes, std::size_t size);
+    std::string join() const;
+};
+
+// What a run of an input through a reader came to.
+struct ReaderOutcome
+{
+    bool accepted = false;      // the reader returned true
+    int nodes = 0;              // dataset: grid nodes after a successful load
+    int channels = 0;           // dataset: channel count; transfer function: points read
+};
+
+// Writes the dataset input's two files into folder (which must exist) as
+// "input.gri" and "input.00000.dat" and loads them with Dataset::load. On
+// success it goes on as the view does with a fresh dataset: it adds the
+// node-position and velocity-magnitude channels and samples every channel at
+// the corners, the centre and just outside of the grid. Checks that must hold
+// for any input (channel sizes, findNode against the linear scan) end the
+// process with a message and abort() when they fail, which the fuzzer reports.
+ReaderOutcome runDatasetInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+
+// Writes the transfer-function input into folder as "input.xml" and reads it
+// with TransferFunctionFile::load; on success the point and colour lists must
+// be equally long (else abort()).
+ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+
+// A new empty folder under the system's temporary folder for the inputs'
+// files, named after prefix and the process id.
+std::string makeInputFolder(const std::string &prefix);

@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QtGlobal>
+#include <cstring>
+
+int runCorpusReplayTests(int argc, char **argv);
+int runHostileFieldTests(int argc, char **argv);
+int runHostileFieldCase(const char *program, const QString &name);
+
+// test_robustness                      every test of this program
+// test_robustness --hostile-case NAME  one hostile field, in this process
+//                                      (the hostile-field test starts these)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
+        qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+    QApplication application(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--hostile-case") == 0)
+        return runHostileFieldCase(argv[0], QString::fromLocal8Bit(argv[2]));
+    int failures = 0;
+    failures += runCorpusReplayTests(argc, argv);
+    failures += runHostileFieldTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
