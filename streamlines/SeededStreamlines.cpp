@@ -13,6 +13,18 @@ bool isFinite(const Vector3 &v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+double exactDistance(const Vector3 &a, const Vector3 &b)
+{
+    const double dx = double(a.x) - b.x;
+    const double dy = double(a.y) - b.y;
+    const double dz = double(a.z) - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// Bound on the error of a single-precision distance between points of the
+// unit square, with room to spare.
+const double distanceRoundingMargin = 1e-6;
+
 } // namespace
 
 void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY,
@@ -88,9 +100,12 @@ void SeededStreamlines::trace(float x, float y, float h, Family family)
     const Vector3 first = nodePosition(node) + velocity * h;
     const int limit = halfPointLimit(h);
 
+    pathFamily = family;
+    linePathLength.clear();
     traceHalf(first, velocity, h, family, limit);
     tracing = true;
     std::reverse(linePoints.begin() + starts.last(), linePoints.end());
+    measureLinePath(family);
     traceHalf(first, velocity, -h, family, limit);
 
     starts.append(linePoints.size());
@@ -107,6 +122,8 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
         if (!isFinite(n))
             break;
         tracing = !streamlineEnds(n, family);
+        linePathLength.append(linePathLength.isEmpty()
+                              ? 0.0 : linePathLength.last() + exactDistance(linePoints.last(), n));
         linePoints.append(n);
         if (!(V.length() > 0.0001f))    // also catches a velocity that is not a number
             tracing = false;
@@ -141,11 +158,42 @@ bool SeededStreamlines::streamlineEnds(const Vector3 &point, int family) const
     const QVector<int> &starts = lineStarts(family);
     const int lineStart = starts.isEmpty() ? 0 : starts.last();
     const float stepDistance = linePoints[last].distance(point);
-    for (int k = last - 5; k > lineStart; --k) {
+    const bool pathKnown = pathFamily == family && linePathLength.size() == last - lineStart + 1;
+    // Along the line from L[j] to L[k] no point is closer to n than
+    // |L[k] - n| - (path length from L[j] to L[k]): the points that bound
+    // cannot bring under the step distance are passed over unread. The
+    // margin keeps that exact for single-precision distances.
+    const double enough = double(stepDistance) + distanceRoundingMargin;
+    int k = last - 5;
+    while (k > lineStart) {
         if (linePoints[k].distance(point) < stepDistance)
             return true;
+        const double slack = pathKnown ? exactDistance(linePoints[k], point) - enough : 0.0;
+        if (slack > 0.0)
+            k = lastPointBefore(lineStart, k, linePathLength[k - lineStart] - slack);
+        else
+            --k;
     }
     return false;
+}
+
+int SeededStreamlines::lastPointBefore(int lineStart, int k, double pathLength) const
+{
+    // Largest j < k with path length up to L[j] at most pathLength; lineStart when none.
+    const auto begin = linePathLength.constBegin();
+    const auto found = std::upper_bound(begin, begin + (k - lineStart), pathLength);
+    return lineStart + int(found - begin) - 1;
+}
+
+void SeededStreamlines::measureLinePath(Family family)
+{
+    const QVector<Vector3> &linePoints = points(family);
+    const int lineStart = lineStarts(family).last();
+    linePathLength.resize(linePoints.size() - lineStart);
+    for (int k = lineStart; k < linePoints.size(); ++k) {
+        const int i = k - lineStart;
+        linePathLength[i] = i == 0 ? 0.0 : linePathLength[i - 1] + exactDistance(linePoints[k - 1], linePoints[k]);
+    }
 }
 
 Vector3 SeededStreamlines::sampleVelocity(const Vector3 &p)
@@ -211,7 +259,7 @@ Vector3 SeededStreamlines::blend(const Vector3 &a, float wa, float wb, const Vec
 
 int SeededStreamlines::halfPointLimit(float h) const
 {
-    const int maxLimit = 1 << 20;
+    const int maxLimit = 1 << 16;
     if (!hasChannels())
         return maxLimit;
     const GridGeometry *grid = positionXChannel->getGrid();

@@ -100,7 +100,9 @@ public:
     // Largest number of points one half of a trace with step h may store:
     // 4 x (grid width + height) x the number of steps a particle at the
     // field's top speed needs to cross the grid's larger extent, at least
-    // 4 x (width + height) and at most 2^20. An ordinary line ends long before.
+    // 4 x (width + height) and at most 65536. An ordinary line ends long
+    // before; a line that creeps by the least step its coordinates can take
+    // gets there.
     int halfPointLimit(float h) const;
 
 private:
@@ -110,6 +112,9 @@ private:
     // Integrates from cur with step h (negative upstream) until the half ends;
     // V is the velocity of the last sample and carries over to the next half.
     void traceHalf(Vector3 cur, Vector3 &V, float h, Family family, int limit);
+    // Path lengths of the line being traced, for the loop test.
+    void measureLinePath(Family family);
+    int lastPointBefore(int lineStart, int k, double pathLength) const;
     // One integration step from cur; returns the new position.
     Vector3 advance(const Vector3 &cur, Vector3 &V, float h, Family family);
     Vector3 toView(const Vector3 &world) const;
@@ -129,6 +134,10 @@ private:
     DataChannel *positionXChannel = nullptr;    // node x per node index, world units
     DataChannel *positionYChannel = nullptr;
     CellCache cellCache;                // the block of the last successful loadCell
+    // linePathLength[i]: path length (view units, double) from the first point
+    // of the line being traced in pathFamily to its point i.
+    QVector<double> linePathLength;
+    int pathFamily = -1;
     QVector<Vector3> eulerPointList;
     QVector<int> eulerLineStartList;
     QVector<Vector3> rk2PointList;

@@ -72,6 +72,28 @@ bool loopTestEnds(const QVector<Vector3> &half, int m)
     return false;
 }
 
+// Checks a finished line against the loop test, half by half in tracing
+// order: no stored point but the last of a half would have ended it; when
+// loopEnds is set the last point of each half did.
+void verifyLoopTest(const QVector<Vector3> &line, bool loopEnds)
+{
+    const int join = joinIndex(line);
+    QVERIFY(join >= 0);
+    QVector<Vector3> downstream = line.mid(0, join + 1);
+    std::reverse(downstream.begin(), downstream.end());
+    for (int m = 1; m < downstream.size(); ++m) {
+        const bool last = m + 1 == downstream.size();
+        if (!last || loopEnds)
+            QVERIFY2(loopTestEnds(downstream, m) == last, qPrintable(QString("downstream point %1").arg(m)));
+    }
+    // Upstream the reversed downstream half belongs to the line being tested.
+    for (int m = join + 1; m < line.size(); ++m) {
+        const bool last = m + 1 == line.size();
+        if (!last || loopEnds)
+            QVERIFY2(loopTestEnds(line, m) == last, qPrintable(QString("upstream point %1").arg(m)));
+    }
+}
+
 Vector3 bilinear(double tx, double ty, const Vector3 &v00, const Vector3 &v10,
                  const Vector3 &v01, const Vector3 &v11)
 {
@@ -136,6 +158,7 @@ class TestStreamlines : public QObject
 private slots:
     // Seeded streamlines.
     void eulerSpiralsOutwardsRK2KeepsItsCircle();
+    void loopTestHoldsOnEveryLineOfACellularFlow();
     void uniformFieldGivesStraightLinesThroughRepeatedP1_data();
     void uniformFieldGivesStraightLinesThroughRepeatedP1();
     void modeChoosesTheFamilies_data();
@@ -144,6 +167,7 @@ private slots:
     void zeroVelocityAtTheSeedNode();
     void unusableStepSizesEndTheTrace_data();
     void unusableStepSizesEndTheTrace();
+    void creepingLineEndsAtThePointLimit();
     void hostileVelocitiesEndTheTrace_data();
     void hostileVelocitiesEndTheTrace();
     void sampleVelocityIsBilinearOverTheBlock_data();
@@ -201,12 +225,42 @@ void TestStreamlines::eulerSpiralsOutwardsRK2KeepsItsCircle()
         QVERIFY(insideUnitSquare(p));
     QVERIFY(joinIndex(euler) > 1000);
 
-    // Every stored point passed the loop test but the last, which ended the half.
-    QVector<Vector3> downstream = rk2.mid(0, rk2Join + 1);
-    std::reverse(downstream.begin(), downstream.end());
-    for (int m = 1; m + 1 < downstream.size(); ++m)
-        QVERIFY2(!loopTestEnds(downstream, m), qPrintable(QString::number(m)));
-    QVERIFY(loopTestEnds(downstream, downstream.size() - 1));
+    // Every stored point passed the loop test but the last of each half: the
+    // circle ends by it, the spiral at the border of the grid.
+    verifyLoopTest(rk2, true);
+    verifyLoopTest(euler, false);
+}
+
+void TestStreamlines::loopTestHoldsOnEveryLineOfACellularFlow()
+{
+    // Cells of closed orbits with a drift across them: lines circle, spiral and
+    // pass close by their own earlier turns.
+    LoadedField field(analyticField(81, 61, 0.0f, 4.0f, 0.0f, 3.0f, [](float x, float y) {
+        const float pi = float(M_PI);
+        return Vector3(std::sin(pi * x) * std::cos(pi * y) + 0.05f * y, -std::cos(pi * x) * std::sin(pi * y), 0.0f);
+    }));
+    QVERIFY(field.isLoaded());
+    field.seeded.setMode(EulerRK2);
+    field.seeded.setEulerStepSize(0.02f);
+    field.seeded.setRK2StepSize(0.05f);
+    for (int i = 1; i < 8; ++i) {
+        for (int j = 1; j < 6; ++j)
+            field.seeded.seedStreamline(i / 8.0f + 0.013f * j, j / 6.0f);
+    }
+    int longest = 0;
+    for (int family = 0; family < 2; ++family) {
+        const QVector<Vector3> &points = family == 0 ? field.seeded.eulerPoints() : field.seeded.rk2Points();
+        const QVector<int> &starts = family == 0 ? field.seeded.eulerLineStarts() : field.seeded.rk2LineStarts();
+        QCOMPARE(starts.size(), 36);
+        for (int line = 0; line + 1 < starts.size(); ++line) {
+            const QVector<Vector3> traced = seededLine(points, starts, line);
+            longest = std::max(longest, int(traced.size()));
+            verifyLoopTest(traced, false);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    QVERIFY(longest > 300);
 }
 
 void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1_data()
@@ -378,6 +432,25 @@ void TestStreamlines::unusableStepSizesEndTheTrace()
         QCOMPARE(field.seeded.eulerLineStarts(), QVector<int>({0, points}));
         QCOMPARE(field.seeded.rk2LineStarts(), QVector<int>({0, points}));
     }
+}
+
+void TestStreamlines::creepingLineEndsAtThePointLimit()
+{
+    // Just above the stopping speed on a wide grid: each step moves the view
+    // point by about one unit in the last place, and nothing else ends it.
+    LoadedField field(analyticField(24, 20, 0.0f, 23.0f, 0.0f, 19.0f,
+                                    [](float, float) { return Vector3(1.5e-4f, 1.0e-4f, 0.0f); }));
+    QVERIFY(field.isLoaded());
+    const int limit = field.seeded.halfPointLimit(0.01f);
+    QCOMPARE(limit, 65536);
+    // A field crossed in a few steps keeps the floor of 4 x (width + height).
+    QCOMPARE(field.seeded.halfPointLimit(1e6f), 4 * (24 + 20));
+
+    field.seeded.traceRK2(0.5f, 0.5f, 0.01f);
+    QCOMPARE(field.seeded.rk2LineStarts(), QVector<int>({0, 2 * limit}));
+    const QVector<Vector3> &line = field.seeded.rk2Points();
+    QVERIFY(same(line[limit - 1], line[limit]));
+    QVERIFY(!same(line.first(), line.last()));
 }
 
 void TestStreamlines::hostileVelocitiesEndTheTrace_data()
