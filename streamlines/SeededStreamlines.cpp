@@ -122,8 +122,7 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
         if (!isFinite(n))
             break;
         tracing = !streamlineEnds(n, family);
-        linePathLength.append(linePathLength.isEmpty()
-                              ? 0.0 : linePathLength.last() + exactDistance(linePoints.last(), n));
+        linePathLength.append(pathLengthTo(linePathLength.size(), linePoints.last(), n));
         linePoints.append(n);
         if (!(V.length() > 0.0001f))    // also catches a velocity that is not a number
             tracing = false;
@@ -189,11 +188,19 @@ void SeededStreamlines::measureLinePath(Family family)
 {
     const QVector<Vector3> &linePoints = points(family);
     const int lineStart = lineStarts(family).last();
-    linePathLength.resize(linePoints.size() - lineStart);
-    for (int k = lineStart; k < linePoints.size(); ++k) {
-        const int i = k - lineStart;
-        linePathLength[i] = i == 0 ? 0.0 : linePathLength[i - 1] + exactDistance(linePoints[k - 1], linePoints[k]);
-    }
+    linePathLength.clear();
+    for (int k = lineStart; k < linePoints.size(); ++k)
+        linePathLength.append(pathLengthTo(k - lineStart, k > 0 ? linePoints[k - 1] : Vector3(), linePoints[k]));
+}
+
+double SeededStreamlines::pathLengthTo(int index, const Vector3 &previous, const Vector3 &point) const
+{
+    // The first point of a line takes no part in the loop test, and it may lie
+    // far outside (the end of the reversed downstream half): the path is
+    // measured from the second point on, where all points lie in the unit square.
+    if (index <= 1)
+        return 0.0;
+    return linePathLength[index - 1] + exactDistance(previous, point);
 }
 
 Vector3 SeededStreamlines::sampleVelocity(const Vector3 &p)

@@ -114,6 +114,8 @@ private:
     void traceHalf(Vector3 cur, Vector3 &V, float h, Family family, int limit);
     // Path lengths of the line being traced, for the loop test.
     void measureLinePath(Family family);
+    // Path length up to point index of the line being traced, reached from previous.
+    double pathLengthTo(int index, const Vector3 &previous, const Vector3 &point) const;
     int lastPointBefore(int lineStart, int k, double pathLength) const;
     // One integration step from cur; returns the new position.
     Vector3 advance(const Vector3 &cur, Vector3 &V, float h, Family family);
@@ -134,8 +136,8 @@ private:
     DataChannel *positionXChannel = nullptr;    // node x per node index, world units
     DataChannel *positionYChannel = nullptr;
     CellCache cellCache;                // the block of the last successful loadCell
-    // linePathLength[i]: path length (view units, double) from the first point
-    // of the line being traced in pathFamily to its point i.
+    // linePathLength[i]: path length (view units, double) from the second point
+    // of the line being traced in pathFamily to its point i (0 for i <= 1).
     QVector<double> linePathLength;
     int pathFamily = -1;
     QVector<Vector3> eulerPointList;
