@@ -74,6 +74,8 @@ public:
     // traced in the given family (0 Euler, 1 RK2): n lies outside the unit
     // square (or is not a number), or an earlier point of the line other than
     // its first and the four before the last is closer to n than the last is.
+    // During a trace the scan passes over points that the path length between
+    // them shows cannot be that close; the answer is that of reading them all.
     bool streamlineEnds(const Vector3 &point, int family) const;
 
     // Velocity at world position p: bilinear over the cached block (reloaded
