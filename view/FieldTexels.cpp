@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -288,6 +289,11 @@ void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, bool f
         texel[1] = 0.5f + 0.5f * y / length;
         texel[2] = length;
     }
+    // The few texels whose length left the float range go the careful way.
+    for (int c = 0; c < columnCount; ++c) {
+        if (!lengthInRange(rowTexels[3 * c + 2]))
+            encodeVector(samplesX[c], samplesY[c], flipped, rowTexels + 3 * c);
+    }
 }
 
 void FieldTexels::normaliseRow(const DataChannel &channel, float *rowTexels) const
@@ -358,9 +364,23 @@ void FieldTexels::encodeVector(float a, float b, bool flipped, float *rgb)
         b = zeroVelocityStandIn;
     const Vector3 v = flipped ? Vector3(b, a, 0.0f) : Vector3(-b, -a, 0.0f);
     const float length = v.length();
-    rgb[0] = 0.5f + 0.5f * v.x / length;
-    rgb[1] = 0.5f + 0.5f * v.y / length;
-    rgb[2] = length;
+    if (lengthInRange(length) || !std::isfinite(v.x) || !std::isfinite(v.y)) {
+        rgb[0] = 0.5f + 0.5f * v.x / length;
+        rgb[1] = 0.5f + 0.5f * v.y / length;
+        rgb[2] = length;
+        return;
+    }
+    // Components beyond 1.8e19 square to infinity and below 1e-19 to zero,
+    // which would lose the direction; in double precision it survives.
+    const double exactLength = std::hypot(double(v.x), double(v.y));
+    rgb[0] = float(0.5 + 0.5 * (v.x / exactLength));
+    rgb[1] = float(0.5 + 0.5 * (v.y / exactLength));
+    rgb[2] = float(exactLength);
+}
+
+bool FieldTexels::lengthInRange(float length)
+{
+    return length >= std::numeric_limits<float>::min() && length <= std::numeric_limits<float>::max();
 }
 
 int FieldTexels::nextPowerOfTwo(int n)

@@ -61,6 +61,9 @@ public:
     // a flipped grid, else (-b, -a); R = 0.5 + 0.5 v.x / |v|,
     // G = 0.5 + 0.5 v.y / |v|, B = |v|. Read back, (1 - 2G, 2R - 1) is the
     // unit direction along columns and rows.
+    // Where |v| in single precision leaves the range of normal floats (a
+    // component beyond about 1.8e19, or both below about 1e-19) it is taken
+    // in double precision, so that the direction survives.
     static void encodeVector(float a, float b, bool flipped, float *rgb);
 
     // Smallest power of two >= n; 1 for n <= 1.
@@ -70,6 +73,9 @@ public:
     static int textureSize(int n, bool nonPowerOfTwo);
 
 private:
+    // A vector length that is a normal float, neither zero nor infinite.
+    static bool lengthInRange(float length);
+
     // Where one texel column (or row) lies in the grid: the cell search of
     // GridGeometry::findNode done once for the whole column.
     struct AxisCell
