@@ -130,7 +130,7 @@ private slots:
 
 private:
     void load(const HostileField &field);
-    void checkTexels();
+    void checkTexels(int expectations);
     void clickEverywhere();
     void clickWithStepSizes();
     void checkSeededFamily(const QVector<Vector3> &points, const QVector<int> &starts, const char *family);
@@ -160,7 +160,7 @@ void HostileFieldCase::run()
     if (QTest::currentTestFailed())
         return;
     view->updateGL();
-    checkTexels();
+    checkTexels(field.expectations);
 
     clickEverywhere();
     clickWithStepSizes();
@@ -201,7 +201,7 @@ void HostileFieldCase::load(const HostileField &field)
 // normalised values in 0 ... 1, speeds not negative. The one exception is
 // specified: a sample on the grid's left or lower border weighs no corner and
 // comes out 0, which normalises below 0 when the channel's minimum is above 0.
-void HostileFieldCase::checkTexels()
+void HostileFieldCase::checkTexels(int expectations)
 {
     const int texels = view->getFieldWidth() * view->getFieldHeight();
     const float *vector = view->getVectorTexels();
@@ -213,6 +213,11 @@ void HostileFieldCase::checkTexels()
                 QVERIFY2(rgb[k] >= 0.0f && rgb[k] <= 1.0f, qPrintable(QString("vector texel %1: %2").arg(t).arg(rgb[k])));
         }
         QVERIFY2(!(rgb[2] < 0.0f), qPrintable(QString("vector texel %1 speed %2").arg(t).arg(rgb[2])));
+        if (expectations & HostileField::UnitDirections) {
+            const double length = std::hypot(1.0 - 2.0 * rgb[1], 2.0 * rgb[0] - 1.0);
+            QVERIFY2(std::fabs(length - 1.0) < 1e-3,
+                     qPrintable(QString("vector texel %1 direction (%2, %3)").arg(t).arg(rgb[0]).arg(rgb[1])));
+        }
     }
     const QList<float *> &data = view->getDataTexels();
     QCOMPARE(data.size(), view->channelNames().size());

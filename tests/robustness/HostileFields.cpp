@@ -141,33 +141,35 @@ QVector<HostileField> hostileFields()
     fields << hostile("enormous_everywhere", field([](int i, int j) {
         const float sign = (i + j) % 2 == 0 ? 1.0f : -1.0f;
         return std::vector<float>{sign * largest, -sign * largest, 0.0f, sign * largest};
-    }));
-    fields << hostile("enormous_in_some_nodes", field(withSomeNodes(vortexAt, {1e38f, -1e38f, 0.0f, 1e38f})));
+    }), HostileField::UnitDirections);
+    fields << hostile("enormous_in_some_nodes", field(withSomeNodes(vortexAt, {1e38f, -1e38f, 0.0f, 1e38f})),
+                      HostileField::UnitDirections);
     fields << hostile("zero_everywhere", field(everywhere(0.0f, 0.0f, 0.0f)),
-                      HostileField::SeededLinesStayPut | HostileField::NoEvenPoints);
+                      HostileField::SeededLinesStayPut | HostileField::NoEvenPoints | HostileField::UnitDirections);
     fields << hostile("subnormal_everywhere", field(everywhere(1e-40f, -1e-40f, 1e-40f)),
-                      HostileField::SeededLinesStayPut | HostileField::NoEvenPoints);
+                      HostileField::SeededLinesStayPut | HostileField::NoEvenPoints | HostileField::UnitDirections);
     // Just above the speed at which a trace stops: many tiny steps.
-    fields << hostile("slow_everywhere", field(everywhere(1.5e-4f, 1.0e-4f, 1.0f)));
+    fields << hostile("slow_everywhere", field(everywhere(1.5e-4f, 1.0e-4f, 1.0f)), HostileField::UnitDirections);
 
     // Grids.
-    fields << hostile("one_row", lattice(32, 1, everywhere(1.0f, 0.0f, 1.0f)));
-    fields << hostile("one_column", lattice(1, 32, everywhere(0.0f, 1.0f, 1.0f)));
-    fields << hostile("one_node", lattice(1, 1, everywhere(1.0f, 1.0f, 1.0f)));
-    fields << hostile("few_columns_y_fastest", lattice(3, 40, vortexAt, true));
-    fields << hostile("two_by_two", lattice(2, 2, everywhere(1.0f, -1.0f, 1.0f)));
+    const int unitDirections = HostileField::UnitDirections;
+    fields << hostile("one_row", lattice(32, 1, everywhere(1.0f, 0.0f, 1.0f)), unitDirections);
+    fields << hostile("one_column", lattice(1, 32, everywhere(0.0f, 1.0f, 1.0f)), unitDirections);
+    fields << hostile("one_node", lattice(1, 1, everywhere(1.0f, 1.0f, 1.0f)), unitDirections);
+    fields << hostile("few_columns_y_fastest", lattice(3, 40, vortexAt, true), unitDirections);
+    fields << hostile("two_by_two", lattice(2, 2, everywhere(1.0f, -1.0f, 1.0f)), unitDirections);
 
     DatasetFiles repeats = field(vortexAt);
     repeats.xs = withRepeats(columns);
     repeats.ys = withRepeats(rows);
-    fields << hostile("repeated_coordinates", repeats);
+    fields << hostile("repeated_coordinates", repeats, unitDirections);
     repeats.yFastest = true;
-    fields << hostile("repeated_coordinates_y_fastest", repeats);
+    fields << hostile("repeated_coordinates_y_fastest", repeats, unitDirections);
 
     DatasetFiles point = field(vortexAt);
     point.xs.assign(columns, 3.0f);
     point.ys.assign(rows, -2.0f);
-    fields << hostile("every_node_in_one_place", point);
+    fields << hostile("every_node_in_one_place", point, unitDirections);
 
     DatasetFiles vast = field(vortexAt);
     vast.xs = spread(columns, -1e38f, 1e38f);
@@ -177,7 +179,7 @@ QVector<HostileField> hostileFields()
     DatasetFiles minute = field(vortexAt);
     minute.xs = spread(columns, 0.0f, 1e-37f);
     minute.ys = spread(rows, 0.0f, 1e-37f);
-    fields << hostile("minute_extent", minute);
+    fields << hostile("minute_extent", minute, unitDirections);
 
     HostileField offLattice = hostile("interior_nodes_off_the_lattice", field(vortexAt));
     const DatasetFiles offLatticeFiles = offLattice.files;

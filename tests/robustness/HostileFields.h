@@ -20,6 +20,7 @@ struct HostileField
         NoSeededPoints = 1,         // every trace ends before storing a point
         NoEvenPoints = 2,           // every evenly spaced candidate is rejected
         SeededLinesStayPut = 4,     // each line is one point, stored at most twice
+        UnitDirections = 8,         // every vector texel holds a unit direction
     };
 
     QString name;
