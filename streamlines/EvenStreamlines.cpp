@@ -11,6 +11,17 @@ namespace {
 
 const float minimumSpeed = 0.0005f;
 
+// Asks the processor to start loading the cache line at address; a hint that
+// changes no result. address must point into an existing object.
+inline void prefetchForReading(const void *address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address, 0, 3);
+#else
+    (void)address;
+#endif
+}
+
 QPointF noDirection()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -137,6 +148,9 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
         if (!isFinite(d))
             return;
         const QPointF q = p + d * (stepSize * direction);
+        // On a large field q's texels and cells are far away in memory: their
+        // loading starts now and overlaps the tests below.
+        prefetchAround(q);
         if (outsideTexture(q)) {
             points.append(q);
             return;
@@ -231,6 +245,30 @@ int EvenStreamlines::cellRow(double y) const
 void EvenStreamlines::file(const QPointF &p)
 {
     separationCells[cellColumn(p.x()) + cellRow(p.y()) * cellColumns].append({p, currentLine});
+}
+
+void EvenStreamlines::prefetchAround(const QPointF &p) const
+{
+    if (outsideTexture(p))
+        return;
+    // The 4 x 4 texels the smoothed direction at p reads, row by row.
+    const int column = int(p.x());
+    const int row = int(p.y());
+    const int firstColumn = std::max(column - 1, 0);
+    const int lastColumn = std::min(column + 2, fieldWidth - 1);
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 2, fieldHeight - 1); ++r) {
+        const float *texelRow = texels + std::size_t(r) * std::size_t(fieldWidth) * 3;
+        prefetchForReading(texelRow + firstColumn * 3);
+        prefetchForReading(texelRow + lastColumn * 3 + 2);
+    }
+    // The 3 x 3 cells of the distance test.
+    const int cx = cellColumn(p.x());
+    const int cy = cellRow(p.y());
+    const QVector<FiledPoint> *cells = separationCells.constData();
+    for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, cellRows - 1); ++y) {
+        prefetchForReading(cells + std::max(cx - 1, 0) + y * cellColumns);
+        prefetchForReading(cells + std::min(cx + 1, cellColumns - 1) + y * cellColumns);
+    }
 }
 
 int EvenStreamlines::halfPointLimit() const

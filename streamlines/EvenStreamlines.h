@@ -111,6 +111,9 @@ private:
     int cellColumn(double x) const;
     int cellRow(double y) const;
     void file(const QPointF &p);
+    // Starts loading the texels and separation cells that the tests of a
+    // point at p and the direction there read; changes nothing.
+    void prefetchAround(const QPointF &p) const;
 
     int dSep = 5;                   // texels
     float dTest = 2.5f;             // texels

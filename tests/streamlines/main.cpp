@@ -3,6 +3,7 @@
 
 int runStreamlineTests(int argc, char **argv);
 int runFlowWidgetStreamlinesTests(int argc, char **argv);
+int runPlacementReferenceTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     int failures = 0;
     failures += runStreamlineTests(argc, argv);
     failures += runFlowWidgetStreamlinesTests(argc, argv);
+    failures += runPlacementReferenceTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
