@@ -122,7 +122,8 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
         if (!isFinite(n))
             break;
         tracing = !streamlineEnds(n, family);
-        linePathLength.append(pathLengthTo(linePathLength.size(), linePoints.last(), n));
+        const Vector3 previous = linePoints.isEmpty() ? Vector3() : linePoints.last();
+        linePathLength.append(pathLengthTo(linePathLength.size(), previous, n));
         linePoints.append(n);
         if (!(V.length() > 0.0001f))    // also catches a velocity that is not a number
             tracing = false;
