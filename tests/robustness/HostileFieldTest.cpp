@@ -73,6 +73,14 @@ void HostileFieldTest::openDrawTraceAndPlace()
     QFETCH(QString, name);
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // Under the sanitizers the leak check belongs to this process, which runs
+    // the readers: a view keeps its GL objects and texel arrays until exit,
+    // and the GL driver's own allocations cannot be told apart once it has
+    // been unloaded.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizerOptions = environment.value("ASAN_OPTIONS");
+    environment.insert("ASAN_OPTIONS", sanitizerOptions.isEmpty() ? "detect_leaks=0" : sanitizerOptions + ":detect_leaks=0");
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"--hostile-case", name});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
     if (!child.waitForFinished(caseDeadlineSeconds * 1000)) {
