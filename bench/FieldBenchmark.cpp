@@ -221,13 +221,15 @@ void FieldBenchmark::measureOneChannel(const Dataset &dataset)
     RunTimes viewTimes;
     RunTimes yardstickTimes;
     PeakMemory::reset();
-    for (int rep = 0; rep < options.reps; ++rep) {
+    double spent = 0.0;
+    while (RepeatedTiming::wantsMore(options.reps, int(viewTimes.wallMillis.size()), spent)) {
         StopClock clock;
         field.computeDataTexels(channel, texels.data());
         clock.stop(viewTimes);
         BilinearYardstick::resample(values.data(), grid.getDimX(), grid.getDimY(), field.width(), field.height(),
                                     resampled.data());
         clock.stop(yardstickTimes);
+        spent += viewTimes.wallMillis.back() + yardstickTimes.wallMillis.back();
     }
     const double peak = PeakMemory::peakMiB();
     const double ratio = viewTimes.medianCpu() / yardstickTimes.medianCpu();
@@ -279,7 +281,8 @@ void FieldBenchmark::measureLoadData()
     RunTimes loadTimes;
     RunTimes loadDataTimes;
     PeakMemory::reset();
-    for (int rep = 0; rep < options.reps; ++rep) {
+    double spent = 0.0;
+    while (RepeatedTiming::wantsMore(options.reps, int(loadTimes.wallMillis.size()), spent)) {
         StopClock clock;
         std::unique_ptr<Dataset> dataset = loadQuietly(gridPath);
         clock.stop(loadTimes);
@@ -289,6 +292,7 @@ void FieldBenchmark::measureLoadData()
             finishGL(view);
         }
         clock.stop(loadDataTimes);
+        spent += loadTimes.wallMillis.back() + loadDataTimes.wallMillis.back();
         // The view now points into the new dataset; the one it showed before can go.
         shownDataset.swap(dataset);
         discardQuietly(dataset);

@@ -20,8 +20,9 @@ class FlowWidget;
 // - one 640 x 640 frame at default settings and at glyph spacing 0.01;
 // - a seeded trace from 16 fixed seeds per integrator (step 0.01);
 // - the evenly spaced placement from the field's centre at each DSep.
-// Each figure is run options.reps times; the table gets the medians of the
-// wall-clock time and of the measuring thread's CPU time.
+// Each figure is run options.reps times, short ones more often (see
+// RepeatedTiming::run); the table gets the medians of the wall-clock time and
+// of the measuring thread's CPU time.
 //
 // The view must be shown and its GL set-up done; it keeps the dataset of the
 // last loadData until the next field replaces it. Console lines of the

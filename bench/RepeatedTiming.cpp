@@ -25,14 +25,21 @@ double RunTimes::medianCpu() const
 RunTimes RepeatedTiming::run(int reps, const std::function<void()> &work, const std::function<void()> &prepare)
 {
     RunTimes times;
-    for (int rep = 0; rep < reps; ++rep) {
+    double spent = 0.0;
+    while (wantsMore(reps, int(times.wallMillis.size()), spent)) {
         if (prepare)
             prepare();
         StopClock clock;
         work();
         clock.stop(times);
+        spent += times.wallMillis.back();
     }
     return times;
+}
+
+bool RepeatedTiming::wantsMore(int reps, int runs, double spentMillis)
+{
+    return runs < reps || (spentMillis < minimumMillis && runs < 20 * reps);
 }
 
 double RepeatedTiming::median(std::vector<double> millis)
