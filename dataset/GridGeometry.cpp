@@ -245,21 +245,7 @@ bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weight
         const int other = corners[opposite[k]];
         weights[k] = other >= 0 ? (p - getPosition(other)).lengthSquared() : 0.0f;
     }
-    float sum = 0.0f;
-    for (int k = 0; k < 4; ++k) {
-        if (corners[k] >= 0)
-            sum += weights[k];
-    }
-    if (sum == 0.0f)
-        sum = 1e-7f;
-    for (int k = 0; k < 4; ++k) {
-        if (corners[k] < 0) {
-            corners[k] = 0;
-            weights[k] = 0.0f;
-        } else {
-            weights[k] /= sum;
-        }
-    }
+    normaliseCellWeights(corners, weights);
     return true;
 }
 

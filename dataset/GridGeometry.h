@@ -81,6 +81,28 @@ public:
     // lies outside the bounding box (boundaries belong to the grid) or the
     // grid is empty. Allocates nothing.
     bool getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
+    // The last step of getCellWeights, given corners (-1 where missing) and raw
+    // weights: divides by the sum over existing corners (1e-7 when that is 0)
+    // and turns missing corners into index 0 with weight 0.
+    // Inline: the texture builder runs it for every texel.
+    static void normaliseCellWeights(int corners[4], float weights[4])
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < 4; ++k) {
+            if (corners[k] >= 0)
+                sum += weights[k];
+        }
+        if (sum == 0.0f)
+            sum = 1e-7f;
+        for (int k = 0; k < 4; ++k) {
+            if (corners[k] < 0) {
+                corners[k] = 0;
+                weights[k] = 0.0f;
+            } else {
+                weights[k] /= sum;
+            }
+        }
+    }
 
     // World position to unit-square position and back. An axis with zero
     // extent (a grid of one row or one column) normalises to 0.

@@ -168,21 +168,7 @@ void FieldTexels::cellWeights(const AxisCell &column, const AxisCell &row, CellW
         }
     }
 
-    float sum = 0.0f;
-    for (int k = 0; k < 4; ++k) {
-        if (corners[k] >= 0)
-            sum += weights[k];
-    }
-    if (sum == 0.0f)
-        sum = 1e-7f;
-    for (int k = 0; k < 4; ++k) {
-        if (corners[k] < 0) {
-            corners[k] = 0;
-            weights[k] = 0.0f;
-        } else {
-            weights[k] /= sum;
-        }
-    }
+    GridGeometry::normaliseCellWeights(corners, weights);
 }
 
 FieldTexels::RowWeights::RowWeights(int columns)
