@@ -7,8 +7,8 @@
 namespace {
 const std::string &inputFolder()
 {
-    static const std::string folder = makeInputFolder("fuzz_dataset");
-    return folder;
+    static const InputFolder folder("fuzz_dataset");
+    return folder.path();
 }
 } // namespace
 

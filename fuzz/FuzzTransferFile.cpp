@@ -7,8 +7,8 @@
 namespace {
 const std::string &inputFolder()
 {
-    static const std::string folder = makeInputFolder("fuzz_transfer_file");
-    return folder;
+    static const InputFolder folder("fuzz_transfer_file");
+    return folder.path();
 }
 } // namespace
 

@@ -144,12 +144,18 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
     return outcome;
 }
 
-std::string makeInputFolder(const std::string &prefix)
+InputFolder::InputFolder(const std::string &prefix)
 {
     const char *temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/" + prefix + "."
-                        + std::to_string(getpid()) + ".XXXXXX";
-    if (!mkdtemp(&pattern[0]))
+    folder = std::string(temporary && *temporary ? temporary : "/tmp") + "/" + prefix + "."
+           + std::to_string(getpid()) + ".XXXXXX";
+    if (!mkdtemp(&folder[0]))
         fail("cannot create a folder for the input files");
-    return pattern;
+}
+
+InputFolder::~InputFolder()
+{
+    for (const char *name : {"input.gri", "input.00000.dat", "input.xml"})
+        std::remove((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
 }

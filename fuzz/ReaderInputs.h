@@ -52,5 +52,17 @@ ReaderOutcome runDatasetInput(const std::uint8_t *bytes, std::size_t size, const
 ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
 
 // A new empty folder under the system's temporary folder for the inputs'
-// files, named after prefix and the process id.
-std::string makeInputFolder(const std::string &prefix);
+// files, named after prefix and the process id, removed with its files when
+// the object goes.
+class InputFolder
+{
+public:
+    explicit InputFolder(const std::string &prefix);
+    ~InputFolder();
+    InputFolder(const InputFolder &) = delete;
+    InputFolder &operator=(const InputFolder &) = delete;
+    const std::string &path() const { return folder; }
+
+private:
+    std::string folder;
+};
