@@ -11,6 +11,25 @@ namespace {
 
 const size_t nodeRecordBytes = 3 * sizeof(float);
 
+// std::lower_bound over non-decreasing coordinates: the first index k with
+// !(coordinates[k] < x), the count when there is none, 0 for a NaN x. Each
+// halving step is a conditional move rather than a branch: a trace samples
+// a new place at every step, and mispredicted branches would cost more than
+// the comparisons.
+int firstNotBelow(const std::vector<float> &coordinates, float x)
+{
+    if (coordinates.empty())
+        return 0;
+    const float *base = coordinates.data();
+    size_t count = coordinates.size();
+    while (count > 1) {
+        const size_t half = count / 2;
+        base = base[half] < x ? base + half : base;
+        count -= half;
+    }
+    return static_cast<int>(base - coordinates.data()) + (*base < x ? 1 : 0);
+}
+
 // Error line for a grid file whose content cannot be used, naming the file.
 void reportBadGrid(const std::string &fileName, const std::string &problem)
 {
@@ -192,11 +211,10 @@ int GridGeometry::getLowerNeighbour(int n) const
 
 void GridGeometry::findColumnAndRow(const Vector3 &p, int &i, int &j) const
 {
-    // lower_bound finds the first coordinate c with !(c < p), which on
-    // growing coordinates is where the scan's "p > c" first fails (a NaN
-    // position fails at once in both).
-    i = static_cast<int>(std::lower_bound(columnX.begin(), columnX.end(), p.x) - columnX.begin());
-    j = static_cast<int>(std::lower_bound(rowY.begin(), rowY.end(), p.y) - rowY.begin());
+    // The first coordinate c with !(c < p), which on growing coordinates is
+    // where the scan's "p > c" first fails (a NaN position fails at once in both).
+    i = firstNotBelow(columnX, p.x);
+    j = firstNotBelow(rowY, p.y);
     if (j >= dimY)
         j = dimY - 1;
     if (i >= dimX)

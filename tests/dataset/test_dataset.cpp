@@ -292,6 +292,11 @@ void TestDataset::findNodeMatchesLinearScan_data()
     QTest::newRow("one row") << std::vector<float>{1, 2, 2, 4} << std::vector<float>{3} << false;
     QTest::newRow("one column") << std::vector<float>{3} << std::vector<float>{1, 2, 2, 4} << true;
     QTest::newRow("single node") << std::vector<float>{3} << std::vector<float>{4} << false;
+    // Enough columns for many halving steps of the search, in runs of equal coordinates.
+    std::vector<float> longXs;
+    for (int k = 0; k < 300; ++k)
+        longXs.push_back(float(k / 3) * 0.25f);
+    QTest::newRow("long, ties") << longXs << std::vector<float>{0, 1} << false;
 }
 
 void TestDataset::findNodeMatchesLinearScan()
