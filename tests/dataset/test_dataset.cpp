@@ -181,12 +181,7 @@ void TestDataset::readsHeaderAndStorageOrder()
     QFETCH(bool, flipped);
     QFETCH(QString, gridLines);
 
-    DatasetFiles files;
-    files.dimX = static_cast<int>(xs.size());
-    files.dimY = static_cast<int>(ys.size());
-    files.xs = xs;
-    files.ys = ys;
-    files.yFastest = yFastest;
+    DatasetFiles files = DatasetFiles::rectilinear(xs, ys, yFastest);
     files.scalarChannels = 1;
     files.record = [](int i, int j) { return std::vector<float>{float(i), float(j), 0.0f, 100.0f * i + j}; };
     const QString path = files.write(freshBase());
@@ -305,13 +300,7 @@ void TestDataset::findNodeMatchesLinearScan()
     QFETCH(std::vector<float>, ys);
     QFETCH(bool, yFastest);
 
-    DatasetFiles files;
-    files.dimX = static_cast<int>(xs.size());
-    files.dimY = static_cast<int>(ys.size());
-    files.xs = xs;
-    files.ys = ys;
-    files.yFastest = yFastest;
-    files.record = [](int, int) { return std::vector<float>{0, 0, 0}; };
+    const DatasetFiles files = DatasetFiles::rectilinear(xs, ys, yFastest);
     Dataset dataset;
     QVERIFY(loadQuietly(dataset, files.write(freshBase())));
     const GridGeometry &grid = *dataset.getGrid();

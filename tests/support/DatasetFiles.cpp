@@ -3,6 +3,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 DatasetFiles DatasetFiles::uniform(int dimX, int dimY, float spacing)
 {
@@ -13,6 +14,18 @@ DatasetFiles DatasetFiles::uniform(int dimX, int dimY, float spacing)
         files.xs.push_back(i * spacing);
     for (int j = 0; j < dimY; ++j)
         files.ys.push_back(j * spacing);
+    files.record = [](int, int) { return std::vector<float>{0.0f, 0.0f, 0.0f}; };
+    return files;
+}
+
+DatasetFiles DatasetFiles::rectilinear(std::vector<float> xs, std::vector<float> ys, bool yFastest)
+{
+    DatasetFiles files;
+    files.dimX = static_cast<int>(xs.size());
+    files.dimY = static_cast<int>(ys.size());
+    files.xs = std::move(xs);
+    files.ys = std::move(ys);
+    files.yFastest = yFastest;
     files.record = [](int, int) { return std::vector<float>{0.0f, 0.0f, 0.0f}; };
     return files;
 }

@@ -25,6 +25,8 @@ struct DatasetFiles
 
     // Uniformly spaced coordinates from 0 to (dim - 1) * spacing.
     static DatasetFiles uniform(int dimX, int dimY, float spacing = 1.0f);
+    // A grid with the given column and row coordinates, zero velocity.
+    static DatasetFiles rectilinear(std::vector<float> xs, std::vector<float> ys, bool yFastest = false);
 
     // Header text, exactly as the program's files carry it, padded to 40 bytes.
     std::string header() const;
