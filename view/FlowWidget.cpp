@@ -22,14 +22,6 @@ namespace {
 const int repaintIntervalMs = 10;
 const char *const arrowTextureFile = "./textures/arrow.tex";
 
-// Exit code -1, seen by the parent as 255.
-[[noreturn]] void endProcess()
-{
-    std::cout.flush();
-    std::cerr.flush();
-    std::exit(-1);
-}
-
 bool isChecked(int checkState)
 {
     return checkState == Qt::Checked;

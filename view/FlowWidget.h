@@ -115,10 +115,10 @@ private:
     void buildFieldTextures();
     // Steps of buildFieldTextures (view/FlowWidgetTextures.cpp).
     void setFieldSize(const FieldTexels &field, bool nonPowerOfTwo);
-    void buildVectorTexture(const FieldTexels &field, bool nonPowerOfTwo);
+    void buildVectorTexture(const FieldTexels &field);
     void discardDataTextures();
     void listDataChannels();
-    void buildDataTexture(int entry, const FieldTexels &field, bool nonPowerOfTwo);
+    void buildDataTexture(int entry, const FieldTexels &field);
     void drawFieldQuad();
     // Passes of paintGL (view/FlowWidgetFrame.cpp).
     void drawColorCodingPass();

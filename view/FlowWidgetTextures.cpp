@@ -19,14 +19,6 @@ const int viewChannels = 3;
 // Entries of the transfer-function colour table, four floats each.
 const int transferTableSize = 512;
 
-// Exit code -1, seen by the parent as 255.
-[[noreturn]] void endProcess()
-{
-    std::cout.flush();
-    std::cerr.flush();
-    std::exit(-1);
-}
-
 int countFreeSlots(const Dataset &dataset)
 {
     int free = 0;
@@ -127,12 +119,13 @@ void FlowWidget::buildFieldTextures()
     if (dataset != nullptr) {
         const DataChannel *velocityX = dataset->getChannel(0);
         const FieldTexels field(*velocityX->getGrid());
-        const bool nonPowerOfTwo = TextureCapabilities::nonPowerOfTwo();
-        buildVectorTexture(field, nonPowerOfTwo);
+        // All channels share the grid, so one size serves every texture.
+        setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
+        buildVectorTexture(field);
         discardDataTextures();
         listDataChannels();
         for (int entry = 0; entry < channelSlots.size(); ++entry)
-            buildDataTexture(entry, field, nonPowerOfTwo);
+            buildDataTexture(entry, field);
         currentDataTexture = dataTextures.first();
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -147,14 +140,13 @@ void FlowWidget::setFieldSize(const FieldTexels &field, bool nonPowerOfTwo)
     textureHeight = FieldTexels::textureSize(fieldHeight, nonPowerOfTwo);
 }
 
-void FlowWidget::buildVectorTexture(const FieldTexels &field, bool nonPowerOfTwo)
+void FlowWidget::buildVectorTexture(const FieldTexels &field)
 {
     if (vectorTexture == 0)
         vectorTexture = generateTextureName();
     // Without the texture the CPU copy is still rebuilt: the streamline
     // placement reads it with the new field size.
     const bool bound = bindFieldTexture(GL_TEXTURE_2D, vectorTexture);
-    setFieldSize(field, nonPowerOfTwo);
     delete[] vectorTexels;
     vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels,
@@ -187,14 +179,13 @@ void FlowWidget::listDataChannels()
     }
 }
 
-void FlowWidget::buildDataTexture(int entry, const FieldTexels &field, bool nonPowerOfTwo)
+void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
 {
     dataTextures.append(generateTextureName());
     if (!bindFieldTexture(GL_TEXTURE_2D, dataTextures.last())) {
         dataTexels.append(nullptr);
         return;
     }
-    setFieldSize(field, nonPowerOfTwo);
     float *texels = new float[texelCount(textureWidth, textureHeight)];
     dataTexels.append(texels);
     field.computeDataTexels(*dataset->getChannel(channelSlots[entry]), texels,
