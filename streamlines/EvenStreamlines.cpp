@@ -148,15 +148,15 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
         if (!isFinite(d))
             return;
         const QPointF q = p + d * (stepSize * direction);
-        // On a large field q's texels and cells are far away in memory: their
-        // loading starts now and overlaps the tests below.
-        prefetchAround(q);
         if (outsideTexture(q)) {
             points.append(q);
             return;
         }
         const int cx = cellColumn(q.x());
         const int cy = cellRow(q.y());
+        // On a large field q's texels and cells are far away in memory: their
+        // loading starts now and overlaps the tests below.
+        prefetchAround(q, cx, cy);
         if (!farEnough(q, cx, cy, dTest))
             return;
         if (dTest < 0.5f * stepSize && !clearOfOwnLine(q, cx, cy))
@@ -247,10 +247,8 @@ void EvenStreamlines::file(const QPointF &p)
     separationCells[cellColumn(p.x()) + cellRow(p.y()) * cellColumns].append({p, currentLine});
 }
 
-void EvenStreamlines::prefetchAround(const QPointF &p) const
+void EvenStreamlines::prefetchAround(const QPointF &p, int cx, int cy) const
 {
-    if (outsideTexture(p))
-        return;
     // The 4 x 4 texels the smoothed direction at p reads, row by row.
     const int column = int(p.x());
     const int row = int(p.y());
@@ -261,9 +259,7 @@ void EvenStreamlines::prefetchAround(const QPointF &p) const
         prefetchForReading(texelRow + firstColumn * 3);
         prefetchForReading(texelRow + lastColumn * 3 + 2);
     }
-    // The 3 x 3 cells of the distance test.
-    const int cx = cellColumn(p.x());
-    const int cy = cellRow(p.y());
+    // The 3 x 3 cells of the distance test around (cx, cy), the cell of p.
     const QVector<FiledPoint> *cells = separationCells.constData();
     for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, cellRows - 1); ++y) {
         prefetchForReading(cells + std::max(cx - 1, 0) + y * cellColumns);

@@ -113,7 +113,7 @@ private:
     void file(const QPointF &p);
     // Starts loading the texels and separation cells that the tests of a
     // point at p and the direction there read; changes nothing.
-    void prefetchAround(const QPointF &p) const;
+    void prefetchAround(const QPointF &p, int cx, int cy) const;
 
     int dSep = 5;                   // texels
     float dTest = 2.5f;             // texels

@@ -117,8 +117,8 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
     // Negating h is exact, so h * V * (-1) and (-h) * V are the same float.
     QVector<Vector3> &linePoints = points(family);
     int stored = 0;
+    Vector3 n = toView(cur);
     while (tracing) {
-        const Vector3 n = toView(cur);
         if (!isFinite(n))
             break;
         tracing = !streamlineEnds(n, family);
@@ -134,6 +134,7 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
         const Vector3 following = toView(cur);
         if (following.x == n.x && following.y == n.y && following.z == n.z)
             tracing = false;
+        n = following;
     }
 }
 
