@@ -1,4 +1,3 @@
-// Dataset.h first: it must not follow Qt's headers (see Dataset.h).
 #include "dataset/Dataset.h"
 
 #include "bench/FieldBenchmark.h"

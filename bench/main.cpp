@@ -3,7 +3,6 @@
 // size and prints the figures as a table (see BenchOptions for the options).
 // Needs a display for the view's GL context; scripts/bench provides one.
 
-// Dataset.h first: it must not follow Qt's headers (see Dataset.h).
 #include "dataset/Dataset.h"
 
 #include "view/FlowWidget.h"
@@ -52,9 +51,9 @@ bool generateField(const QString &tool, const std::string &folder, int size)
 
 void removeField(const std::string &folder, int size)
 {
-    const QString base = QString::fromStdString(folder + "/" + fieldName(size));
-    QFile::remove(base + QStringLiteral(".gri"));
-    QFile::remove(base + QStringLiteral(".00000.dat"));
+    const std::string base = folder + "/" + fieldName(size);
+    QFile::remove(QString::fromStdString(base + ".gri"));
+    QFile::remove(QString::fromStdString(Dataset::dataFileName(base, 0)));
 }
 
 // Shows the view at 640 x 640 and waits until its GL set-up has run.

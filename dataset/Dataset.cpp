@@ -36,10 +36,7 @@ bool isSlot(int slot)
 
 Dataset::~Dataset()
 {
-    for (int k = 0; k < slotCount; ++k) {
-        if (channels[k])
-            deleteChannel(k);
-    }
+    discard();
 }
 
 std::string Dataset::dataFileName(const std::string &base, unsigned timestep)
@@ -66,8 +63,8 @@ bool Dataset::load(std::string path, bool swap)
         return false;
     }
     int numbers[5] = {0, 0, 0, channelCount, timesteps};
-    float real = 0.0f;
-    scanGridHeader(header, numbers, 5, &real);
+    // The header's sixth number, a real, is read by no one.
+    scanGridHeader(header, numbers, 5, nullptr);
     channelCount = numbers[3];
     timesteps = numbers[4];
     std::printf("Channels: %d\nTimesteps: %d\n", channelCount, timesteps);

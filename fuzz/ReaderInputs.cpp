@@ -1,7 +1,5 @@
 #include "fuzz/ReaderInputs.h"
 
-// Dataset.h names a member "slots", which Qt's keyword macro would swallow:
-// it has to come before any Qt header.
 #include "dataset/Dataset.h"
 #include "transfer/TransferFunctionFile.h"
 
@@ -104,7 +102,7 @@ ReaderOutcome runDatasetInput(const std::uint8_t *bytes, std::size_t size, const
 {
     const DatasetInput input = DatasetInput::split(bytes, size);
     const std::string gridPath = folder + "/input.gri";
-    const std::string dataPath = folder + "/input.00000.dat";
+    const std::string dataPath = Dataset::dataFileName(folder + "/input", 0);
     std::remove(dataPath.c_str());
     if (!writeFile(gridPath, input.grid) || (input.hasDataFile && !writeFile(dataPath, input.data)))
         fail("cannot write the input files");

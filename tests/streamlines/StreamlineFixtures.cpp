@@ -1,5 +1,3 @@
-// Dataset.h names a member "slots", which Qt's keyword macro would swallow:
-// it has to come before any Qt header.
 #include "dataset/Dataset.h"
 
 #include "StreamlineFixtures.h"

@@ -1,6 +1,5 @@
 // The view's lifecycle, settings, GL set-up, projection, wheel and keys, and
 // screenshots; the start-up of the real program with good and broken files.
-// Dataset.h names a member "slots", which Qt's keyword macro would swallow.
 #include "dataset/Dataset.h"
 
 #include <GL/glew.h>
