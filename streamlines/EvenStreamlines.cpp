@@ -276,27 +276,38 @@ int EvenStreamlines::halfPointLimit() const
     return int(std::min(limit, double(std::numeric_limits<int>::max())));
 }
 
-float EvenStreamlines::texelDirectionX(int column, int row) const
+const float *EvenStreamlines::texelAt(int column, int row) const
 {
     if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
-        return 0.0f;
-    const float green = texels[(std::size_t(row) * fieldWidth + column) * 3 + 1];
-    return float((0.5 - green) * 2);
+        return nullptr;
+    return texels + (std::size_t(row) * fieldWidth + column) * 3;
+}
+
+// The decoders narrow to float; a texel outside the field reads as zero.
+float EvenStreamlines::directionX(const float *texel)
+{
+    return texel ? float((0.5 - texel[1]) * 2) : 0.0f;
+}
+
+float EvenStreamlines::directionY(const float *texel)
+{
+    return texel ? float((0.5 - texel[0]) * (-2)) : 0.0f;
+}
+
+float EvenStreamlines::texelDirectionX(int column, int row) const
+{
+    return directionX(texelAt(column, row));
 }
 
 float EvenStreamlines::texelDirectionY(int column, int row) const
 {
-    if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
-        return 0.0f;
-    const float red = texels[(std::size_t(row) * fieldWidth + column) * 3];
-    return float((0.5 - red) * (-2));
+    return directionY(texelAt(column, row));
 }
 
 float EvenStreamlines::texelMagnitude(int column, int row) const
 {
-    if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
-        return 0.0f;
-    return texels[(std::size_t(row) * fieldWidth + column) * 3 + 2];
+    const float *texel = texelAt(column, row);
+    return texel ? texel[2] : 0.0f;
 }
 
 QPointF EvenStreamlines::sampleDirection(float x, float y) const
@@ -310,7 +321,10 @@ QPointF EvenStreamlines::sampleDirection(float x, float y) const
     const int j = int(fj);
     const float fx = x - fi;
     const float fy = y - fj;
-    auto texel = [this](int c, int r) { return QPointF(texelDirectionX(c, r), texelDirectionY(c, r)); };
+    auto texel = [this](int c, int r) {
+        const float *rgb = texelAt(c, r);
+        return QPointF(directionX(rgb), directionY(rgb));
+    };
     return texel(i, j) * ((1 - fx) * (1 - fy)) + texel(i + 1, j) * (fx * (1 - fy))
          + texel(i, j + 1) * ((1 - fx) * fy) + texel(i + 1, j + 1) * (fx * fy);
 }

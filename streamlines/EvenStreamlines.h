@@ -114,6 +114,10 @@ private:
     // Starts loading the texels and separation cells that the tests of a
     // point at p and the direction there read; changes nothing.
     void prefetchAround(const QPointF &p, int cx, int cy) const;
+    // The R, G, B record of texel (column, row); null outside the field.
+    const float *texelAt(int column, int row) const;
+    static float directionX(const float *texel);
+    static float directionY(const float *texel);
 
     int dSep = 5;                   // texels
     float dTest = 2.5f;             // texels
