@@ -26,9 +26,9 @@ class ShaderProgram;
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
 // view/FlowWidgetFrame.cpp (drawing), view/FlowWidgetInteraction.cpp (wheel,
-// keys, screenshots) and streamlines/FlowWidgetStreamlines.cpp (clicked and
-// evenly spaced streamlines; their logic lives in SeededStreamlines and
-// EvenStreamlines, which need no GL).
+// keys, screenshots) and view/FlowWidgetStreamlines.cpp (clicked and evenly
+// spaced streamlines; their logic lives in streamlines/SeededStreamlines and
+// streamlines/EvenStreamlines, which need no GL and nothing of the view).
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT
