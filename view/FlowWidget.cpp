@@ -61,6 +61,12 @@ void FlowWidget::IdleFunc()
     updateGL();
 }
 
+void FlowWidget::pictureChanged()
+{
+    // Every timer tick draws the whole frame afresh, so a change needs no
+    // bookkeeping yet.
+}
+
 void FlowWidget::setGlyphSpacing(int val)
 {
     glyphSpacing = float(val / 1000.0);

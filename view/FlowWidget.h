@@ -103,6 +103,9 @@ protected:
     void paintGL() override;
 
 private:
+    // Every change of what a frame shows (settings, dataset, channels,
+    // transfer function, streamlines, zoom, mirroring, size) calls this.
+    void pictureChanged();
     void setupProjection(int width, int height);
     // Re-runs the projection set-up with the current size, outside resizeGL.
     void refreshProjection();
