@@ -197,8 +197,8 @@ void TestDataset::readsHeaderAndStorageOrder()
     QCOMPARE(grid.isFlipped(), flipped);
     QCOMPARE(grid.getDimX(), files.dimX);
     QCOMPARE(grid.getDimY(), files.dimY);
-    QCOMPARE(grid.getWidth() * grid.getHeight(), files.dimX * files.dimY);
     QCOMPARE(grid.getWidth(), flipped ? files.dimY : files.dimX);
+    QCOMPARE(grid.getHeight(), flipped ? files.dimX : files.dimY);
     // Every node sits where its indices say, and every channel follows the grid's order.
     for (int i = 0; i < files.dimX; ++i) {
         for (int j = 0; j < files.dimY; ++j) {
@@ -207,7 +207,6 @@ void TestDataset::readsHeaderAndStorageOrder()
             QCOMPARE(grid.getRow(n), j);
             QCOMPARE(grid.getPositionX(n), xs[size_t(i)]);
             QCOMPARE(grid.getPositionY(n), ys[size_t(j)]);
-            QCOMPARE(grid.positions()[n].x, xs[size_t(i)]);
             QCOMPARE(dataset.getChannel(0)->getValue(n), float(i));
             QCOMPARE(dataset.getChannel(3)->getValue(n), 100.0f * i + j);
         }

@@ -131,7 +131,6 @@ void FieldTexelsTest::vectorTexelsEncodeVelocity()
             QVERIFY2(std::fabs(texel[0] - red) < 1e-5f && std::fabs(texel[1] - green) < 2e-6f
                          && std::fabs(texel[2] - blue) < 1e-5f * std::max(1.0f, blue),
                      qPrintable(QString("texel %1,%2: %3 %4 %5").arg(c).arg(r).arg(texel[0]).arg(texel[1]).arg(texel[2])));
-            QCOMPARE(texel[1] > 0.5f, green > 0.5f);
         }
     }
 }

@@ -243,11 +243,21 @@ void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()
     QVERIFY(seed.x() >= 0 && seed.x() <= 48 && seed.y() >= 0 && seed.y() <= 40);
     QCOMPARE(even.getCellColumns(), 48 / 5);
     QCOMPARE(even.getCellRows(), 40 / 5);
-    // Unless the seed fell on the centre, the border or a corner, lines fill the field.
+    // The flow stands still only at the centre texel (24, 20); the seed's
+    // integer coordinates can also fall on the far edges, outside the texels.
+    // Any other seed starts a line, and the lines grown from it fill the field.
     int points = 0;
     for (const auto &line : even.lines())
         points += line.size();
-    QVERIFY2(points > 100 || even.lines().size() == 1, qPrintable(QString::number(points)));
+    const bool seedStarts = seed != QPointF(24, 20) && seed.x() < 48 && seed.y() < 40;
+    const QString seen = QString("seed %1,%2: %3 points in %4 lines")
+                             .arg(seed.x()).arg(seed.y()).arg(points).arg(even.lines().size());
+    if (seedStarts) {
+        QVERIFY2(even.lines().first().size() > 1, qPrintable(seen));
+        QVERIFY2(points > 100, qPrintable(seen));
+    } else {
+        QVERIFY2(even.lines().size() == 1 && even.lines().first().isEmpty(), qPrintable(seen));
+    }
 
     view->clearStreamlines();
     QVERIFY(even.lines().isEmpty());

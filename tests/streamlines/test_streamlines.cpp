@@ -748,16 +748,19 @@ void TestStreamlines::placementKeepsItsDistances()
 void TestStreamlines::placementIsDeterministic()
 {
     const TexelField field = TexelField::circles(50, 40, 24.0, 21.0);
-    EvenStreamlines first;
-    EvenStreamlines second;
-    QVERIFY(first.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
-    QVERIFY(second.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
-    QCOMPARE(first.lines(), second.lines());
-    // Placing again on the same object starts from scratch.
-    QVERIFY(first.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
-    QCOMPARE(first.lines(), second.lines());
-    QVERIFY(second.place(field.texels.data(), 50, 40, RK2, QPointF(10, 30)));
-    QVERIFY(first.lines() != second.lines());
+    EvenStreamlines fresh;
+    QVERIFY(fresh.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
+    QCOMPARE(fresh.lineSeeds().first(), QPointF(30, 12));
+    QVERIFY(fresh.lines().first().size() > 1);
+
+    // A placement from another seed leaves nothing behind: neither its lines
+    // nor the accepted points that would reject the next placement's seeds.
+    EvenStreamlines reused;
+    QVERIFY(reused.place(field.texels.data(), 50, 40, RK2, QPointF(10, 30)));
+    QCOMPARE(reused.lineSeeds().first(), QPointF(10, 30));
+    QVERIFY(reused.place(field.texels.data(), 50, 40, RK2, QPointF(30, 12)));
+    QCOMPARE(reused.lineSeeds(), fresh.lineSeeds());
+    QCOMPARE(reused.lines(), fresh.lines());
 }
 
 void TestStreamlines::linesFollowTheDirectionRuleOfTheMode_data()

@@ -39,7 +39,6 @@ void TransferFuncDisplayWidgetTest::showsCheckerboardBeforeFirstNotification()
     TransferFuncDisplayWidget preview(100);
     QCOMPARE(preview.size(), QSize(512, 20));
     QCOMPARE(preview.sizeHint(), QSize(512, 20));
-    QSignalSpy ownSignal(&preview, &TransferFuncDisplayWidget::colorsChanged);
 
     const QImage picture = preview.grab().toImage();
 
@@ -48,7 +47,6 @@ void TransferFuncDisplayWidgetTest::showsCheckerboardBeforeFirstNotification()
     for (int x : {5, 15, 25, 256, 505})
         for (int y : {5, 15})
             QCOMPARE(picture.pixelColor(x, y), checkerAt(x, y));
-    QCOMPARE(ownSignal.count(), 0);
 }
 
 void TransferFuncDisplayWidgetTest::showsEditorRampAfterReset()

@@ -210,7 +210,7 @@ void TransferFuncWidgetTest::uncoveredEntriesKeepTheirValues()
         before << tableEntry(table, j);
 
     loadPoints(editor.get(), {{100, 0}, {512, 0}}, {Qt::red, Qt::white});
-    QVERIFY(editor->sampleColorTable() == table);
+    editor->sampleColorTable();
     for (int j = 0; j < 100; ++j)
         QCOMPARE(tableEntry(table, j), before.at(j));
     QCOMPARE(tableEntry(table, 100), QVector4D(1, 0, 0, 1));

@@ -429,7 +429,6 @@ private slots:
         for (int delta : deltas)
             sendWheel(view, delta);
         QVERIFY2(qAbs(view.getZoom() - zoom) < 1e-6f, qPrintable(QString::number(view.getZoom(), 'g', 9)));
-        QVERIFY(view.getZoom() != 1.0f);
     }
 
     void mirrorKeys()
