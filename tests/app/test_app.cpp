@@ -179,11 +179,12 @@ private slots:
     void aboutBox();
 
     // Opening datasets through the menu.
+    void openDataset_data();
     void openDataset();
+    void reopenReplacesDataset();
     void openSampleDataset();
     void openCancelled();
     void openFailedLoadChangesNothing();
-    void openNonAsciiFileName();
     void streamlineSettingsSurviveLoad();
 
     // Transfer function: preview, upload, file.
@@ -876,12 +877,26 @@ void TestApp::aboutBox()
 // ---------------------------------------------------------------------------
 // Opening datasets through the menu
 
+void TestApp::openDataset_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QStringList>("channels");
+
+    QTest::newRow("two data channels") << twoChannels << 48 << QStringList({"Velocity", "Data 1", "Data 2"});
+    QTest::newRow("one data channel") << oneChannel << 32 << QStringList({"Velocity", "Data 1"});
+    QTest::newRow("non-ASCII file name") << nonAscii << 16 << QStringList({"Velocity", "Data 1"});
+}
+
 void TestApp::openDataset()
 {
+    QFETCH(QString, grid);
+    QFETCH(int, width);
+    QFETCH(QStringList, channels);
     MainWindow *w = newWindow(true);
     FileDialogSeen seen;
     ConsoleCapture console;
-    openThroughMenu(twoChannels, &seen);
+    openThroughMenu(grid, &seen);
     console.stop();
 
     QVERIFY(seen.shown);
@@ -890,17 +905,25 @@ void TestApp::openDataset()
     QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
     QVERIFY(!seen.nativeDialog);
 
+    QVERIFY2(console.err().empty(), console.err().c_str());
     QVERIFY(view()->hasDataset());
-    QCOMPARE(view()->getFieldWidth(), 48);
-    QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1", "Data 2"}));
+    QCOMPARE(view()->getFieldWidth(), width);
+    QCOMPARE(selectorItems(w->ChannelSelector), channels);
     QCOMPARE(w->ChannelSelector->currentIndex(), 0);
-    QCOMPARE(view()->getDataTextures().size(), 3);
+    QCOMPARE(view()->getDataTextures().size(), channels.size());
     QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures()[0]);
     QVERIFY(QString::fromStdString(console.out()).contains("- Data Texture generated."));
 
     // The selector switches the view's channel.
+    w->ChannelSelector->setCurrentIndex(channels.size() - 1);
+    QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures().last());
+}
+
+void TestApp::reopenReplacesDataset()
+{
+    MainWindow *w = newWindow(true);
+    openThroughMenu(twoChannels);
     w->ChannelSelector->setCurrentIndex(2);
-    QCOMPARE(view()->getCurrentDataTexture(), view()->getDataTextures()[2]);
 
     // A second open leaves only its own entries, Velocity current, and
     // releases the first dataset (its eight channels) once the view has
@@ -983,18 +1006,6 @@ void TestApp::openFailedLoadChangesNothing()
     QCOMPARE(view()->getDataTextures(), textures);
     QCOMPARE(view()->getCurrentDataTexture(), shown);
     QCOMPARE(view()->getFieldWidth(), 48);
-}
-
-void TestApp::openNonAsciiFileName()
-{
-    MainWindow *w = newWindow(true);
-    ConsoleCapture console;
-    openThroughMenu(nonAscii);
-    console.stop();
-    QVERIFY2(console.err().empty(), console.err().c_str());
-    QVERIFY(view()->hasDataset());
-    QCOMPARE(view()->getFieldWidth(), 16);
-    QCOMPARE(selectorItems(w->ChannelSelector), QStringList({"Velocity", "Data 1"}));
 }
 
 // Loading resets the view's seeded-streamline settings; the window hands the

@@ -108,6 +108,7 @@ private slots:
     void readsHeaderAndStorageOrder_data();
     void readsHeaderAndStorageOrder();
     void readsByteSwappedFiles();
+    void indexArithmetic_data();
     void indexArithmetic();
     void findNodeMatchesLinearScan_data();
     void findNodeMatchesLinearScan();
@@ -117,6 +118,7 @@ private slots:
     void samplesAndNormalisedPositions_data();
     void samplesAndNormalisedPositions();
     void samplingAllocatesNothing();
+    void oneRowOneColumnAndRepeatedCoordinates_data();
     void oneRowOneColumnAndRepeatedCoordinates();
     void rangeOnlyWidens();
     void derivedChannels();
@@ -236,39 +238,53 @@ void TestDataset::readsByteSwappedFiles()
     }
 }
 
+void TestDataset::indexArithmetic_data()
+{
+    QTest::addColumn<int>("dimX");
+    QTest::addColumn<int>("dimY");
+    QTest::addColumn<bool>("yFastest");
+    QTest::addColumn<int>("width");                 // the run length of the storage order
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("node");                  // the index of column 1, row 2
+    QTest::addColumn<int>("leftNeighbour");
+    QTest::addColumn<int>("lowerNeighbour");
+    QTest::addColumn<int>("nodeInFirstColumn");     // has no left neighbour
+    QTest::addColumn<int>("nodeInFirstRow");        // has no lower neighbour
+
+    QTest::newRow("x fastest, 4 x 3") << 4 << 3 << false << 4 << 3 << 9 << 8 << 5 << 8 << 2;
+    // 3 columns of 4 nodes: the run length is dimY.
+    QTest::newRow("y fastest, 3 x 4") << 3 << 4 << true << 4 << 3 << 6 << 2 << 5 << 3 << 4;
+}
+
 void TestDataset::indexArithmetic()
 {
-    DatasetFiles across = DatasetFiles::uniform(4, 3);
-    Dataset rows;
-    QVERIFY(loadQuietly(rows, across.write(freshBase())));
-    const GridGeometry &x = *rows.getGrid();
-    QVERIFY(!x.isFlipped());
-    QCOMPARE(x.getIndex(1, 2), 9);
-    QCOMPARE(x.getColumn(9), 1);
-    QCOMPARE(x.getRow(9), 2);
-    QCOMPARE(x.getLeftNeighbour(9), 8);
-    QCOMPARE(x.getLowerNeighbour(9), 5);
-    QCOMPARE(x.getLeftNeighbour(8), -1);
-    QCOMPARE(x.getLowerNeighbour(2), -1);
-    QCOMPARE(x.getLeftNeighbour(-1), -1);
-    QCOMPARE(x.getLowerNeighbour(-1), -1);
-
-    // Stored y fastest, 3 columns of 4 nodes: the run length is dimY.
-    DatasetFiles up = DatasetFiles::uniform(3, 4);
-    up.yFastest = true;
-    Dataset columns;
-    QVERIFY(loadQuietly(columns, up.write(freshBase())));
-    const GridGeometry &y = *columns.getGrid();
-    QVERIFY(y.isFlipped());
-    QCOMPARE(y.getWidth(), 4);
-    QCOMPARE(y.getHeight(), 3);
-    QCOMPARE(y.getIndex(1, 2), 6);
-    QCOMPARE(y.getColumn(6), 1);
-    QCOMPARE(y.getRow(6), 2);
-    QCOMPARE(y.getLeftNeighbour(6), 2);
-    QCOMPARE(y.getLowerNeighbour(6), 5);
-    QCOMPARE(y.getLeftNeighbour(3), -1);
-    QCOMPARE(y.getLowerNeighbour(4), -1);
+    QFETCH(int, dimX);
+    QFETCH(int, dimY);
+    QFETCH(bool, yFastest);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, node);
+    QFETCH(int, leftNeighbour);
+    QFETCH(int, lowerNeighbour);
+    QFETCH(int, nodeInFirstColumn);
+    QFETCH(int, nodeInFirstRow);
+    DatasetFiles files = DatasetFiles::uniform(dimX, dimY);
+    files.yFastest = yFastest;
+    Dataset dataset;
+    QVERIFY(loadQuietly(dataset, files.write(freshBase())));
+    const GridGeometry &grid = *dataset.getGrid();
+    QCOMPARE(grid.isFlipped(), yFastest);
+    QCOMPARE(grid.getWidth(), width);
+    QCOMPARE(grid.getHeight(), height);
+    QCOMPARE(grid.getIndex(1, 2), node);
+    QCOMPARE(grid.getColumn(node), 1);
+    QCOMPARE(grid.getRow(node), 2);
+    QCOMPARE(grid.getLeftNeighbour(node), leftNeighbour);
+    QCOMPARE(grid.getLowerNeighbour(node), lowerNeighbour);
+    QCOMPARE(grid.getLeftNeighbour(nodeInFirstColumn), -1);
+    QCOMPARE(grid.getLowerNeighbour(nodeInFirstRow), -1);
+    QCOMPARE(grid.getLeftNeighbour(-1), -1);
+    QCOMPARE(grid.getLowerNeighbour(-1), -1);
 }
 
 void TestDataset::findNodeMatchesLinearScan_data()
@@ -492,19 +508,26 @@ void TestDataset::samplingAllocatesNothing()
     QVERIFY(total > 0.0f);
 }
 
+void TestDataset::oneRowOneColumnAndRepeatedCoordinates_data()
+{
+    QTest::addColumn<std::vector<float>>("xs");
+    QTest::addColumn<std::vector<float>>("ys");
+    QTest::newRow("one row") << std::vector<float>{0, 1, 2, 3} << std::vector<float>{5};
+    QTest::newRow("one column") << std::vector<float>{5} << std::vector<float>{0, 1, 2, 3};
+    QTest::newRow("repeated coordinates") << std::vector<float>{0, 0, 1} << std::vector<float>{2, 2};
+    QTest::newRow("one node") << std::vector<float>{7} << std::vector<float>{7};
+}
+
 void TestDataset::oneRowOneColumnAndRepeatedCoordinates()
 {
-    struct Shape
+    QFETCH(std::vector<float>, xs);
+    QFETCH(std::vector<float>, ys);
     {
-        std::vector<float> xs, ys;
-    };
-    const Shape shapes[] = {{{0, 1, 2, 3}, {5}}, {{5}, {0, 1, 2, 3}}, {{0, 0, 1}, {2, 2}}, {{7}, {7}}};
-    for (const Shape &shape : shapes) {
         DatasetFiles files;
-        files.dimX = int(shape.xs.size());
-        files.dimY = int(shape.ys.size());
-        files.xs = shape.xs;
-        files.ys = shape.ys;
+        files.dimX = int(xs.size());
+        files.dimY = int(ys.size());
+        files.xs = xs;
+        files.ys = ys;
         files.scalarChannels = 1;
         files.record = [](int i, int j) { return std::vector<float>{1, 1, 0, 1.0f + i + j}; };
         Dataset dataset;

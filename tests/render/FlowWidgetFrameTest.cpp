@@ -100,10 +100,8 @@ private slots:
     void cleanup();
     void colourCodingShowsChannelThroughTransferTable_data();
     void colourCodingShowsChannelThroughTransferTable();
-    void glyphsPointAlongUniformField_data();
-    void glyphsPointAlongUniformField();
-    void glyphsGoRoundVortex_data();
-    void glyphsGoRoundVortex();
+    void glyphsPointDownstream_data();
+    void glyphsPointDownstream();
     void glyphLattice_data();
     void glyphLattice();
     void glyphColourScalingAndAlpha();
@@ -149,9 +147,9 @@ void FlowWidgetFrameTest::colourCodingShowsChannelThroughTransferTable()
     }
 }
 
-void FlowWidgetFrameTest::glyphsPointAlongUniformField_data()
+void FlowWidgetFrameTest::glyphsPointDownstream_data()
 {
-    QTest::addColumn<float>("velocityX");
+    QTest::addColumn<float>("velocityX");   // uniform flow; both 0: the vortex
     QTest::addColumn<float>("velocityY");
     QTest::addColumn<bool>("yFastest");
 
@@ -162,55 +160,30 @@ void FlowWidgetFrameTest::glyphsPointAlongUniformField_data()
     QTest::newRow("diagonal") << 1.0f << 1.0f << false;
     QTest::newRow("flipped grid, along x") << 1.0f << 0.0f << true;
     QTest::newRow("flipped grid, along y") << 0.0f << 1.0f << true;
+    // Counter-clockwise about the grid's centre: v = (-(y - 0.5), x - 0.5).
+    QTest::newRow("vortex, x fastest") << 0.0f << 0.0f << false;
+    QTest::newRow("vortex, y fastest") << 0.0f << 0.0f << true;
 }
 
-void FlowWidgetFrameTest::glyphsPointAlongUniformField()
+void FlowWidgetFrameTest::glyphsPointDownstream()
 {
     QFETCH(float, velocityX);
     QFETCH(float, velocityY);
     QFETCH(bool, yFastest);
-
-    ShownView shown;
-    FlowWidget &view = shown.view();
-    QVERIFY(shown.load(uniformFlowFiles(21, 21, velocityX, velocityY, 0, yFastest)));
-    showCoarseGlyphsOnly(view);
-    const Frame frame = shown.render();
-
-    for (float x : latticeCoarse) {
-        for (float y : latticeCoarse) {
-            // The glyph points downstream: the velocity with y turned
-            // downwards, as view y runs opposite to grid y. The vector
-            // texture stores that direction on an unflipped grid and its
-            // reverse on a flipped one.
-            const double length = std::hypot(velocityX, velocityY);
-            const QPointF direction(velocityX / length, -velocityY / length);
-            const QPointF stored = decodedDirection(view, x, y);
-            const double sign = yFastest ? -1.0 : 1.0;
-            QVERIFY(std::fabs(stored.x() - sign * direction.x()) < 1e-3);
-            QVERIFY(std::fabs(stored.y() - sign * direction.y()) < 1e-3);
-            QVERIFY2(arrowPointsAlong(frame, window(frame, x, y), direction, glyphSize),
-                     qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
-        }
-    }
-}
-
-void FlowWidgetFrameTest::glyphsGoRoundVortex_data()
-{
-    QTest::addColumn<bool>("yFastest");
-    QTest::newRow("x fastest") << false;
-    QTest::newRow("y fastest") << true;
-}
-
-void FlowWidgetFrameTest::glyphsGoRoundVortex()
-{
-    QFETCH(bool, yFastest);
-    // Counter-clockwise about the grid's centre: v = (-(y - 0.5), x - 0.5).
-    DatasetFiles files = uniformFlowFiles(21, 21, 0.0f, 0.0f, 0, yFastest);
-    files.record = [](int i, int j) {
-        const float x = float(i) / 20.0f;
-        const float y = float(j) / 20.0f;
-        return std::vector<float>{-(y - 0.5f), x - 0.5f, 0.0f};
+    const bool vortex = velocityX == 0.0f && velocityY == 0.0f;
+    // The velocity at grid point (x, y) of the unit square.
+    const auto velocityAt = [=](double x, double y) {
+        return vortex ? QPointF(-(y - 0.5), x - 0.5) : QPointF(velocityX, velocityY);
     };
+
+    DatasetFiles files = uniformFlowFiles(21, 21, velocityX, velocityY, 0, yFastest);
+    if (vortex) {
+        files.record = [](int i, int j) {
+            const float x = float(i) / 20.0f;
+            const float y = float(j) / 20.0f;
+            return std::vector<float>{-(y - 0.5f), x - 0.5f, 0.0f};
+        };
+    }
     ShownView shown;
     FlowWidget &view = shown.view();
     QVERIFY(shown.load(files));
@@ -219,13 +192,21 @@ void FlowWidgetFrameTest::glyphsGoRoundVortex()
 
     for (float x : latticeCoarse) {
         for (float y : latticeCoarse) {
-            if (x == latticeCoarse[1] && y == latticeCoarse[1])
+            if (vortex && x == latticeCoarse[1] && y == latticeCoarse[1])
                 continue;  // the centre glyph has hardly any velocity
-            // View (x, y) shows grid point (x, 1 - y), where the velocity is
-            // (y - 0.5, x - 0.5); on screen its y component turns over.
-            const QPointF velocity(y - 0.5, x - 0.5);
+            // The glyph points downstream: view (x, y) shows grid point
+            // (x, 1 - y), and on screen the velocity's y component turns over.
+            const QPointF velocity = velocityAt(x, 1.0 - y);
             QPointF direction(velocity.x(), -velocity.y());
             direction /= std::hypot(direction.x(), direction.y());
+            if (!vortex) {
+                // The vector texture stores that direction on an unflipped
+                // grid and its reverse on a flipped one.
+                const QPointF stored = decodedDirection(view, x, y);
+                const double sign = yFastest ? -1.0 : 1.0;
+                QVERIFY(std::fabs(stored.x() - sign * direction.x()) < 1e-3);
+                QVERIFY(std::fabs(stored.y() - sign * direction.y()) < 1e-3);
+            }
             QVERIFY2(arrowPointsAlong(frame, window(frame, x, y), direction, glyphSize),
                      qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
         }

@@ -48,7 +48,46 @@ const QColor green(Qt::green);
 const QColor blue(Qt::blue);
 const QColor white(Qt::white);
 
+// One step of the mouse on the editor.
+struct Gesture
+{
+    enum Kind
+    {
+        DoubleClick,         // press, release, double-click, release with the left button
+        ChooseAndRelease,    // left press and release: chooses the point there
+        RightPress,          // removes the point there
+        BareDoubleClick,     // only the double-click event, left button
+        BareRightDoubleClick // only the double-click event, right button
+    };
+    Kind kind;
+    QPoint pos;
+};
+
+void perform(QWidget *widget, const Gesture &gesture)
+{
+    switch (gesture.kind) {
+    case Gesture::DoubleClick:
+        doubleClick(widget, gesture.pos);
+        break;
+    case Gesture::ChooseAndRelease:
+        QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, gesture.pos);
+        QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, gesture.pos);
+        break;
+    case Gesture::RightPress:
+        QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, gesture.pos);
+        break;
+    case Gesture::BareDoubleClick:
+        sendMouse(widget, QEvent::MouseButtonDblClick, gesture.pos, Qt::LeftButton, Qt::LeftButton);
+        break;
+    case Gesture::BareRightDoubleClick:
+        sendMouse(widget, QEvent::MouseButtonDblClick, gesture.pos, Qt::RightButton, Qt::RightButton);
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<Gesture>)
 
 class HoverPointsTest : public QObject
 {
@@ -69,9 +108,8 @@ private slots:
     void resizeScalesWithPinsAndPublishesOnce();
     void firstShowDoesNotScale();
     void disabledEditorIgnoresInputAndDrawsNothing();
-    void doubleClickOnEmptySpaceColoursNewPoint();
-    void cancelledColourDialogKeepsColour();
-    void doubleClickWithoutChosenPointDoesNothing();
+    void doubleClickAsksForColour_data();
+    void doubleClickAsksForColour();
     void clampToRectAppliesPins_data();
     void clampToRectAppliesPins();
     void publishingNoPointsEmitsEmptyList();
@@ -291,60 +329,66 @@ void HoverPointsTest::disabledEditorIgnoresInputAndDrawsNothing()
     QCOMPARE(grabbedPixel(editor.widget.get(), 100, 50), red);
 }
 
-void HoverPointsTest::doubleClickOnEmptySpaceColoursNewPoint()
+void HoverPointsTest::doubleClickAsksForColour_data()
 {
-    Editor editor = makeEditor({{100, 50}, {300, 50}}, {red, blue});
+    QTest::addColumn<QPolygonF>("points");
+    QTest::addColumn<QVector<QColor>>("colors");
+    QTest::addColumn<QVector<Gesture>>("gestures");
+    QTest::addColumn<QColor>("answer");                  // invalid: the dialog was cancelled
+    QTest::addColumn<QVector<QColor>>("askedWith");      // the initial colour of each question
+    QTest::addColumn<QPolygonF>("expectedPoints");
+    QTest::addColumn<QVector<QColor>>("expectedColors");
+    QTest::addColumn<int>("publications");
+
+    // The press of the double-click adds a point; the choice is not announced
+    // by itself, the next publication carries it.
+    QTest::newRow("on empty space: the new point")
+        << pointsOf({{100, 50}, {300, 50}}) << QVector<QColor>{red, blue}
+        << QVector<Gesture>{{Gesture::DoubleClick, QPoint(200, 80)}} << green << QVector<QColor>{white}
+        << pointsOf({{100, 50}, {200, 80}, {300, 50}}) << QVector<QColor>{red, green, blue} << 1;
+    QTest::newRow("cancelled dialog keeps the colour")
+        << pointsOf({{100, 50}}) << QVector<QColor>{red}
+        << QVector<Gesture>{{Gesture::DoubleClick, QPoint(100, 50)}} << QColor() << QVector<QColor>{red}
+        << pointsOf({{100, 50}}) << QVector<QColor>{red} << 0;
+    QTest::newRow("no point chosen yet")
+        << pointsOf({{100, 50}, {300, 50}}) << QVector<QColor>{red, blue}
+        << QVector<Gesture>{{Gesture::BareDoubleClick, QPoint(100, 50)}} << green << QVector<QColor>()
+        << pointsOf({{100, 50}, {300, 50}}) << QVector<QColor>{red, blue} << 0;
+    // The chosen point is removed, so its index names no point.
+    QTest::newRow("chosen point removed")
+        << pointsOf({{100, 50}, {300, 50}}) << QVector<QColor>{red, blue}
+        << QVector<Gesture>{{Gesture::ChooseAndRelease, QPoint(300, 50)},
+                            {Gesture::RightPress, QPoint(300, 50)},
+                            {Gesture::BareRightDoubleClick, QPoint(400, 80)}}
+        << green << QVector<QColor>() << pointsOf({{100, 50}}) << QVector<QColor>{red} << 1;
+}
+
+void HoverPointsTest::doubleClickAsksForColour()
+{
+    QFETCH(QPolygonF, points);
+    QFETCH(QVector<QColor>, colors);
+    QFETCH(QVector<Gesture>, gestures);
+    QFETCH(QColor, answer);
+    QFETCH(QVector<QColor>, askedWith);
+    QFETCH(QPolygonF, expectedPoints);
+    QFETCH(QVector<QColor>, expectedColors);
+    QFETCH(int, publications);
+    Editor editor = makeEditor(points, colors);
     QVector<QColor> initials;
-    HoverPoints::colorPicker = [&initials](const QColor &initial) {
+    HoverPoints::colorPicker = [&initials, answer](const QColor &initial) {
         initials << initial;
-        return QColor(Qt::green);
+        return answer;
     };
     QSignalSpy published(editor.points, &HoverPoints::pointsChanged);
 
-    doubleClick(editor.widget.get(), QPoint(200, 80));
+    for (const Gesture &gesture : gestures)
+        perform(editor.widget.get(), gesture);
 
-    QCOMPARE(initials, (QVector<QColor>{white}));
-    QCOMPARE(editor.points->pointList().at(1), QPointF(200, 80));
-    QCOMPARE(*editor.points->colorList(), (QVector<QColor>{red, green, blue}));
-    // The choice itself is not announced; the next publication carries it.
-    QCOMPARE(published.count(), 1);
-}
-
-void HoverPointsTest::cancelledColourDialogKeepsColour()
-{
-    Editor editor = makeEditor({{100, 50}}, {red});
-    int asked = 0;
-    HoverPoints::colorPicker = [&asked](const QColor &) {
-        ++asked;
-        return QColor();
-    };
-
-    doubleClick(editor.widget.get(), QPoint(100, 50));
-
-    QCOMPARE(asked, 1);
-    QCOMPARE(*editor.points->colorList(), (QVector<QColor>{red}));
-}
-
-void HoverPointsTest::doubleClickWithoutChosenPointDoesNothing()
-{
-    Editor editor = makeEditor({{100, 50}, {300, 50}}, {red, blue});
-    int asked = 0;
-    HoverPoints::colorPicker = [&asked](const QColor &) {
-        ++asked;
-        return QColor(Qt::green);
-    };
-
-    // No left press yet: no point has been chosen.
-    sendMouse(editor.widget.get(), QEvent::MouseButtonDblClick, QPoint(100, 50), Qt::LeftButton, Qt::LeftButton);
-    QCOMPARE(asked, 0);
-
-    // The chosen point is removed, so its index names no point.
-    QTest::mousePress(editor.widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 50));
-    QTest::mouseRelease(editor.widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 50));
-    QTest::mousePress(editor.widget.get(), Qt::RightButton, Qt::NoModifier, QPoint(300, 50));
-    sendMouse(editor.widget.get(), QEvent::MouseButtonDblClick, QPoint(400, 80), Qt::RightButton, Qt::RightButton);
-    QCOMPARE(asked, 0);
-    QCOMPARE(*editor.points->colorList(), (QVector<QColor>{red}));
+    QCOMPARE(initials, askedWith);
+    QCOMPARE(editor.points->pointList(), expectedPoints);
+    QCOMPARE(*editor.points->colorList(), expectedColors);
+    // Presses that add or remove a point publish; the colour choice does not.
+    QCOMPARE(published.count(), publications);
 }
 
 void HoverPointsTest::clampToRectAppliesPins_data()

@@ -62,35 +62,55 @@ class TransferFuncWidgetTest : public QObject
     Q_OBJECT
 
 private slots:
-    void resetsToDefaultAfterConstruction();
+    void resetsToDefault_data();
+    void resetsToDefault();
     void defaultEndsArePinned();
     void paintsBlackWithGreyFrame();
-    void setDefaultReplacesLoadedPoints();
     void sampleColorTable_data();
     void sampleColorTable();
     void uncoveredEntriesKeepTheirValues();
     void colourAlphaDoesNotReachTheTable();
 };
 
-void TransferFuncWidgetTest::resetsToDefaultAfterConstruction()
+void TransferFuncWidgetTest::resetsToDefault_data()
 {
-    TransferFuncWidget editor;
-    QSignalSpy changed(&editor, &TransferFuncWidget::colorsChanged);
-    QCOMPARE(editor.size(), QSize(512, 100));
-    QCOMPARE(editor.sizeHint(), QSize(512, 100));
-    QCOMPARE(changed.count(), 0);
-    // Spoil the construction-time points; the reset must put the default back.
-    editor.pointEditor()->replacePoints(pointsOf({{40, 40}, {50, 50}, {60, 60}}));
+    QTest::addColumn<bool>("afterConstruction");   // else setDefault() after a load
+    QTest::newRow("reset after construction") << true;
+    QTest::newRow("setDefault replaces loaded points") << false;
+}
 
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+void TransferFuncWidgetTest::resetsToDefault()
+{
+    QFETCH(bool, afterConstruction);
+    std::unique_ptr<TransferFuncWidget> editor;
+    if (afterConstruction) {
+        editor = std::make_unique<TransferFuncWidget>();
+        QCOMPARE(editor->size(), QSize(512, 100));
+        QCOMPARE(editor->sizeHint(), QSize(512, 100));
+    } else {
+        editor = makeResetEditor();
+        QVERIFY(editor);
+        loadPoints(editor.get(), {{0, 10}, {100, 20}, {300, 30}, {512, 40}}, {Qt::red, Qt::green, Qt::blue, Qt::yellow});
+    }
+    QSignalSpy changed(editor.get(), &TransferFuncWidget::colorsChanged);
+
+    if (afterConstruction) {
+        QCOMPARE(changed.count(), 0);
+        // Spoil the construction-time points; the reset must put the default back.
+        editor->pointEditor()->replacePoints(pointsOf({{40, 40}, {50, 50}, {60, 60}}));
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+    } else {
+        editor->setDefault();
+        QCOMPARE(changed.count(), 1);
+    }
 
     const QPolygonF expected = pointsOf({{0, 100}, {512, 0}});
     QCOMPARE(changed.at(0).at(0).value<QPolygonF>(), expected);
-    QCOMPARE(changed.at(0).at(1).value<QVector<QColor> *>(), editor.pointEditor()->colorList());
-    QCOMPARE(editor.controlPoints(), expected);
-    QCOMPARE(*editor.pointEditor()->colorList(), (QVector<QColor>{QColor(Qt::black), QColor(Qt::white)}));
-    QCOMPARE(editor.pointEditor()->pointPins(), (QVector<unsigned>{HoverPoints::PinLeft, HoverPoints::PinRight}));
-    QCOMPARE(editor.pointEditor()->pointOrder(), HoverPoints::OrderByX);
+    QCOMPARE(changed.at(0).at(1).value<QVector<QColor> *>(), editor->pointEditor()->colorList());
+    QCOMPARE(editor->controlPoints(), expected);
+    QCOMPARE(*editor->pointEditor()->colorList(), (QVector<QColor>{QColor(Qt::black), QColor(Qt::white)}));
+    QCOMPARE(editor->pointEditor()->pointPins(), (QVector<unsigned>{HoverPoints::PinLeft, HoverPoints::PinRight}));
+    QCOMPARE(editor->pointEditor()->pointOrder(), HoverPoints::OrderByX);
 }
 
 void TransferFuncWidgetTest::defaultEndsArePinned()
@@ -126,21 +146,6 @@ void TransferFuncWidgetTest::paintsBlackWithGreyFrame()
     QCOMPARE(picture.pixelColor(500, 95), QColor(Qt::black));
     // The overlay is drawn on top: the white end marker.
     QCOMPARE(picture.pixelColor(509, 2), QColor(Qt::white));
-}
-
-void TransferFuncWidgetTest::setDefaultReplacesLoadedPoints()
-{
-    auto editor = makeResetEditor();
-    QVERIFY(editor);
-    loadPoints(editor.get(), {{0, 10}, {100, 20}, {300, 30}, {512, 40}}, {Qt::red, Qt::green, Qt::blue, Qt::yellow});
-    QSignalSpy changed(editor.get(), &TransferFuncWidget::colorsChanged);
-
-    editor->setDefault();
-
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(editor->controlPoints(), (pointsOf({{0, 100}, {512, 0}})));
-    QCOMPARE(*editor->pointEditor()->colorList(), (QVector<QColor>{QColor(Qt::black), QColor(Qt::white)}));
-    QCOMPARE(editor->pointEditor()->pointPins(), (QVector<unsigned>{HoverPoints::PinLeft, HoverPoints::PinRight}));
 }
 
 void TransferFuncWidgetTest::sampleColorTable_data()

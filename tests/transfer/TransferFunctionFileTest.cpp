@@ -201,6 +201,13 @@ void TransferFunctionFileTest::loadFailures_data()
     QTest::newRow("alpha not a number")
         << document(pointElement("x=\"1\" y=\"2\"", "red=\"3\" green=\"4\" blue=\"5\" alpha=\"x6\""))
         << QString("No alpha for point in");
+    // Deep nesting inside a comment and inside a value does not count: the
+    // file is parsed, and the x value starting with '<' is no number.
+    QTest::newRow("nesting inside comments and values does not count")
+        << ("<!--" + repeated("<a>", 100000) + "-->"
+            + document("<ColorPoint><Position x=\"" + repeated("<a>", 1000) + "\" y=\"1\"/>"
+                       "<Color red=\"1\" green=\"2\" blue=\"3\" alpha=\"4\"/></ColorPoint>"))
+        << QString("No x for point in");
 }
 
 void TransferFunctionFileTest::loadFailures()
@@ -254,11 +261,6 @@ void TransferFunctionFileTest::loadAccepts_data()
     QTest::newRow("windows line ends and byte-order mark")
         << ("\xEF\xBB\xBF" + QByteArray(defaultDocument).replace("\n", "\r\n"))
         << pointsOf({{0, 100}, {512, 0}}) << QVector<QColor>{Qt::black, Qt::white};
-    QTest::newRow("nesting inside comments and values does not count")
-        << ("<!--" + repeated("<a>", 100000) + "-->"
-            + document("<ColorPoint><Position x=\"" + repeated("<a>", 1000) + "\" y=\"1\"/>"
-                       "<Color red=\"1\" green=\"2\" blue=\"3\" alpha=\"4\"/></ColorPoint>"))
-        << QPolygonF() << QVector<QColor>();
     QTest::newRow("thousands of points")
         << document(repeated(goodPoint, 5000)) << QPolygonF(QVector<QPointF>(5000, QPointF(1, 2)))
         << QVector<QColor>(5000, QColor(3, 4, 5, 6));
@@ -278,12 +280,6 @@ void TransferFunctionFileTest::loadAccepts()
     const bool loaded = TransferFunctionFile::load(QFile::encodeName(name), name, &loadedPoints, &loadedColors);
     console.stop();
 
-    if (QByteArray(QTest::currentDataTag()).startsWith("nesting inside")) {
-        // The x value starts with '<': read as no number, but the file was parsed.
-        QVERIFY(!loaded);
-        QCOMPARE(QString::fromStdString(console.out()), QString("ParseXML: No x for point in \"%1\"\n").arg(name));
-        return;
-    }
     QVERIFY2(loaded, console.out().c_str());
     QCOMPARE(QString::fromStdString(console.out()), QString());
     QCOMPARE(loadedPoints, points);

@@ -468,19 +468,44 @@ private slots:
 
     void screenshotNames_data()
     {
-        QTest::addColumn<QStringList>("present");
-        QTest::addColumn<QStringList>("written");     // in the order of the screenshots taken
+        QTest::addColumn<QStringList>("present");     // files in the working directory beforehand
+        QTest::addColumn<int>("highestNumber");       // the last number the names may take
+        QTest::addColumn<bool>("folderGone");         // the working directory was removed
+        QTest::addColumn<int>("shots");
+        QTest::addColumn<QString>("out");             // standard output of all the shots
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QStringList>("written");
 
-        QTest::newRow("empty folder") << QStringList()
-                                      << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png" };
+        const auto saved = [](const QString &name) {
+            return "- Saving screenshot to '" + name + "' ...\n- Screenshot saved.\n";
+        };
+        const int highest = ScreenshotName::defaultHighestNumber;
+        QTest::newRow("empty folder")
+            << QStringList() << highest << false << 2 << saved("Ondrevo0000.png") + saved("Ondrevo0001.png")
+            << QString() << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png" };
         QTest::newRow("gap reused first")
-            << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png", "Ondrevo0003.png", "Ondrevo0004.png" }
-            << QStringList{ "Ondrevo0002.png", "Ondrevo0005.png" };
+            << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png", "Ondrevo0003.png", "Ondrevo0004.png" } << highest
+            << false << 2 << saved("Ondrevo0002.png") + saved("Ondrevo0005.png")
+            << QString() << QStringList{ "Ondrevo0002.png", "Ondrevo0005.png" };
+        // Nothing overwritten, nothing added.
+        QTest::newRow("every name taken")
+            << QStringList{ "Ondrevo0000.png", "Ondrevo0001.png", "Ondrevo0002.png" } << 2 << false << 1
+            << QString() << "+ Unable to save screenshot: every name from Ondrevo0000.png to Ondrevo0002.png is taken\n"
+            << QStringList();
+        // A working directory that no longer exists takes no files.
+        QTest::newRow("folder gone")
+            << QStringList() << highest << true << 1 << "- Saving screenshot to 'Ondrevo0000.png' ...\n"
+            << "Unable to save image\n" << QStringList();
     }
 
     void screenshotNames()
     {
         QFETCH(QStringList, present);
+        QFETCH(int, highestNumber);
+        QFETCH(bool, folderGone);
+        QFETCH(int, shots);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
         QFETCH(QStringList, written);
         PatternView *view = nullptr;
         const auto window = showView(view);
@@ -488,22 +513,28 @@ private slots:
         QTRY_VERIFY(view->frames > 0);
 
         QTemporaryDir work;
-        QVERIFY(QDir::setCurrent(work.path()));
+        const QString folder = folderGone ? work.filePath("gone") : work.path();
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir::setCurrent(folder));
+        if (folderGone)
+            QVERIFY(QDir().rmdir(folder));
+        ScreenshotName::setHighestNumber(highestNumber);
         for (const QString &name : present)
             QVERIFY(touch(name));
-        QStringList expected = present;
-        for (const QString &name : written) {
-            ConsoleCapture console;
+
+        ConsoleCapture console;
+        for (int shot = 0; shot < shots; ++shot)
             view->takeScreenshot();
-            console.stop();
-            QCOMPARE(QString::fromStdString(console.out()),
-                     "- Saving screenshot to '" + name + "' ...\n- Screenshot saved.\n");
-            QCOMPARE(QString::fromStdString(console.err()), QString());
-            expected.append(name);
-            expected.sort();
-            QCOMPARE(screenshotFiles(), expected);
+        console.stop();
+        QCOMPARE(QString::fromStdString(console.out()), out);
+        QCOMPARE(QString::fromStdString(console.err()), err);
+        QStringList expected = present + written;
+        expected.sort();
+        QCOMPARE(screenshotFiles(), expected);
+        for (const QString &name : present)
+            QCOMPARE(QFileInfo(name).size(), qint64(0));
+        for (const QString &name : written)
             QVERIFY(QFileInfo(name).size() > 0);
-        }
     }
 
     void screenshotShowsTheFrame()
@@ -529,51 +560,6 @@ private slots:
         QCOMPARE(image.pixel(3 * w / 4, h / 4), qRgba(0, 0, 0, 255));
         QCOMPARE(image.pixel(w / 4, 3 * h / 4), qRgba(0, 0, 0, 255));
         QCOMPARE(image.pixel(3 * w / 4, 3 * h / 4), qRgba(0, 0, 0, 255));
-    }
-
-    void screenshotWithEveryNameTaken()
-    {
-        PatternView *view = nullptr;
-        const auto window = showView(view);
-        QVERIFY(window);
-        QTRY_VERIFY(view->frames > 0);
-        QTemporaryDir work;
-        QVERIFY(QDir::setCurrent(work.path()));
-        ScreenshotName::setHighestNumber(2);
-        const QStringList present = { "Ondrevo0000.png", "Ondrevo0001.png", "Ondrevo0002.png" };
-        for (const QString &name : present)
-            QVERIFY(touch(name));
-
-        ConsoleCapture console;
-        view->takeScreenshot();
-        console.stop();
-        QCOMPARE(QString::fromStdString(console.out()), QString());
-        QVERIFY2(QString::fromStdString(console.err()).startsWith("+ "), console.err().c_str());
-        QVERIFY(QString::fromStdString(console.err()).endsWith("\n"));
-        // Nothing overwritten, nothing added.
-        QCOMPARE(screenshotFiles(), present);
-        for (const QString &name : present)
-            QCOMPARE(QFileInfo(name).size(), qint64(0));
-    }
-
-    void screenshotThatCannotBeWritten()
-    {
-        PatternView *view = nullptr;
-        const auto window = showView(view);
-        QVERIFY(window);
-        QTRY_VERIFY(view->frames > 0);
-        // A working directory that no longer exists takes no files.
-        QTemporaryDir work;
-        const QString gone = work.filePath("gone");
-        QVERIFY(QDir().mkdir(gone));
-        QVERIFY(QDir::setCurrent(gone));
-        QVERIFY(QDir().rmdir(gone));
-
-        ConsoleCapture console;
-        view->takeScreenshot();
-        console.stop();
-        QCOMPARE(QString::fromStdString(console.out()), QString("- Saving screenshot to 'Ondrevo0000.png' ...\n"));
-        QCOMPARE(QString::fromStdString(console.err()), QString("Unable to save image\n"));
     }
 
     // --- the frame-rate clock -------------------------------------------------
