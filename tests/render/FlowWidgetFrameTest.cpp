@@ -63,24 +63,6 @@ void showCoarseGlyphsOnly(FlowWidget &view)
     view.setGlyphSize(glyphSize);
 }
 
-// Texture filtering of the data texels at view position (x, y), as GL_LINEAR
-// does it with the texel centres at (c + 0.5) / width.
-float filteredDataTexel(const FlowWidget &view, int entry, double x, double y)
-{
-    const int width = view.getFieldWidth();
-    const int height = view.getFieldHeight();
-    const float *texels = view.getDataTexels()[entry];
-    const double u = x * width - 0.5;
-    const double v = y * height - 0.5;
-    const int c = int(std::floor(u));
-    const int r = int(std::floor(v));
-    const double fu = u - c;
-    const double fv = v - r;
-    auto at = [&](int column, int row) { return double(texels[row * width + column]); };
-    return float((at(c, r) * (1 - fu) + at(c + 1, r) * fu) * (1 - fv)
-                 + (at(c, r + 1) * (1 - fu) + at(c + 1, r + 1) * fu) * fv);
-}
-
 int countMatches(const std::string &text, const QString &pattern)
 {
     QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromStdString(text));

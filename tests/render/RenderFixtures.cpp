@@ -76,6 +76,55 @@ bool Frame::lit(int x, int y) const
     return colour.red() > 128 || colour.green() > 128 || colour.blue() > 128;
 }
 
+namespace {
+
+// The clip coordinates of homogeneous point p through the frame's matrices.
+void clipCoordinates(const Frame &frame, const double p[4], double clip[4])
+{
+    double eye[4];
+    for (int row = 0; row < 4; ++row) {
+        eye[row] = 0.0;
+        for (int k = 0; k < 4; ++k)
+            eye[row] += frame.modelView[k * 4 + row] * p[k];
+    }
+    for (int row = 0; row < 4; ++row) {
+        clip[row] = 0.0;
+        for (int k = 0; k < 4; ++k)
+            clip[row] += frame.projection[k * 4 + row] * eye[k];
+    }
+}
+
+} // namespace
+
+QPointF Frame::toWindow(double x, double y) const
+{
+    const double point[4] = {x, y, 0.0, 1.0};
+    double clip[4];
+    clipCoordinates(*this, point, clip);
+    return QPointF((clip[0] / clip[3] + 1.0) * 0.5 * width, (clip[1] / clip[3] + 1.0) * 0.5 * height);
+}
+
+QColor Frame::shownAt(double x, double y) const
+{
+    const QPointF p = toWindow(x, y);
+    return pixel(int(std::floor(p.x())), int(std::floor(p.y())));
+}
+
+bool Frame::showsInside(double x, double y, double margin) const
+{
+    const QPointF p = toWindow(x, y);
+    return p.x() >= margin && p.y() >= margin && p.x() <= width - margin && p.y() <= height - margin;
+}
+
+QPointF Frame::onScreen(QPointF viewDirection) const
+{
+    const double direction[4] = {viewDirection.x(), viewDirection.y(), 0.0, 0.0};
+    double clip[4];
+    clipCoordinates(*this, direction, clip);
+    const QPointF screen(clip[0] * width, clip[1] * height);
+    return screen / std::hypot(screen.x(), screen.y());
+}
+
 bool coloursClose(const QColor &a, const QColor &b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -152,7 +201,25 @@ Frame ShownView::readBack()
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, frame.projection);
+    glGetDoublev(GL_MODELVIEW_MATRIX, frame.modelView);
     return frame;
+}
+
+float filteredDataTexel(const FlowWidget &view, int entry, double x, double y)
+{
+    const int width = view.getFieldWidth();
+    const int height = view.getFieldHeight();
+    const float *texels = view.getDataTexels()[entry];
+    const double u = x * width - 0.5;
+    const double v = y * height - 0.5;
+    const int c = int(std::floor(u));
+    const int r = int(std::floor(v));
+    const double fu = u - c;
+    const double fv = v - r;
+    auto at = [&](int column, int row) { return double(texels[row * width + column]); };
+    return float((at(c, r) * (1 - fu) + at(c + 1, r) * fu) * (1 - fv)
+                 + (at(c, r + 1) * (1 - fu) + at(c + 1, r + 1) * fu) * fv);
 }
 
 QPointF decodedDirection(const FlowWidget &view, double x, double y)

@@ -32,10 +32,23 @@ struct Frame
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgba;
+    // The matrices the frame was drawn with.
+    double projection[16] = {};
+    double modelView[16] = {};
 
     QColor pixel(int x, int y) const;           // window pixel, y from the bottom
     QColor atView(double x, double y) const;    // view position, unit square filling the frame
     bool lit(int x, int y) const;               // brighter than mid grey in any channel
+
+    // Where view position (x, y) lands in the window (pixels, y from the
+    // bottom), through the frame's projection: zoomed, mirrored or not square.
+    QPointF toWindow(double x, double y) const;
+    // The pixel under view position (x, y), through the projection.
+    QColor shownAt(double x, double y) const;
+    // Whether view position (x, y) lies at least margin pixels inside the window.
+    bool showsInside(double x, double y, double margin) const;
+    // A view direction as it points on the screen (unit length, y up).
+    QPointF onScreen(QPointF viewDirection) const;
 };
 
 bool coloursClose(const QColor &a, const QColor &b, int tolerance);
@@ -62,6 +75,10 @@ private:
     FlowWidget *widget;
     std::vector<std::unique_ptr<Dataset>> datasets;
 };
+
+// Texture filtering of data texture entry's texels at view position (x, y),
+// as GL_LINEAR does it with the texel centres at (c + 0.5) / width.
+float filteredDataTexel(const FlowWidget &view, int entry, double x, double y);
 
 // Decoded glyph direction of the vector texels at view position (x, y),
 // nearest texel: (1 - 2G, 2R - 1), normalised.
