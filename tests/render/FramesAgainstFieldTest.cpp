@@ -68,6 +68,30 @@ QString compareFieldWithTexels(const Frame &frame, const FlowWidget &view, int e
     return QString();
 }
 
+// Applies wheel steps ('+' away from the user, '-' towards) and mirror keys ('x', 'y').
+void applyInput(FlowWidget &view, const QString &input)
+{
+    for (const QChar step : input) {
+        if (step == '+' || step == '-') {
+            const int delta = step == '+' ? 120 : -120;
+            const QPointF centre(view.width() / 2.0, view.height() / 2.0);
+            QWheelEvent event(centre, view.mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view, &event);
+        } else {
+            QTest::keyClick(&view, step == 'x' ? Qt::Key_X : Qt::Key_Y);
+        }
+    }
+}
+
+// The direction an arrow shows for velocity (vx, vy) in view orientation:
+// view y runs opposite to grid y.
+QPointF viewDirection(double vx, double vy)
+{
+    const QPointF direction(vx, -vy);
+    return direction / std::hypot(direction.x(), direction.y());
+}
+
 } // namespace
 
 class FramesAgainstFieldTest : public QObject
@@ -78,6 +102,8 @@ private slots:
     void cleanup();
     void fieldAndGlyphColoursFollowTheField_data();
     void fieldAndGlyphColoursFollowTheField();
+    void mirroredAndZoomedFrames_data();
+    void mirroredAndZoomedFrames();
 };
 
 void FramesAgainstFieldTest::cleanup()
@@ -138,6 +164,54 @@ void FramesAgainstFieldTest::fieldAndGlyphColoursFollowTheField()
         }
     }
     QVERIFY(glyphsCompared >= 3);
+}
+
+void FramesAgainstFieldTest::mirroredAndZoomedFrames_data()
+{
+    QTest::addColumn<QString>("input");   // + wheel away, - wheel towards, x and y keys
+
+    QTest::newRow("mirror x") << "x";
+    QTest::newRow("mirror y") << "y";
+    QTest::newRow("both mirrors") << "xy";
+    QTest::newRow("zoomed out") << "++";
+    QTest::newRow("zoomed in") << "---";
+    QTest::newRow("mirror x, zoomed in") << "x---";
+    QTest::newRow("mirror y, zoomed out") << "y+";
+    // Zoom 0.43: both extents negative, the field shown mirrored and magnified.
+    QTest::newRow("zoomed in past the turn") << "--------";
+}
+
+void FramesAgainstFieldTest::mirroredAndZoomedFrames()
+{
+    QFETCH(QString, input);
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    // Diagonal: a mirror in either axis turns the arrows by a right angle.
+    QVERIFY(shown.load(uniformFlowFiles(21, 21, 1.0f, 1.0f, 1)));
+    shown.uploadRampTable();
+    applyInput(view, input);
+
+    showChannelOnly(view, 1);
+    int compared = 0;
+    const QString mismatch = compareFieldWithTexels(shown.render(), view, 1, compared);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QVERIFY2(compared >= 4, qPrintable(QString::number(compared)));
+
+    // Arrows turn with the picture: the flow's direction goes through the projection.
+    showCoarseGlyphsOnly(view);
+    const Frame glyphs = shown.render();
+    const QPointF direction = glyphs.onScreen(viewDirection(1.0, 1.0));
+    int arrows = 0;
+    for (double x : latticeCoarse) {
+        for (double y : latticeCoarse) {
+            if (!glyphs.showsInside(x, y, glyphSize / 2.0 + 2.0))
+                continue;
+            QVERIFY2(arrowPointsAlong(glyphs, glyphs.toWindow(x, y), direction, glyphSize),
+                     qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
+            ++arrows;
+        }
+    }
+    QVERIFY(arrows >= 1);
 }
 
 int runFramesAgainstFieldTests(int argc, char **argv)
