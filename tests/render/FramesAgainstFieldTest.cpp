@@ -104,6 +104,7 @@ private slots:
     void fieldAndGlyphColoursFollowTheField();
     void mirroredAndZoomedFrames_data();
     void mirroredAndZoomedFrames();
+    void halfTransparentTransferFunction();
 };
 
 void FramesAgainstFieldTest::cleanup()
@@ -212,6 +213,42 @@ void FramesAgainstFieldTest::mirroredAndZoomedFrames()
         }
     }
     QVERIFY(arrows >= 1);
+}
+
+// The transfer function's opacity reaches the picture: the field is blended
+// over what lies beneath it, here a clear colour that is not black.
+void FramesAgainstFieldTest::halfTransparentTransferFunction()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(21, 21, 1.0f, 0.0f, 1)));
+    // Entry k: the ramp colour at opacity 0.2 ... 0.8.
+    std::vector<float> table = rampTransferTable();
+    for (int k = 0; k < 512; ++k)
+        table[size_t(4 * k + 3)] = 0.2f + 0.6f * float(k) / 511.0f;
+    view.makeCurrent();
+    view.loadTransferTexture(table.data());
+    const QColor background = QColor::fromRgbF(0.2, 0.6, 0.4);
+    glClearColor(0.2f, 0.6f, 0.4f, 1.0f);
+    showChannelOnly(view, 1);
+    const Frame frame = shown.render();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+    int compared = 0;
+    for (int r = 0; r < 21; r += 2) {
+        for (int c = 0; c < 21; c += 2) {
+            const float value = texelValue(view, 1, c, r);
+            const QColor colour = rampColour(value);
+            const double opacity = 0.2 + 0.6 * value;
+            const QColor expected = QColor::fromRgbF(colour.redF() * opacity + background.redF() * (1 - opacity),
+                                                     colour.greenF() * opacity + background.greenF() * (1 - opacity),
+                                                     colour.blueF() * opacity + background.blueF() * (1 - opacity));
+            const QColor shownColour = frame.shownAt((c + 0.5) / 21, (r + 0.5) / 21);
+            QVERIFY2(coloursClose(shownColour, expected, 4), qPrintable(describeTexel(c, r, shownColour, expected)));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 121);
 }
 
 int runFramesAgainstFieldTests(int argc, char **argv)
