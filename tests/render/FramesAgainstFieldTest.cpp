@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 #include "view/TextureCapabilities.h"
 
@@ -105,6 +106,9 @@ private slots:
     void mirroredAndZoomedFrames_data();
     void mirroredAndZoomedFrames();
     void halfTransparentTransferFunction();
+    void arrowDirectionsSurviveAnyFiniteSpeed_data();
+    void arrowDirectionsSurviveAnyFiniteSpeed();
+    void finiteValuesBesideInfinityShowTheBottom();
 };
 
 void FramesAgainstFieldTest::cleanup()
@@ -249,6 +253,86 @@ void FramesAgainstFieldTest::halfTransparentTransferFunction()
         }
     }
     QCOMPARE(compared, 121);
+}
+
+void FramesAgainstFieldTest::arrowDirectionsSurviveAnyFiniteSpeed_data()
+{
+    QTest::addColumn<float>("velocityX");
+    QTest::addColumn<float>("velocityY");
+
+    const float largest = std::numeric_limits<float>::max();
+    QTest::newRow("half the largest float") << largest / 2.0f << -largest / 6.0f;
+    QTest::newRow("enormous") << -3e37f << 4e37f;
+    QTest::newRow("subnormal") << 3e-39f << 2e-39f;
+    QTest::newRow("tiny") << -1e-30f << -2e-30f;
+    QTest::newRow("enormous across, tiny along") << 1e-30f << 2e30f;
+}
+
+// Direction is what survives: a swapped or negated component must show, so
+// no component is zero and no two have the same size.
+void FramesAgainstFieldTest::arrowDirectionsSurviveAnyFiniteSpeed()
+{
+    QFETCH(float, velocityX);
+    QFETCH(float, velocityY);
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(21, 21, velocityX, velocityY)));
+    const QPointF expected = viewDirection(double(velocityX), double(velocityY));
+
+    // Column 0 lies on the left border, where every sample is 0.
+    const int width = view.getFieldWidth();
+    for (int r = 0; r < view.getFieldHeight(); ++r) {
+        for (int c = 1; c < width; ++c) {
+            const float *texel = view.getVectorTexels() + (size_t(r) * size_t(width) + size_t(c)) * 3;
+            const QPointF stored(1.0 - 2.0 * texel[1], 2.0 * texel[0] - 1.0);
+            QVERIFY2(std::fabs(stored.x() - expected.x()) < 1e-3 && std::fabs(stored.y() - expected.y()) < 1e-3,
+                     qPrintable(QString("texel %1,%2 holds (%3, %4), expected (%5, %6)")
+                                    .arg(c).arg(r).arg(stored.x()).arg(stored.y()).arg(expected.x()).arg(expected.y())));
+        }
+    }
+
+    showCoarseGlyphsOnly(view);
+    const Frame frame = shown.render();
+    for (double x : latticeCoarse) {
+        for (double y : latticeCoarse) {
+            QVERIFY2(arrowPointsAlong(frame, frame.toWindow(x, y), frame.onScreen(expected), glyphSize),
+                     qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+// +infinity widens the channel's range to infinity: every finite value then
+// normalises to 0 and shows the transfer function's first entry.
+void FramesAgainstFieldTest::finiteValuesBesideInfinityShowTheBottom()
+{
+    DatasetFiles files = uniformFlowFiles(21, 21, 1.0f, 0.0f, 1);
+    files.record = [](int i, int j) {
+        const float value = i == 20 && j == 20 ? std::numeric_limits<float>::infinity() : float(1 + i + 2 * j);
+        return std::vector<float>{1.0f, 0.0f, 0.0f, value};
+    };
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    showChannelOnly(view, 1);
+    const Frame frame = shown.render();
+
+    // The infinite node is the grid's top right corner: texels of the last
+    // column and the first two rows sample next to it, and GL's filtering
+    // reaches one texel further.
+    const QColor bottom = rampColour(0.0f);
+    int compared = 0;
+    for (int r = 0; r < 21; ++r) {
+        for (int c = 0; c < 21; ++c) {
+            if (c >= 19 && r <= 2)
+                continue;
+            QCOMPARE(view.getDataTexels()[1][r * 21 + c], 0.0f);
+            const QColor shownColour = frame.shownAt((c + 0.5) / 21, (r + 0.5) / 21);
+            QVERIFY2(coloursClose(shownColour, bottom, 4), qPrintable(describeTexel(c, r, shownColour, bottom)));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 21 * 21 - 6);
 }
 
 int runFramesAgainstFieldTests(int argc, char **argv)
