@@ -129,6 +129,62 @@ int redPixels(const QImage &image)
 }
 
 // An opaque red ramp over the whole input range.
+// The view position under the centre of window pixel (px, py) of the view's
+// picture (rows top-down, as grabFrameBuffer gives them), through the view's
+// orthographic projection.
+QPointF viewPositionOfPixel(FlowWidget *view, int px, int py)
+{
+    view->makeCurrent();
+    GLdouble projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    const double ndcX = 2.0 * (px + 0.5) / view->width() - 1.0;
+    const double ndcY = 2.0 * (view->height() - py - 0.5) / view->height() - 1.0;
+    return QPointF((ndcX - projection[12]) / projection[0], (ndcY - projection[13]) / projection[5]);
+}
+
+// GL_LINEAR filtering of data texture entry at view position p, with the
+// texel centres at (c + 0.5) / width; the texels beyond the border repeat
+// the last ones.
+double filteredTexel(FlowWidget *view, int entry, QPointF p)
+{
+    const int width = view->getFieldWidth();
+    const int height = view->getFieldHeight();
+    const float *texels = view->getDataTexels()[entry];
+    const double u = p.x() * width - 0.5;
+    const double v = p.y() * height - 0.5;
+    const int c = int(std::floor(u));
+    const int r = int(std::floor(v));
+    const double fu = u - c;
+    const double fv = v - r;
+    auto at = [&](int column, int row) {
+        column = std::min(std::max(column, 0), width - 1);
+        row = std::min(std::max(row, 0), height - 1);
+        return std::min(std::max(double(texels[row * width + column]), 0.0), 1.0);
+    };
+    return (at(c, r) * (1 - fu) + at(c + 1, r) * fu) * (1 - fv) + (at(c, r + 1) * (1 - fu) + at(c + 1, r + 1) * fu) * fv;
+}
+
+// Window pixels on a coarse lattice whose centres show the field.
+QVector<QPoint> probePixels(FlowWidget *view)
+{
+    QVector<QPoint> pixels;
+    for (int py = 10; py < view->height(); py += 20) {
+        for (int px = 10; px < view->width(); px += 20) {
+            const QPointF p = viewPositionOfPixel(view, px, py);
+            if (p.x() > 0.01 && p.x() < 0.99 && p.y() > 0.01 && p.y() < 0.99)
+                pixels.append(QPoint(px, py));
+        }
+    }
+    return pixels;
+}
+
+// The grey the default transfer function gives a normalised value t: colour
+// t at opacity t, over black.
+int defaultRampGrey(double t)
+{
+    return int(std::lround(255.0 * t * t));
+}
+
 void setRedTransferFunction(TransferFuncWidget *editor)
 {
     HoverPoints *points = editor->pointEditor();
@@ -1097,11 +1153,56 @@ void TestApp::renderedWindow()
     QTest::mouseClick(w->GlyphActive, Qt::LeftButton);
     QTRY_COMPARE(colouredPixels(v->grabFrameBuffer()), 0);
 
-    openThroughMenu(QDir(datDir).filePath(samples.first()));
+    // The lattice of vortices reads differently mirrored, transposed or in another channel.
+    const QString vortices = QDir(datDir).filePath("vortices.gri");
+    QVERIFY2(QFile::exists(vortices), qPrintable(vortices));
+    openThroughMenu(vortices);
     QVERIFY(v->hasDataset());
     // Colour-coded at once, through the default grey ramp, with many levels.
     QTRY_VERIFY_WITH_TIMEOUT(colouredPixels(v->grabFrameBuffer()) > 640 * 640 / 10, 10000);
     QVERIFY(distinctGreys(v->grabFrameBuffer()) > 16);
+
+    // Known places show the field's values there, in each channel.
+    const QVector<QPoint> probes = probePixels(v);
+    QVERIFY2(probes.size() > 500, qPrintable(QString::number(probes.size())));
+    const auto mirroredX = [](QPointF p) { return QPointF(1.0 - p.x(), p.y()); };
+    const auto mirroredY = [](QPointF p) { return QPointF(p.x(), 1.0 - p.y()); };
+    const auto transposed = [](QPointF p) { return QPointF(p.y(), p.x()); };
+    for (int entry : {0, 1}) {
+        // How far a mirrored, transposed or other channel's picture would be off.
+        QMap<QString, int> wrongPictures{{"mirrored in x", 0}, {"mirrored in y", 0}, {"transposed", 0}, {"other channel", 0}};
+        QVector<int> expected;
+        for (const QPoint &pixel : probes) {
+            const QPointF p = viewPositionOfPixel(v, pixel.x(), pixel.y());
+            expected.append(defaultRampGrey(filteredTexel(v, entry, p)));
+            const auto record = [&](const QString &name, int grey) {
+                wrongPictures[name] = std::max(wrongPictures[name], std::abs(grey - expected.last()));
+            };
+            record("mirrored in x", defaultRampGrey(filteredTexel(v, entry, mirroredX(p))));
+            record("mirrored in y", defaultRampGrey(filteredTexel(v, entry, mirroredY(p))));
+            record("transposed", defaultRampGrey(filteredTexel(v, entry, transposed(p))));
+            record("other channel", defaultRampGrey(filteredTexel(v, 1 - entry, p)));
+        }
+        for (auto wrong = wrongPictures.cbegin(); wrong != wrongPictures.cend(); ++wrong)
+            QVERIFY2(wrong.value() > 40, qPrintable(wrong.key() + " would pass"));
+
+        w->ChannelSelector->setCurrentIndex(entry);
+        QString mistake;
+        const auto pictureMatches = [&] {
+            const QImage picture = v->grabFrameBuffer();
+            for (int k = 0; k < probes.size(); ++k) {
+                const int grey = qGray(picture.pixel(probes[k]));
+                if (std::abs(grey - expected[k]) > 6) {
+                    mistake = QString("channel %1: grey %2 at pixel %3,%4, expected %5")
+                                  .arg(entry).arg(grey).arg(probes[k].x()).arg(probes[k].y()).arg(expected[k]);
+                    return false;
+                }
+            }
+            return true;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(pictureMatches(), qPrintable(mistake), 10000);
+    }
+    w->ChannelSelector->setCurrentIndex(0);
 
     // The editor's change shows in the next frames.
     setRedTransferFunction(editor());
