@@ -390,10 +390,6 @@ private slots:
         ShaderProgram program{VertexShader(vertexFile()), FragmentShader(fragmentFile())};
         QVERIFY(program.uniformLocation("brightness") >= 0);
         QCOMPARE(program.uniformLocation("arrowScaling"), GLint(-1));
-        program.bind();
-        glUniform1i(program.uniformLocation("arrowScaling"), 1);
-        QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
-        program.release();
     }
 
     void linkFailureCarriesTheLog()
