@@ -31,8 +31,8 @@ StartupRun::StartupRun(MainWindow &window, const StartupOptions &options)
 
 void StartupRun::startInteractive()
 {
-    // Started after the editor's own timer of the same length, so it fires after it.
-    QTimer::singleShot(TransferFuncWidget::kDefaultDelayMs, &window, [this] { apply(false); });
+    waitForWindow();
+    apply(false);
 }
 
 int StartupRun::runBatch()
@@ -54,7 +54,11 @@ void StartupRun::waitForWindow()
     // same length started later fires after the editor's), and the view
     // shown with its GL set up.
     bool defaultInstalled = false;
-    QTimer::singleShot(TransferFuncWidget::kDefaultDelayMs, &window, [&defaultInstalled] { defaultInstalled = true; });
+    QTimer defaultDelay;    // precise, like the editor's own single shot
+    defaultDelay.setTimerType(Qt::PreciseTimer);
+    defaultDelay.setSingleShot(true);
+    QObject::connect(&defaultDelay, &QTimer::timeout, [&defaultInstalled] { defaultInstalled = true; });
+    defaultDelay.start(TransferFuncWidget::kDefaultDelayMs);
     const QDeadlineTimer deadline(windowDeadlineMs);
     auto exposed = [this] { return window.windowHandle() != nullptr && window.windowHandle()->isExposed(); };
     QTimer wakeUp;     // bounds each wait for events, so the deadline is seen

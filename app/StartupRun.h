@@ -17,8 +17,9 @@ class StartupRun
 public:
     StartupRun(MainWindow &window, const StartupOptions &options);
 
-    // Interactive use: applies the options once the event loop runs. A
-    // failing step prints its line and the rest still apply where they can.
+    // Interactive use: waits for the window and applies the options before
+    // the event loop runs. A failing step prints its line and the rest still
+    // apply where they can.
     void startInteractive();
     // Batch use: waits for the window, applies the options and writes the
     // screenshot without entering the event loop. Returns the exit status:

@@ -25,7 +25,11 @@ FieldProbe::FieldProbe(const DataChannel &velocityX, const DataChannel &velocity
 FieldReading FieldProbe::readAt(double viewX, double viewY) const
 {
     const GridGeometry &grid = *velocityX.getGrid();
-    Vector3 world = grid.denormalisePosition(Vector3(float(viewX), float(1.0 - viewY), 0.0f));
+    // Far outside (a huge zoom) the position only has to stay a float.
+    const double limit = 1e30;
+    const double x = std::max(-limit, std::min(limit, viewX));
+    const double y = std::max(-limit, std::min(limit, 1.0 - viewY));
+    Vector3 world = grid.denormalisePosition(Vector3(float(x), float(y), 0.0f));
     // The unit square is the bounding box: an edge that rounding carried
     // past the last node is taken back onto it.
     const bool inside = inUnitSquare(viewX, viewY);

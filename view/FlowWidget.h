@@ -31,9 +31,12 @@ class ShaderProgram;
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
 // view/FlowWidgetFrame.cpp (drawing), view/FlowWidgetInteraction.cpp (wheel,
-// keys, screenshots) and view/FlowWidgetStreamlines.cpp (clicked and evenly
+// keys, screenshots), view/FlowWidgetStreamlines.cpp (clicked and evenly
 // spaced streamlines; their logic lives in streamlines/SeededStreamlines and
-// streamlines/EvenStreamlines, which need no GL and nothing of the view).
+// streamlines/EvenStreamlines, which need no GL and nothing of the view),
+// view/FlowWidgetProbe.cpp (the read-out under the cursor; its sampling is
+// view/FieldProbe) and view/FlowWidgetLegend.cpp (the colour legend over the
+// frame; its picture is view/ColourLegend).
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT
