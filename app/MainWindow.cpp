@@ -30,6 +30,7 @@ MainWindow::MainWindow()
     setupUi(this);
     createViewAndTransferFunction();
     connectControls();
+    createReadouts();
 }
 
 MainWindow::~MainWindow() = default;
@@ -95,30 +96,35 @@ void MainWindow::openDataFiles()
     const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder,
                                                       tr("GRI-Files (*.gri)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openDataset(path);
+}
 
+bool MainWindow::openDataset(const QString &path)
+{
     // The loader opens the file by its bytes: hand it the platform's own
     // encoding of the name, so names outside Latin-1 open too.
     auto dataset = std::make_unique<Dataset>();
     if (!dataset->load(QFile::encodeName(path).toStdString(), false))
-        return;   // the loader has reported why; nothing else changes
-    showDataset(std::move(dataset));
+        return false;   // the loader has reported why; nothing else changes
+    return showDataset(std::move(dataset));
 }
 
 // The view refers to the dataset it shows; the one it showed before is no
 // longer referred to once the view has switched, and is released then.
-void MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
+bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
 {
     flowWidget->makeCurrent();
     if (!flowWidget->loadData(dataset.get()))
-        return;   // refused with its reason on the console; nothing changes
+        return false;   // refused with its reason on the console; nothing changes
     shownDataset = std::move(dataset);
     reapplySeededStreamlineSettings();
     ChannelSelector->clear();
     ChannelSelector->insertItems(0, flowWidget->channelNames());
     // Colour-code the new dataset at once rather than after the next edit.
     uploadTransferTexture();
+    showChannelScale();
+    return true;
 }
 
 // Loading resets the view's integrator and step sizes; without this the panel
@@ -148,16 +154,20 @@ void MainWindow::OpenTransferFunc()
     const QString fileName = QFileDialog::getOpenFileName(this, tr("Choose a file"), dataFolder,
                                                           tr("XML-Files (*.xml)"), nullptr,
                                                           QFileDialog::DontUseNativeDialog);
-    if (fileName.isEmpty())
-        return;
+    if (!fileName.isEmpty())
+        openTransferFunction(fileName);
+}
 
+bool MainWindow::openTransferFunction(const QString &fileName)
+{
     QPolygonF points;
     QVector<QColor> colors;
     if (!TransferFunctionFile::load(QFile::encodeName(fileName), fileName, &points, &colors))
-        return;   // the reader has printed why; the transfer function stays as it was
+        return false;   // the reader has printed why; the transfer function stays as it was
     HoverPoints *editor = transferFuncWidget->pointEditor();
     editor->replacePointsAndColors(points, colors);
     editor->publishPoints();
+    return true;
 }
 
 void MainWindow::SaveTransferFunc()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ChannelRangePanel;
 class Dataset;
 class FlowWidget;
 class TransferFuncWidget;
@@ -26,6 +27,13 @@ public:
     MainWindow();
     ~MainWindow() override;   // out of line: Dataset is incomplete here
 
+    // The menu's operations without their dialogs, for the command line:
+    // the same console lines, false when nothing was loaded.
+    bool openDataset(const QString &path);
+    bool openTransferFunction(const QString &path);
+    FlowWidget *view() const { return flowWidget; }
+    ChannelRangePanel *rangePanel() const { return channelRangePanel; }
+
 protected slots:
     void About();
     void openDataFiles();
@@ -35,15 +43,21 @@ protected slots:
     void updateDSepTB(int val);
     void updateDTestTB(int val);
     void updateStepSizeTB(int val);
+    // Read-outs in the status bar and beside the editor (app/MainWindowReadouts.cpp).
+    void showFieldReadout(const QString &text);
+    void showEditorReadout(const QPointF &position);
+    void showChannelScale();
 
 private:
+    void createReadouts();
     void createViewAndTransferFunction();
     void connectControls();
-    void showDataset(std::unique_ptr<Dataset> dataset);
+    bool showDataset(std::unique_ptr<Dataset> dataset);
     void reapplySeededStreamlineSettings();
 
     std::unique_ptr<Dataset> shownDataset;   // the dataset the view shows
     FlowWidget *flowWidget = nullptr;
     TransferFuncWidget *transferFuncWidget = nullptr;
     TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;
+    ChannelRangePanel *channelRangePanel = nullptr;
 };

@@ -2,16 +2,28 @@
 
 #include <QApplication>
 
+#include "app/CommandLine.h"
 #include "app/KeyboardBanner.h"
 #include "app/MainWindow.h"
+#include "app/StartupRun.h"
 
 int main(int argc, char *argv[])
 {
+    CommandLine commandLine;
+    if (!commandLine.parse(argc, argv))
+        return commandLine.exitStatus();
     QApplication application(argc, argv);
     MainWindow *window = new MainWindow();
     window->show();
-    writeKeyboardBanner(std::cout);
-    const int exitCode = application.exec();
+    StartupRun startup(*window, commandLine.options());
+    int exitCode = 0;
+    if (commandLine.options().batch()) {
+        exitCode = startup.runBatch();
+    } else {
+        startup.startInteractive();
+        writeKeyboardBanner(std::cout);
+        exitCode = application.exec();
+    }
     delete window;
     return exitCode;
 }

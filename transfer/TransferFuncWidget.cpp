@@ -2,6 +2,7 @@
 
 #include "transfer/HoverPoints.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -28,6 +29,7 @@ TransferFuncWidget::TransferFuncWidget(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);   // hovering reports the value under the pointer
 
     editor = new HoverPoints(this, HoverPoints::CircleMarker);
     // The widget has no fixed size yet, so these may be clamped; the reset replaces them.
@@ -63,6 +65,28 @@ void TransferFuncWidget::pinDefaultEnds()
 {
     editor->setPointPins(0, HoverPoints::PinLeft);
     editor->setPointPins(1, HoverPoints::PinRight);
+}
+
+double TransferFuncWidget::inputAt(double x)
+{
+    return std::max(0.0, std::min(1.0, x / (kWidth - 1)));
+}
+
+double TransferFuncWidget::opacityAt(double y)
+{
+    return std::max(0.0, std::min(1.0, 1.0 - y / kHeight));
+}
+
+void TransferFuncWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    emit pointerMoved(QPointF(event->pos()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TransferFuncWidget::leaveEvent(QEvent *event)
+{
+    emit pointerLeft();
+    QWidget::leaveEvent(event);
 }
 
 void TransferFuncWidget::setDefault()

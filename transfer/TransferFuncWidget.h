@@ -37,6 +37,13 @@ public:
     // stays valid for the widget's lifetime.
     const float *sampleColorTable();
 
+    // The input axis and the opacity under an editor position (pixels):
+    // column j is table entry j, and the colour-coding shader puts the
+    // normalised channel value v on entry v * (kWidth - 1); both are clamped
+    // to 0..1.
+    static double inputAt(double x);
+    static double opacityAt(double y);
+
 public slots:
     // Restores the default ramp: transparent black pinned to the left edge,
     // opaque white pinned to the right edge.
@@ -44,9 +51,15 @@ public slots:
 
 signals:
     void colorsChanged(const QPolygonF &points, QVector<QColor> *colors);
+    // The pointer over the editor, in its pixel space, with or without a
+    // button held; pointerLeft when it leaves the editor.
+    void pointerMoved(const QPointF &position);
+    void pointerLeft();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     QPolygonF defaultPoints(const QSize &size) const;

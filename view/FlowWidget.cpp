@@ -33,6 +33,7 @@ FlowWidget::FlowWidget(QWidget *parent, const QGLWidget *shareWidget, Qt::Window
     : QGLWidget(parent, shareWidget, flags)
 {
     setFocusPolicy(Qt::WheelFocus);
+    setMouseTracking(true);   // the read-out follows the cursor without a button held
     idleTimer = new QTimer(this);
     connect(idleTimer, &QTimer::timeout, this, &FlowWidget::IdleFunc);
     idleTimer->start(repaintIntervalMs);

@@ -4,12 +4,17 @@
 #include <GL/glew.h>
 
 #include <QGLWidget>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QVector>
 
+#include <string>
+#include <vector>
+
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
+#include "view/ChannelScale.h"
 
 class Dataset;
 class Exception;
@@ -26,9 +31,12 @@ class ShaderProgram;
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
 // view/FlowWidgetFrame.cpp (drawing), view/FlowWidgetInteraction.cpp (wheel,
-// keys, screenshots) and view/FlowWidgetStreamlines.cpp (clicked and evenly
+// keys, screenshots), view/FlowWidgetStreamlines.cpp (clicked and evenly
 // spaced streamlines; their logic lives in streamlines/SeededStreamlines and
-// streamlines/EvenStreamlines, which need no GL and nothing of the view).
+// streamlines/EvenStreamlines, which need no GL and nothing of the view),
+// view/FlowWidgetProbe.cpp (the read-out under the cursor; its sampling is
+// view/FieldProbe) and view/FlowWidgetLegend.cpp (the colour legend over the
+// frame; its picture is view/ColourLegend).
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT
@@ -49,6 +57,21 @@ public:
     // table: 512 entries of red, green, blue, alpha in 0..1.
     void loadTransferTexture(const float *table);
 
+    // Evenly spaced streamlines from the given first seed (texel units) with
+    // the current settings, without the dialog of calculateStreamlines; false
+    // when the settings refuse or no dataset is shown.
+    bool placeEvenStreamlines(const QPointF &firstSeed);
+    // Writes the picture to the file name (the format from its ending), as
+    // the screenshot action does; an existing file is replaced only when
+    // replace is true. False when nothing was written.
+    bool saveScreenshot(const std::string &name, bool replace);
+
+    // The shown channel's name and the range its colours span.
+    ChannelScale shownChannelScale() const;
+    // The status-bar read-out of what the field holds under window pixel
+    // pixel (empty without a dataset); fieldProbed carries it on mouse moves.
+    QString probeText(const QPoint &pixel);
+
     // Read access for tests and the benchmark.
     float getGlyphSpacing() const { return glyphSpacing; }
     int getGlyphSize() const { return glyphSize; }
@@ -60,6 +83,7 @@ public:
     float getZoom() const { return zoom; }
     bool getMirrorX() const { return mirrorX; }
     bool getMirrorY() const { return mirrorY; }
+    bool getLegendVisible() const { return legendVisible; }
     int getFieldWidth() const { return fieldWidth; }
     int getFieldHeight() const { return fieldHeight; }
     GLuint getCurrentDataTexture() const { return currentDataTexture; }
@@ -71,6 +95,11 @@ public:
     SeededStreamlines &seededStreamlines() { return seeded; }
     const EvenStreamlines &evenStreamlines() const { return even; }
     EvenStreamlines &evenStreamlines() { return even; }
+
+signals:
+    // The read-out under the cursor as it moves over the view; empty when
+    // the cursor leaves the view or no dataset is shown.
+    void fieldProbed(const QString &text);
 
 public slots:
     void IdleFunc();
@@ -93,9 +122,13 @@ public slots:
     void setDTest(int val);
     void setStepSize(int val);
     void calculateStreamlines();
+    // The colour legend in the view's top right corner (view/FlowWidgetLegend.cpp).
+    void setLegendVisible(bool visible);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void initializeGL() override;
@@ -130,6 +163,13 @@ private:
     void drawEvenStreamlines();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
+    bool writeScreenshot(const std::string &name);
+    // Read-out under the cursor (view/FlowWidgetProbe.cpp).
+    QPointF viewPointAt(const QPoint &pixel);
+    int shownEntry() const;   // entry of the shown data texture, -1 for none
+    // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
+    void drawLegend();
+    void keepLegendColours(const float *table, int entries);
     void seedStreamline(float x, float y);
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
@@ -165,6 +205,12 @@ private:
     GLuint transferTexture = 0;
     bool glReady = false;                       // GL set-up completed (GLEW, DevIL, arrow, shaders)
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
+
+    bool legendVisible = false;
+    std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
+    quint64 legendColoursVersion = 0;           // counts uploads, so the legend follows each
+    QImage legendImage;                         // the legend as drawn, GL row order
+    QString legendImageKey;                     // what legendImage was drawn from
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates

@@ -113,6 +113,7 @@ void FlowWidget::paintGL()
     drawSeededStreamlines();
     drawEvenStreamlines();
     glPopMatrix();
+    drawLegend();
 
     printFrameRate(frameStopwatch);
 }

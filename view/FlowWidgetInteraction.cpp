@@ -99,6 +99,21 @@ void FlowWidget::takeScreenshot()
                   << " is taken" << std::endl;
         return;
     }
+    writeScreenshot(name);
+}
+
+bool FlowWidget::saveScreenshot(const std::string &name, bool replace)
+{
+    if (replace)
+        ilEnable(IL_FILE_OVERWRITE);
+    const bool written = writeScreenshot(name);
+    if (replace)
+        ilDisable(IL_FILE_OVERWRITE);
+    return written;
+}
+
+bool FlowWidget::writeScreenshot(const std::string &name)
+{
     std::cout << "- Saving screenshot to '" << name << "' ..." << std::endl;
 
     makeCurrent();
@@ -126,7 +141,7 @@ void FlowWidget::takeScreenshot()
     glPopAttrib();
     if (readError != GL_NO_ERROR) {
         std::cerr << "Unable to read frame buffer " << glErrorText(readError) << std::endl;
-        return;
+        return false;
     }
 
     discardPendingImageErrors();
@@ -140,4 +155,5 @@ void FlowWidget::takeScreenshot()
         ilBindImage(0);
         ilDeleteImages(1, &image);
     }
+    return failure == nullptr;
 }

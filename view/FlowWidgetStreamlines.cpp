@@ -141,5 +141,14 @@ void FlowWidget::calculateStreamlines()
     const qint64 r1 = drawSeedCoordinate();
     const qint64 r2 = drawSeedCoordinate();
     const QPointF firstSeed(double(r2 * fieldWidth / 32767), double(r1 * fieldHeight / 32767));
-    even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+    placeEvenStreamlines(firstSeed);
+}
+
+bool FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
+{
+    if (!hasDataset() || vectorTexels == nullptr)
+        return false;
+    const bool placed = even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+    pictureChanged();
+    return placed;
 }

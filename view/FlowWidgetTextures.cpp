@@ -204,6 +204,7 @@ void FlowWidget::setCurrentChannelTexture(int val)
 
 void FlowWidget::loadTransferTexture(const float *table)
 {
+    keepLegendColours(table, transferTableSize);
     makeCurrent();
     if (transferTexture == 0)
         transferTexture = generateTextureName();

@@ -471,8 +471,8 @@ void TestApp::creationOrder()
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
-    QCOMPARE(centre.size(), 6);
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
+    QCOMPARE(objectNames(centre.mid(6)), QStringList({"channelRangePanel"}));
 }
 
 void TestApp::geometry_data()
@@ -1357,5 +1357,10 @@ void TestApp::startupBanner()
     QVERIFY2(out.contains(banner), out.constData());
 }
 
-QTEST_MAIN(TestApp)
+int runAppTests(int argc, char **argv)
+{
+    TestApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_app.moc"

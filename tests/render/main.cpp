@@ -5,6 +5,8 @@ int runFieldTexelsTests(int argc, char **argv);
 int runFlowWidgetTexturesTests(int argc, char **argv);
 int runFlowWidgetFrameTests(int argc, char **argv);
 int runFramesAgainstFieldTests(int argc, char **argv);
+int runFieldProbeTests(int argc, char **argv);
+int runLegendTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -17,5 +19,7 @@ int main(int argc, char **argv)
     failures += runFlowWidgetTexturesTests(argc, argv);
     failures += runFlowWidgetFrameTests(argc, argv);
     failures += runFramesAgainstFieldTests(argc, argv);
+    failures += runFieldProbeTests(argc, argv);
+    failures += runLegendTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

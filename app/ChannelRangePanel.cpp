@@ -1,0 +1,58 @@
+#include "app/ChannelRangePanel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "view/ReadoutNumber.h"
+
+namespace {
+
+QLabel *newLabel(QWidget *parent, const char *name, const QRect &geometry, Qt::Alignment alignment)
+{
+    QLabel *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+ChannelRangePanel::ChannelRangePanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("channelRangePanel"));
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 330, 20), Qt::AlignLeft);
+    legend = new QCheckBox(tr("Legend"), this);
+    legend->setObjectName(QStringLiteral("legendCheckBox"));
+    legend->setGeometry(QRect(340, 0, 90, 20));
+    minimum = newLabel(this, "channelMinimumLabel", QRect(0, 26, 140, 20), Qt::AlignLeft);
+    middle = newLabel(this, "channelMiddleLabel", QRect(145, 26, 140, 20), Qt::AlignHCenter);
+    maximum = newLabel(this, "channelMaximumLabel", QRect(290, 26, 140, 20), Qt::AlignRight);
+    showScale(ChannelScale());
+}
+
+void ChannelRangePanel::showScale(const ChannelScale &scale)
+{
+    if (!scale.valid) {
+        channel->setText(tr("No channel shown"));
+        minimum->clear();
+        middle->clear();
+        maximum->clear();
+        return;
+    }
+    channel->setText(tr("Channel: %1").arg(scale.name));
+    minimum->setText(QStringLiteral("min ") + readoutNumber(scale.valueAt(0.0)));
+    middle->setText(QStringLiteral("mid ") + readoutNumber(scale.valueAt(0.5)));
+    maximum->setText(QStringLiteral("max ") + readoutNumber(scale.valueAt(1.0)));
+}
+
+QString ChannelRangePanel::channelText() const
+{
+    return channel->text();
+}
+
+QStringList ChannelRangePanel::rangeTexts() const
+{
+    return {minimum->text(), middle->text(), maximum->text()};
+}

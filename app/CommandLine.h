@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// What the command line asks for:
+//   ondrevo [options] [FILE.gri]
+// Every option is applied after start-up as the window's own controls would
+// apply it; --screenshot turns the run into a batch run that writes one
+// picture and ends.
+struct StartupOptions
+{
+    QString dataset;            // grid file to open; empty for none
+    QString transferFunction;   // transfer-function XML file; empty for none
+    QString channel;            // selector text of the channel to show; empty: Velocity
+    int glyphs = -1;            // 1 on, 0 off, -1 as the panel starts
+    bool evenStreamlines = false;
+    int dsep = 0;               // DSep in texels (1 ... 30); 0 keeps the panel's
+    bool hasSeed = false;
+    QPointF seed;               // first seed of the even placement, texel units
+    bool legend = false;
+    QString screenshot;         // picture to write in a batch run; empty: interactive
+    bool overwrite = false;     // the screenshot may replace an existing file
+
+    bool batch() const { return !screenshot.isEmpty(); }
+};
+
+// Parses the program's arguments with QCommandLineParser. --help (-h) and
+// --version print to standard output and end the run with status 0; an
+// unknown option, a missing or malformed value prints a "+ " line and the
+// usage to standard error and ends it with status 2.
+class CommandLine
+{
+public:
+    static constexpr int usageError = 2;
+
+    // arguments: as QCoreApplication::arguments(), the program first.
+    // Returns true when the program should run with options().
+    bool parse(const QStringList &arguments);
+    // The same before the application object exists, so that --help and
+    // usage errors need no display.
+    bool parse(int &argc, char **argv);
+    int exitStatus() const { return status; }
+    const StartupOptions &options() const { return parsed; }
+
+    static QString version();
+
+private:
+    // Checks and converts the option values; the failure text, or empty.
+    QString takeValues(const QCommandLineParser &parser);
+
+    StartupOptions parsed;
+    int status = 0;
+};

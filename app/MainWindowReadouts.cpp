@@ -1,0 +1,54 @@
+// The main window's read-outs: what the field holds under the cursor and
+// what the editor's axes mean under the pointer, in the status bar; the
+// shown channel's name and range beside the editor.
+
+// FlowWidget.h early: its GLEW must precede Qt's GL headers.
+#include "view/FlowWidget.h"
+
+#include "app/MainWindow.h"
+
+#include <QCheckBox>
+#include <QStatusBar>
+
+#include "app/ChannelRangePanel.h"
+#include "transfer/TransferFuncWidget.h"
+#include "view/ReadoutNumber.h"
+
+void MainWindow::createReadouts()
+{
+    // Right of the transfer-function dock, below the strip kept for the time controls.
+    channelRangePanel = new ChannelRangePanel(centralwidget);
+    channelRangePanel->setGeometry(QRect(580, 780, 430, 50));
+    connect(flowWidget, &FlowWidget::fieldProbed, this, &MainWindow::showFieldReadout);
+    connect(transferFuncWidget, &TransferFuncWidget::pointerMoved, this, &MainWindow::showEditorReadout);
+    connect(transferFuncWidget, &TransferFuncWidget::pointerLeft, statusBar(), &QStatusBar::clearMessage);
+    // After the view's own connection, so the view has switched textures first.
+    connect(ChannelSelector, SIGNAL(currentIndexChanged(int)), this, SLOT(showChannelScale()));
+    connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
+}
+
+void MainWindow::showFieldReadout(const QString &text)
+{
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+}
+
+void MainWindow::showEditorReadout(const QPointF &position)
+{
+    const QString opacity = QStringLiteral("opacity = ")
+                          + readoutNumber(TransferFuncWidget::opacityAt(position.y()));
+    const ChannelScale scale = flowWidget->shownChannelScale();
+    if (!scale.valid) {
+        statusBar()->showMessage(opacity);
+        return;
+    }
+    const double value = scale.valueAt(TransferFuncWidget::inputAt(position.x()));
+    statusBar()->showMessage(QStringLiteral("%1 = %2   %3").arg(scale.name, readoutNumber(value), opacity));
+}
+
+void MainWindow::showChannelScale()
+{
+    channelRangePanel->showScale(flowWidget->shownChannelScale());
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+class MainWindow;
+
+// Carries out the command line's options on a shown main window, in the
+// order a user would: open the dataset, load the transfer function, pick
+// the channel, glyphs, legend, streamlines; then, in a batch run, write the
+// screenshot. Everything goes through the window's own operations, so the
+// console shows the same lines as the menus and buttons would print.
+//
+// The options are applied after the transfer-function editor has installed
+// its start-up default, which would otherwise replace a loaded one.
+class StartupRun
+{
+public:
+    StartupRun(MainWindow &window, const StartupOptions &options);
+
+    // Interactive use: waits for the window and applies the options before
+    // the event loop runs. A failing step prints its line and the rest still
+    // apply where they can.
+    void startInteractive();
+    // Batch use: waits for the window, applies the options and writes the
+    // screenshot without entering the event loop. Returns the exit status:
+    // 0 when the picture was written, 1 after the first step that failed.
+    int runBatch();
+
+    static constexpr int failed = 1;
+
+private:
+    // Every step prints why it failed; stopAtFailure ends at the first.
+    bool apply(bool stopAtFailure);
+    bool selectChannel();
+    bool placeStreamlines();
+    bool writeScreenshot();
+    void waitForWindow();
+
+    MainWindow &window;
+    StartupOptions options;
+};

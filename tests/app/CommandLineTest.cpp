@@ -1,0 +1,345 @@
+// The command line of the real program, run under the virtual display:
+// exit status, console lines and the files written for every kind of
+// argument list, the pictures a batch run writes, and interactive use after
+// a failed option.
+
+// FlowWidget.h brings in GLEW, which must precede Qt's GL headers.
+#include "view/FlowWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/MainWindow.h"
+
+#include "ConsoleCapture.h"
+#include "DatasetFiles.h"
+
+namespace {
+
+QString fromEnv(const char *name)
+{
+    return QString::fromLocal8Bit(qgetenv(name));
+}
+
+struct Run
+{
+    int status = -1;
+    bool finished = false;
+    QString out;
+    QString err;
+};
+
+// A transfer function of one opaque colour over the whole range.
+QByteArray uniformTransferFunction(int red, int green, int blue)
+{
+    QByteArray xml = "<?xml version=\"1.0\" ?>\n<TransferFunction>\n";
+    for (int x : {0, 512})
+        xml += QString("  <ColorPoint><Position x=\"%1\" y=\"0\" />"
+                       "<Color red=\"%2\" green=\"%3\" blue=\"%4\" alpha=\"255\" /></ColorPoint>\n")
+                   .arg(x).arg(red).arg(green).arg(blue).toUtf8();
+    return xml + "</TransferFunction>\n";
+}
+
+int countPixels(const QImage &image, const QRect &region, const std::function<bool(const QColor &)> &matches)
+{
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (matches(image.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 40 && c.blue() < 40;
+}
+
+bool isWhite(const QColor &c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+}
+
+const QRect legendCorner(440, 0, 200, 240);
+
+} // namespace
+
+class CommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void argumentLists_data();
+    void argumentLists();
+    void datasetOpensAsTheMenuWould();
+    void screenshotShowsRequestedState();
+    void seededPlacementIsReproducible();
+    void interactiveUseStaysOpenAfterFailure();
+
+private:
+    QStringList expand(const QStringList &arguments) const;
+    Run run(const QStringList &arguments, int deadlineMs = 120000) const;
+
+    QTemporaryDir folder;
+    QString binDir;
+    QString sample;         // a non-square sample: 384 x 192 nodes, two data channels
+    QString out;            // where a run writes its picture
+};
+
+void CommandLineTest::initTestCase()
+{
+    QVERIFY(folder.isValid());
+    binDir = fromEnv("ONDREVO_BIN_DIR");
+    QVERIFY2(QFile::exists(QDir(binDir).filePath("ondrevo")), qPrintable(binDir));
+    sample = QDir(fromEnv("ONDREVO_DAT_DIR")).filePath("double_gyre.gri");
+    QVERIFY2(QFile::exists(sample), qPrintable(sample));
+    QVERIFY(writeBytes(folder.filePath("red.xml"), uniformTransferFunction(255, 0, 0).toStdString()));
+    QVERIFY(writeBytes(folder.filePath("broken.xml"), "<TransferFunction><ColorPoint>"));
+    out = folder.filePath("out.png");
+}
+
+void CommandLineTest::init()
+{
+    QFile::remove(out);
+    QVERIFY(writeBytes(folder.filePath("existing.png"), "kept"));
+}
+
+QStringList CommandLineTest::expand(const QStringList &arguments) const
+{
+    QStringList expanded;
+    for (QString argument : arguments) {
+        argument.replace("{sample}", sample);
+        argument.replace("{out}", out);
+        argument.replace("{folder}", folder.path());
+        argument.replace("{program}", QDir(binDir).filePath("ondrevo"));
+        expanded << argument;
+    }
+    return expanded;
+}
+
+Run CommandLineTest::run(const QStringList &arguments, int deadlineMs) const
+{
+    QProcess process;
+    process.setWorkingDirectory(binDir);
+    process.start(QDir(binDir).filePath("ondrevo"), arguments);
+    Run result;
+    if (!process.waitForStarted())
+        return result;
+    result.finished = process.waitForFinished(deadlineMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+void CommandLineTest::argumentLists_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("outLines");     // each appears in standard output as a whole line
+    QTest::addColumn<QStringList>("errLines");     // the same for standard error
+    QTest::addColumn<bool>("written");             // {out} holds a 640 x 640 picture afterwards
+
+    // The usage names the program as it was started.
+    const QString usage = "Usage: {program} [options] [FILE.gri]";
+    QTest::newRow("help") << QStringList{"--help"} << 0
+        << QStringList{usage, "  --screenshot <OUT.png>    Write one picture of the view to OUT.png and end"}
+        << QStringList() << false;
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QStringList{usage} << QStringList() << false;
+    QTest::newRow("version") << QStringList{"--version"} << 0 << QStringList{"ondrevo 1.0.0"} << QStringList()
+        << false;
+
+    // Usage errors: the usage on standard error, status 2, no window.
+    const struct { const char *name; QStringList arguments; QString line; } usageErrors[] = {
+        {"unknown option", {"--bogus", "{sample}"}, "+ Unknown option 'bogus'."},
+        {"missing value", {"{sample}", "--channel"}, "+ Missing value after '--channel'."},
+        {"glyphs neither on nor off", {"--glyphs", "maybe"}, "+ --glyphs takes on or off, not 'maybe'."},
+        {"streamlines not even", {"--streamlines", "seeded"}, "+ --streamlines takes even, not 'seeded'."},
+        {"dsep out of range", {"--streamlines", "even", "--dsep", "31"},
+         "+ --dsep takes a whole number of texels from 1 to 30, not '31'."},
+        {"dsep not a number", {"--streamlines", "even", "--dsep", "five"},
+         "+ --dsep takes a whole number of texels from 1 to 30, not 'five'."},
+        {"seed of one number", {"--streamlines", "even", "--seed", "12"},
+         "+ --seed takes two numbers X,Y in texels, not '12'."},
+        {"seed without streamlines", {"--seed", "1,2"}, "+ --dsep and --seed go with --streamlines even."},
+        {"overwrite without screenshot", {"--overwrite"}, "+ --overwrite goes with --screenshot."},
+        {"two datasets", {"a.gri", "b.gri"}, "+ Only one dataset can be opened, not 2: a.gri, b.gri."},
+    };
+    for (const auto &error : usageErrors)
+        QTest::newRow(error.name) << error.arguments << 2 << QStringList()
+                                  << QStringList{error.line, usage} << false;
+
+    QTest::newRow("screenshot") << QStringList{"{sample}", "--screenshot", "{out}"} << 0
+        << QStringList{"- Loading grid file '{sample}' ... ", "- Saving screenshot to '{out}' ...",
+                       "- Screenshot saved."}
+        << QStringList() << true;
+    QTest::newRow("screenshot without dataset") << QStringList{"--screenshot", "{out}"} << 0
+        << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("every option") << QStringList{"--transfer-function", "{folder}/red.xml", "--channel", "Data 2",
+                                                 "--glyphs", "off", "--streamlines", "even", "--dsep", "12",
+                                                 "--seed", "40.5,20", "--legend", "--screenshot", "{out}",
+                                                 "{sample}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("overwrite") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png", "--overwrite"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << false;
+
+    // Failures of a batch run: the usual error line, status 1, nothing written.
+    QTest::newRow("dataset missing") << QStringList{"{folder}/absent.gri", "--screenshot", "{out}"} << 1
+        << QStringList() << QStringList{"+ Error loading grid file:{folder}/absent.gri"} << false;
+    QTest::newRow("transfer function broken")
+        << QStringList{"{sample}", "--transfer-function", "{folder}/broken.xml", "--screenshot", "{out}"} << 1
+        << QStringList{"ParseXML: Failed to load xml file \"{folder}/broken.xml\""} << QStringList() << false;
+    QTest::newRow("channel unknown") << QStringList{"{sample}", "--channel", "Data 9", "--screenshot", "{out}"}
+        << 1 << QStringList()
+        << QStringList{"+ No channel named 'Data 9' in this dataset; it has Velocity, Data 1, Data 2."} << false;
+    QTest::newRow("channel without dataset") << QStringList{"--channel", "Velocity", "--screenshot", "{out}"}
+        << 1 << QStringList() << QStringList{"+ No channel named 'Velocity': no dataset is open."} << false;
+    QTest::newRow("seed outside the field")
+        << QStringList{"{sample}", "--streamlines", "even", "--seed", "400,10", "--screenshot", "{out}"} << 1
+        << QStringList() << QStringList{"+ Seed 400,10 lies outside the field of 384 x 192 texels."} << false;
+    QTest::newRow("screenshot file exists") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png"}
+        << 1 << QStringList()
+        << QStringList{"+ Screenshot file exists: {folder}/existing.png (give --overwrite to replace it)"}
+        << false;
+}
+
+void CommandLineTest::argumentLists()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, outLines);
+    QFETCH(QStringList, errLines);
+    QFETCH(bool, written);
+
+    const Run result = run(expand(arguments));
+    QVERIFY2(result.finished, qPrintable(result.out + result.err));
+    QVERIFY2(result.status == status, qPrintable(QString("status %1\n%2\n%3").arg(result.status)
+                                                     .arg(result.out.right(2000), result.err)));
+    // Lines may follow a progress counter that ends in a carriage return.
+    auto hasLine = [](const QString &text, const QString &line) {
+        return ("\n" + text).contains(QRegularExpression("[\n\r]" + QRegularExpression::escape(line) + "\n"));
+    };
+    for (const QString &line : expand(outLines))
+        QVERIFY2(hasLine(result.out, line), qPrintable(line + "\n--- not in ---\n" + result.out.right(3000)));
+    for (const QString &line : expand(errLines))
+        QVERIFY2(hasLine(result.err, line), qPrintable(line + "\n--- not in ---\n" + result.err));
+    if (status == 2)
+        QVERIFY2(!result.out.contains("- Entering main loop"), qPrintable(result.out));
+
+    QCOMPARE(QFile::exists(out), written);
+    if (written)
+        QCOMPARE(QImage(out).size(), QSize(640, 640));
+    // An existing file is replaced only when asked.
+    QFile existing(folder.filePath("existing.png"));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    const bool replaced = arguments.contains("--overwrite") && status == 0;
+    QCOMPARE(existing.readAll() == "kept", !replaced);
+    if (replaced)
+        QCOMPARE(QImage(existing.fileName()).size(), QSize(640, 640));
+}
+
+// The batch run prints the very lines an open through the menu prints.
+void CommandLineTest::datasetOpensAsTheMenuWould()
+{
+    QString menuLines;
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ConsoleCapture console;
+        QVERIFY(window.openDataset(sample));
+        console.stop();
+        menuLines = QString::fromStdString(console.out());
+    }
+    QVERIFY(menuLines.startsWith("- Loading grid file"));
+    QVERIFY(menuLines.contains("- Data Texture generated."));
+    const Run result = run({sample, "--screenshot", out});
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.contains(menuLines), qPrintable(result.out.left(3000)));
+}
+
+void CommandLineTest::screenshotShowsRequestedState()
+{
+    const QStringList common{sample, "--transfer-function", folder.filePath("red.xml"), "--glyphs", "off",
+                             "--screenshot", out};
+    QCOMPARE(run(common).status, 0);
+    const QImage plain(out);
+    QVERIFY(QFile::remove(out));
+    QCOMPARE(run(common + QStringList{"--legend", "--channel", "Data 1"}).status, 0);
+    const QImage withLegend(out);
+
+    // The red transfer function colours the field; without glyphs and
+    // without the legend nothing white is drawn.
+    QVERIFY(countPixels(plain, plain.rect(), isRed) > 100000);
+    QCOMPARE(countPixels(plain, plain.rect(), isWhite), 0);
+    QVERIFY(countPixels(withLegend, legendCorner, isWhite) > 300);
+    QVERIFY(countPixels(withLegend, QRect(0, 240, 640, 400), isWhite) == 0);
+}
+
+// The same seed places the same lines; no seed or another seed places others.
+void CommandLineTest::seededPlacementIsReproducible()
+{
+    auto picture = [this](const QStringList &streamlineOptions) {
+        QFile::remove(out);
+        const Run result = run(QStringList{sample, "--glyphs", "off", "--transfer-function",
+                                           folder.filePath("red.xml"), "--screenshot", out}
+                               + streamlineOptions);
+        return result.status == 0 ? QImage(out) : QImage();
+    };
+    const QStringList seeded{"--streamlines", "even", "--dsep", "10", "--seed", "100,60"};
+    const QImage first = picture(seeded);
+    const QImage second = picture(seeded);
+    const QImage elsewhere = picture({"--streamlines", "even", "--dsep", "10", "--seed", "300,150"});
+    const QImage none = picture({});
+    QVERIFY(!first.isNull() && !second.isNull() && !elsewhere.isNull() && !none.isNull());
+    QVERIFY(countPixels(first, first.rect(), isWhite) > 2000);
+    QCOMPARE(countPixels(none, none.rect(), isWhite), 0);
+    QVERIFY(first == second);
+    QVERIFY(first != elsewhere);
+}
+
+// Without --screenshot a failing option leaves the window open, as a failed
+// open through the menu does.
+void CommandLineTest::interactiveUseStaysOpenAfterFailure()
+{
+    QProcess process;
+    process.setWorkingDirectory(binDir);
+    process.start(QDir(binDir).filePath("ondrevo"), {folder.filePath("absent.gri"), "--channel", "Data 1"});
+    QVERIFY(process.waitForStarted());
+    QByteArray err;
+    QByteArray outText;
+    const QByteArray expected = "+ No channel named 'Data 1': no dataset is open.\n";
+    QDeadlineTimer deadline(60000);
+    while (!err.contains(expected) && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        err += process.readAllStandardError();
+        outText += process.readAllStandardOutput();
+    }
+    QVERIFY2(err.contains("+ Error loading grid file:" + QFile::encodeName(folder.filePath("absent.gri")) + "\n"),
+             err.constData());
+    QVERIFY2(err.contains(expected), err.constData());
+    // Still running a while later: it waits for the user.
+    QVERIFY(!process.waitForFinished(1000));
+    QCOMPARE(process.state(), QProcess::Running);
+    QVERIFY(outText.contains("- Entering main loop ..."));
+    process.kill();
+    process.waitForFinished();
+}
+
+int runCommandLineTests(int argc, char **argv)
+{
+    CommandLineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CommandLineTest.moc"

@@ -1,0 +1,209 @@
+// The read-outs of the main window: the field under the cursor in the status
+// bar, the editor's axes under the pointer, the shown channel's name and
+// range beside the editor, and the "Legend" check box.
+
+// FlowWidget.h brings in GLEW, which must precede Qt's GL headers.
+#include "view/FlowWidget.h"
+
+#include <QCheckBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/ChannelRangePanel.h"
+#include "app/MainWindow.h"
+#include "transfer/TransferFuncWidget.h"
+
+#include "ConsoleCapture.h"
+#include "DatasetFiles.h"
+
+namespace {
+
+// 8 x 4 nodes: velocity (1 + i, 0), so Velocity spans 1 ... 8;
+// Data 1 = 73 i spans 0 ... 511; Data 2 = -j spans -3 ... 0.
+DatasetFiles rampFiles(int dimX)
+{
+    DatasetFiles files = DatasetFiles::uniform(dimX, 4, 1.0f);
+    files.scalarChannels = 2;
+    files.record = [](int i, int j) {
+        return std::vector<float>{1.0f + float(i), 0.0f, 0.0f, 73.0f * float(i), -float(j)};
+    };
+    return files;
+}
+
+void moveMouse(QWidget *widget, const QPoint &position)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(position), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+void leave(QWidget *widget)
+{
+    QEvent leaving(QEvent::Leave);
+    QApplication::sendEvent(widget, &leaving);
+}
+
+} // namespace
+
+class ReadoutsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void statusBarShowsFieldUnderCursor();
+    void editorHoverShowsValueAndOpacity_data();
+    void editorHoverShowsValueAndOpacity();
+    void rangeLabelsFollowChannelAndDataset();
+    void legendCheckBox();
+
+private:
+    MainWindow *shownWindow();
+    bool open(const QString &path);
+
+    std::unique_ptr<MainWindow> window;
+    QTemporaryDir files;
+    QString eightWide;
+    QString sixteenWide;
+};
+
+void ReadoutsTest::initTestCase()
+{
+    QVERIFY(files.isValid());
+    QDir::setCurrent(QString::fromLocal8Bit(qgetenv("ONDREVO_BIN_DIR")));
+    eightWide = rampFiles(8).write(files.filePath("eight"));
+    sixteenWide = rampFiles(16).write(files.filePath("sixteen"));
+}
+
+void ReadoutsTest::cleanup()
+{
+    window.reset();
+}
+
+MainWindow *ReadoutsTest::shownWindow()
+{
+    window = std::make_unique<MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("main window not exposed");
+    return window.get();
+}
+
+bool ReadoutsTest::open(const QString &path)
+{
+    ConsoleCapture quiet;
+    return window->openDataset(path);
+}
+
+void ReadoutsTest::statusBarShowsFieldUnderCursor()
+{
+    MainWindow *w = shownWindow();
+    FlowWidget *view = w->view();
+    moveMouse(view, QPoint(320, 320));
+    QCOMPARE(w->statusBar()->currentMessage(), QString());   // nothing to read before a dataset
+
+    QVERIFY(open(eightWide));
+    moveMouse(view, QPoint(320, 320));
+    const QString text = w->statusBar()->currentMessage();
+    QCOMPARE(text, view->probeText(QPoint(320, 320)));
+    // The middle of the view is the middle of the field: x 3.5, y 1.5.
+    QVERIFY2(text.startsWith("x = 3.5  y = 1.5   velocity (4.5, 0)  |v| = 4.5   Velocity = "), qPrintable(text));
+
+    w->ChannelSelector->setCurrentIndex(1);
+    moveMouse(view, QPoint(320, 320));
+    QVERIFY2(w->statusBar()->currentMessage().endsWith("   Data 1 = 255.5"), qPrintable(w->statusBar()->currentMessage()));
+
+    leave(view);
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
+}
+
+void ReadoutsTest::editorHoverShowsValueAndOpacity_data()
+{
+    QTest::addColumn<int>("channel");    // selector index; -1: no dataset
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("left edge, top") << 1 << QPoint(0, 0) << "Data 1 = 0   opacity = 1";
+    QTest::newRow("inside") << 1 << QPoint(100, 25) << "Data 1 = 100   opacity = 0.75";
+    QTest::newRow("right edge, bottom") << 1 << QPoint(511, 99) << "Data 1 = 511   opacity = 0.01";
+    QTest::newRow("negative channel") << 2 << QPoint(511, 50) << "Data 2 = 0   opacity = 0.5";
+    QTest::newRow("Velocity") << 0 << QPoint(73, 50) << "Velocity = 2   opacity = 0.5";
+    QTest::newRow("no dataset") << -1 << QPoint(300, 40) << "opacity = 0.6";
+}
+
+void ReadoutsTest::editorHoverShowsValueAndOpacity()
+{
+    QFETCH(int, channel);
+    QFETCH(QPoint, position);
+    QFETCH(QString, text);
+    MainWindow *w = shownWindow();
+    if (channel >= 0) {
+        QVERIFY(open(eightWide));
+        w->ChannelSelector->setCurrentIndex(channel);
+    }
+    TransferFuncWidget *editor = w->findChild<TransferFuncWidget *>();
+    moveMouse(editor, position);
+    QCOMPARE(w->statusBar()->currentMessage(), text);
+    leave(editor);
+    QCOMPARE(w->statusBar()->currentMessage(), QString());
+}
+
+void ReadoutsTest::rangeLabelsFollowChannelAndDataset()
+{
+    MainWindow *w = shownWindow();
+    ChannelRangePanel *panel = w->rangePanel();
+    QCOMPARE(panel->channelText(), QString("No channel shown"));
+    QCOMPARE(panel->rangeTexts(), QStringList({"", "", ""}));
+
+    QVERIFY(open(eightWide));
+    QCOMPARE(panel->channelText(), QString("Channel: Velocity"));
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 1", "mid 4.5", "max 8"}));
+    w->ChannelSelector->setCurrentIndex(1);
+    QCOMPARE(panel->channelText(), QString("Channel: Data 1"));
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 0", "mid 255.5", "max 511"}));
+    w->ChannelSelector->setCurrentIndex(2);
+    QCOMPARE(panel->rangeTexts(), QStringList({"min -3", "mid -1.5", "max 0"}));
+
+    // A new dataset shows Velocity again, with its own range.
+    QVERIFY(open(sixteenWide));
+    QCOMPARE(panel->channelText(), QString("Channel: Velocity"));
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 1", "mid 8.5", "max 16"}));
+    // A dataset that fails to load changes nothing.
+    QVERIFY(!open(files.filePath("absent.gri")));
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 1", "mid 8.5", "max 16"}));
+}
+
+void ReadoutsTest::legendCheckBox()
+{
+    MainWindow *w = shownWindow();
+    QCheckBox *legend = w->findChild<QCheckBox *>("legendCheckBox");
+    QVERIFY(legend);
+    QCOMPARE(legend->text(), QString("Legend"));
+    QVERIFY(!legend->isChecked());
+    QVERIFY(!w->view()->getLegendVisible());
+    legend->click();
+    QVERIFY(w->view()->getLegendVisible());
+    legend->click();
+    QVERIFY(!w->view()->getLegendVisible());
+
+    // The strip lies right of the transfer-function dock, inside the window,
+    // clear of every control that was there before.
+    const QRect strip = w->rangePanel()->geometry();
+    QCOMPARE(strip, QRect(580, 780, 430, 50));
+    for (QWidget *other : {static_cast<QWidget *>(w->dockWidget), static_cast<QWidget *>(w->frame),
+                           static_cast<QWidget *>(w->groupBox_21)})
+        QVERIFY(!strip.intersects(other->geometry()));
+    QVERIFY2(w->centralwidget->rect().contains(strip),
+             qPrintable(QString("centre %1 x %2").arg(w->centralwidget->width()).arg(w->centralwidget->height())));
+}
+
+int runReadoutTests(int argc, char **argv)
+{
+    ReadoutsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ReadoutsTest.moc"

@@ -1,0 +1,276 @@
+// The read-out of values under the cursor: the text at known points of an
+// analytic field, agreement with the field textures' own samples, and the
+// view's read-out against the colour drawn under the cursor at any zoom and
+// mirroring.
+#include "RenderFixtures.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "ConsoleCapture.h"
+#include "view/FieldProbe.h"
+#include "view/FieldTexels.h"
+
+namespace {
+
+// Grid x 0 ... 3 and y 0 ... 2 in steps of 0.5 (7 x 5 nodes): velocity
+// (1 + x, -y), Data 1 = x + 2 y. Every cell is 0.5 x 0.5.
+DatasetFiles analyticFiles()
+{
+    DatasetFiles files = DatasetFiles::uniform(7, 5, 0.5f);
+    files.scalarChannels = 1;
+    files.record = [](int i, int j) {
+        const float x = 0.5f * float(i);
+        const float y = 0.5f * float(j);
+        return std::vector<float>{1.0f + x, -y, 0.0f, x + 2.0f * y};
+    };
+    return files;
+}
+
+// The view point showing world point (x, y) of the analytic grid.
+QPointF viewPointOf(double x, double y)
+{
+    return QPointF(x / 3.0, 1.0 - y / 2.0);
+}
+
+// "Data 1 = 12.5" -> 12.5; NaN when the text has no such part.
+double channelValueIn(const QString &text, const QString &name)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(name) + QStringLiteral(" = (\\S+)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
+}
+
+} // namespace
+
+class FieldProbeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readoutText_data();
+    void readoutText();
+    void agreesWithFieldTexels();
+    void singleColumnGrid();
+    void viewReadoutMatchesColourUnderCursor_data();
+    void viewReadoutMatchesColourUnderCursor();
+    void viewReadoutWithoutDataset();
+};
+
+void FieldProbeTest::readoutText_data()
+{
+    QTest::addColumn<QPointF>("viewPoint");
+    QTest::addColumn<bool>("velocityChannel");
+    QTest::addColumn<QString>("text");
+
+    // A cell centre weighs its four corners alike: linear fields come out exact.
+    QTest::newRow("cell centre") << viewPointOf(1.25, 0.75) << false
+        << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.372   Data 1 = 2.75";
+    // The Velocity channel is the sampled node magnitude, not |v| of the sampled vector:
+    // (sqrt(4.25) + sqrt(6.5) + sqrt(5) + sqrt(7.25)) / 4.
+    QTest::newRow("cell centre, Velocity") << viewPointOf(1.25, 0.75) << true
+        << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.372   Velocity = 2.385";
+    // On an edge the edge's two nodes weigh 5, the two behind it 1:
+    // velocity y (5 (-2 - 2) + (-1.5 - 1.5)) / 12 = -23 / 12.
+    QTest::newRow("top border") << viewPointOf(1.25, 2.0) << false
+        << "x = 1.25  y = 2   velocity (2.25, -1.917)  |v| = 2.956   Data 1 = 5.083";
+    // velocity x (5 (4 + 4) + (3.5 + 3.5)) / 12 = 47 / 12.
+    QTest::newRow("right border") << viewPointOf(3.0, 0.75) << false
+        << "x = 3  y = 0.75   velocity (3.917, -0.75)  |v| = 3.988   Data 1 = 4.417";
+    // The left and bottom borders are weighed like the right and top ones
+    // (the texture's rule alone has no corners there and gives 0).
+    QTest::newRow("left border") << viewPointOf(0.0, 0.75) << false
+        << "x = 0  y = 0.75   velocity (1.083, -0.75)  |v| = 1.318   Data 1 = 1.583";
+    QTest::newRow("bottom border") << viewPointOf(1.25, 0.0) << false
+        << "x = 1.25  y = 0   velocity (2.25, -0.08333)  |v| = 2.252   Data 1 = 1.417";
+    // On a node the node weighs 1/2, its left and lower neighbours 1/4 each.
+    QTest::newRow("top right corner") << viewPointOf(3.0, 2.0) << false
+        << "x = 3  y = 2   velocity (3.875, -1.875)  |v| = 4.305   Data 1 = 6.625";
+    QTest::newRow("left of the data") << viewPointOf(-0.3, 1.0) << false
+        << "x = -0.3  y = 1   outside the data";
+    QTest::newRow("above the data") << viewPointOf(1.5, 2.5) << false
+        << "x = 1.5  y = 2.5   outside the data";
+    QTest::newRow("a hair right of the data") << QPointF(1.0001, 0.5) << false
+        << "x = 3  y = 1   outside the data";
+}
+
+void FieldProbeTest::readoutText()
+{
+    QFETCH(QPointF, viewPoint);
+    QFETCH(bool, velocityChannel);
+    QFETCH(QString, text);
+
+    std::unique_ptr<Dataset> dataset = loadDataset(analyticFiles());
+    QVERIFY(dataset);
+    int magnitudeSlot = -1;
+    {
+        ConsoleCapture quiet;
+        magnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
+    }
+    const DataChannel *shown = dataset->getChannel(velocityChannel ? magnitudeSlot : 3);
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), shown,
+                           velocityChannel ? "Velocity" : "Data 1");
+    ConsoleCapture console;
+    const QString line = FieldProbe::text(probe.readAt(viewPoint.x(), viewPoint.y()));
+    console.stop();
+    QCOMPARE(line, text);
+    QVERIFY2(console.err().empty(), console.err().c_str());
+}
+
+// A read-out at a texel's own position gives the value that texel holds, on
+// a non-square grid of uneven spacing. Not compared: the left column, where
+// the texture's rule has no corners to weigh, and the top row, whose
+// position may round past the grid's top and then samples as outside.
+void FieldProbeTest::agreesWithFieldTexels()
+{
+    DatasetFiles files = DatasetFiles::rectilinear({0.0f, 0.3f, 0.45f, 1.1f, 1.2f, 2.0f, 2.9f},
+                                                   {-1.0f, -0.2f, 0.1f, 0.7f});
+    files.scalarChannels = 1;
+    files.record = [](int i, int j) {
+        return std::vector<float>{float(i * i) - float(j), float(3 * j + i), 0.0f, std::sin(float(i + 5 * j))};
+    };
+    std::unique_ptr<Dataset> dataset = loadDataset(files);
+    QVERIFY(dataset);
+    const DataChannel &channel = *dataset->getChannel(3);
+    const FieldTexels field(*dataset->getChannel(0)->getGrid());
+    std::vector<float> texels(size_t(field.width()) * size_t(field.height()));
+    {
+        ConsoleCapture quiet;
+        field.computeDataTexels(channel, texels.data());
+    }
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), &channel, "Data 1");
+    const float range = channel.getMax() - channel.getMin();
+    int compared = 0;
+    for (int r = 1; r < field.height(); ++r) {
+        for (int c = 1; c < field.width(); ++c) {
+            const FieldReading reading = probe.readAt(double(c) / field.width(), double(r) / field.height());
+            QVERIFY(reading.inside);
+            const float texel = texels[size_t(r) * size_t(field.width()) + size_t(c)];
+            QVERIFY2(std::fabs((reading.channelValue - channel.getMin()) / range - texel) < 1e-5f,
+                     qPrintable(QString("texel %1, %2").arg(c).arg(r)));
+            ++compared;
+        }
+    }
+    QCOMPARE(compared, 3 * 6);
+}
+
+// A single column has no cells: the read-out gives the nearest node at or
+// above the point, and stays outside left and right of the unit square.
+void FieldProbeTest::singleColumnGrid()
+{
+    DatasetFiles files = DatasetFiles::rectilinear({2.0f}, {0.0f, 1.0f, 2.0f});
+    files.record = [](int, int j) { return std::vector<float>{float(j), 1.0f, 0.0f}; };
+    std::unique_ptr<Dataset> dataset = loadDataset(files);
+    QVERIFY(dataset);
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), nullptr, QString());
+    QCOMPARE(FieldProbe::text(probe.readAt(0.5, 0.0)), QString("x = 2  y = 2   velocity (2, 1)  |v| = 2.236"));
+    QCOMPARE(FieldProbe::text(probe.readAt(1.5, 0.5)), QString("x = 2  y = 1   outside the data"));
+}
+
+void FieldProbeTest::viewReadoutMatchesColourUnderCursor_data()
+{
+    QTest::addColumn<int>("wheelSteps");    // positive: away from the user, the field shrinks
+    QTest::addColumn<bool>("mirrorX");
+    QTest::addColumn<bool>("mirrorY");
+
+    QTest::newRow("as opened") << 0 << false << false;
+    QTest::newRow("zoomed out") << 3 << false << false;
+    QTest::newRow("zoomed in") << -2 << false << false;
+    QTest::newRow("mirrored x") << 0 << true << false;
+    QTest::newRow("mirrored y") << 0 << false << true;
+    QTest::newRow("mirrored both, zoomed out") << 2 << true << true;
+}
+
+// The read-out names the value whose colour is drawn under the cursor: with
+// a ramp transfer function red encodes the normalised value. Where the
+// read-out says "outside the data" the background shows.
+void FieldProbeTest::viewReadoutMatchesColourUnderCursor()
+{
+    QFETCH(int, wheelSteps);
+    QFETCH(bool, mirrorX);
+    QFETCH(bool, mirrorY);
+
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    // Non-square, Data 1 = 1 + i + 2 j over 40 x 24 nodes.
+    QVERIFY(shown.load(uniformFlowFiles(40, 24, 0.5f, -0.25f, 1)));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    view.setCurrentChannelTexture(1);
+    for (int step = 0; step < std::abs(wheelSteps); ++step) {
+        QWheelEvent wheel(QPointF(320, 320), view.mapToGlobal(QPoint(320, 320)), QPoint(),
+                          QPoint(0, wheelSteps > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+    }
+    if (mirrorX)
+        QTest::keyClick(&view, Qt::Key_X);
+    if (mirrorY)
+        QTest::keyClick(&view, Qt::Key_Y);
+    const Frame frame = shown.render();
+    const float minimum = view.shownChannelScale().minimum;
+    const float maximum = view.shownChannelScale().maximum;
+    QCOMPARE(view.shownChannelScale().name, QString("Data 1"));
+
+    QSignalSpy probed(&view, &FlowWidget::fieldProbed);
+    int inside = 0;
+    int insideOnBackground = 0;   // the field's edge may fall between sample and pixel
+    for (int y = 12; y < 640; y += 41) {
+        for (int x = 7; x < 640; x += 37) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&view, &move);
+            QVERIFY(!probed.isEmpty());
+            const QString text = probed.takeLast().at(0).toString();
+            const QColor colour = frame.pixel(x, 639 - y);
+            const QString where = QString("pixel %1, %2: %3, colour %4 %5 %6")
+                                      .arg(x).arg(y).arg(text).arg(colour.red()).arg(colour.green()).arg(colour.blue());
+            if (text.endsWith("outside the data")) {
+                QVERIFY2(colour.red() < 4 && colour.green() < 4 && colour.blue() < 4, qPrintable(where));
+                continue;
+            }
+            const double value = channelValueIn(text, "Data 1");
+            QVERIFY2(!std::isnan(value), qPrintable(where));
+            // Away from the field's edges: there the picture's texture
+            // filtering reaches over the edge (and lines the texels up half a
+            // texel off their sample points).
+            const QRegularExpressionMatch position = QRegularExpression("^x = (\\S+)  y = (\\S+) ").match(text);
+            const double worldX = position.captured(1).toDouble();
+            const double worldY = position.captured(2).toDouble();
+            if (worldX < 1.0 / 40 || worldX > 1.0 - 1.0 / 40 || worldY < 1.0 / 24 || worldY > 1.0 - 1.0 / 24)
+                continue;
+            const double normalised = (value - minimum) / (maximum - minimum);
+            if (colour.green() < 50 || colour.green() > 80) {
+                ++insideOnBackground;
+                continue;
+            }
+            QVERIFY2(std::fabs(colour.redF() - normalised) < 0.03, qPrintable(where));
+            ++inside;
+        }
+    }
+    QVERIFY2(inside > 40, qPrintable(QString::number(inside)));
+    QVERIFY2(insideOnBackground <= 3, qPrintable(QString::number(insideOnBackground)));
+}
+
+void FieldProbeTest::viewReadoutWithoutDataset()
+{
+    ShownView shown;
+    QSignalSpy probed(&shown.view(), &FlowWidget::fieldProbed);
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&shown.view(), &move);
+    QCOMPARE(probed.size(), 1);
+    QCOMPARE(probed.at(0).at(0).toString(), QString());
+    QVERIFY(!shown.view().shownChannelScale().valid);
+}
+
+int runFieldProbeTests(int argc, char **argv)
+{
+    FieldProbeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FieldProbeTest.moc"

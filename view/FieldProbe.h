@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include "common/Vector3.h"
+
+class DataChannel;
+
+// What the field holds at one point of the view: the world position, the
+// velocity and the value of the shown channel there. Needs no GL.
+//
+// The point is given in view coordinates (the unit square; view (x, y) is
+// the normalised grid point (x, 1 - y)). Values are sampled the way the
+// field textures sample the grid: over the four corners of the cell around
+// the point, each corner weighing the squared distance from the point to the
+// corner opposite it (GridGeometry::getCellWeights). Two places differ, where
+// that rule has no corners to weigh and would give 0: a point on the grid's
+// left column or bottom row takes the cell to its right or above (so the
+// border shows its values as the right and top borders do), and a grid of a
+// single row or column gives the value of the node found.
+// Points outside the unit square read as outside; nothing is written to the
+// console for them. Inside it, a position that rounding carries past the
+// grid's last node is taken back onto the edge.
+struct FieldReading
+{
+    bool inside = false;
+    float x = 0.0f;             // world position
+    float y = 0.0f;
+    float velocityX = 0.0f;     // velocity channels 0 and 1 at the point
+    float velocityY = 0.0f;
+    float speed = 0.0f;         // |(velocityX, velocityY)|, the length the arrows scale by
+    QString channelName;        // the shown channel's selector text; empty for none
+    float channelValue = 0.0f;  // its value at the point (not normalised)
+};
+
+class FieldProbe
+{
+public:
+    // The channels must share one grid and outlive the probe; shownChannel
+    // may be null (no channel is shown).
+    FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
+               const DataChannel *shownChannel, const QString &shownName);
+
+    FieldReading readAt(double viewX, double viewY) const;
+
+    // The status-bar line, numbers by readoutNumber:
+    // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.1268   Data 1 = 0.456",
+    // outside the grid "x = 1.2  y = 0.25   outside the data".
+    static QString text(const FieldReading &reading);
+
+private:
+    // Corner indices and weights for world position p inside the grid.
+    void cellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
+    static float sample(const DataChannel &channel, const int corners[4], const float weights[4]);
+
+    const DataChannel &velocityX;
+    const DataChannel &velocityY;
+    const DataChannel *shownChannel;
+    QString shownName;
+};

@@ -1,0 +1,81 @@
+// The view's read-out of values under the cursor: each mouse move over the
+// view is unprojected as a click is and the field sampled there on the CPU
+// (FieldProbe); the line goes out as fieldProbed for the status bar.
+
+// GLEW must precede every other GL header.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include "view/FlowWidget.h"
+
+#include <QMouseEvent>
+
+#include "dataset/Dataset.h"
+#include "view/FieldProbe.h"
+
+void FlowWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    emit fieldProbed(probeText(event->pos()));
+    QGLWidget::mouseMoveEvent(event);
+}
+
+void FlowWidget::leaveEvent(QEvent *event)
+{
+    emit fieldProbed(QString());
+    QGLWidget::leaveEvent(event);
+}
+
+QString FlowWidget::probeText(const QPoint &pixel)
+{
+    if (!hasDataset() || !isValid())
+        return QString();
+    const QPointF viewPoint = viewPointAt(pixel);
+    const int entry = shownEntry();
+    const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
+    const QString name = entry >= 0 ? channelNameList[entry] : QString();
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
+    return FieldProbe::text(probe.readAt(viewPoint.x(), viewPoint.y()));
+}
+
+QPointF FlowWidget::viewPointAt(const QPoint &pixel)
+{
+    // The same unprojection as a click, without its depth read: the
+    // projection is orthographic, so depth does not move x and y.
+    makeCurrent();
+    GLdouble modelView[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble x = 0.0;
+    GLdouble y = 0.0;
+    GLdouble z = 0.0;
+    if (gluUnProject(pixel.x(), double(viewport[3]) - pixel.y(), 0.0, modelView, projection, viewport,
+                     &x, &y, &z) != GL_TRUE)
+        return QPointF(-1.0, -1.0);   // no inverse: outside whatever is shown
+    return QPointF(x, y);
+}
+
+int FlowWidget::shownEntry() const
+{
+    const int entry = dataTextures.indexOf(currentDataTexture);
+    if (!hasDataset() || entry < 0 || entry >= channelSlots.size() || entry >= channelNameList.size()
+        || dataset->getChannel(channelSlots[entry]) == nullptr)
+        return -1;
+    return entry;
+}
+
+ChannelScale FlowWidget::shownChannelScale() const
+{
+    ChannelScale scale;
+    const int entry = shownEntry();
+    if (entry < 0)
+        return scale;
+    const DataChannel *channel = dataset->getChannel(channelSlots[entry]);
+    scale.valid = true;
+    scale.name = channelNameList[entry];
+    scale.minimum = channel->getMin();
+    scale.maximum = channel->getMax();
+    return scale;
+}
