@@ -10,6 +10,7 @@
 
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
+#include "view/StreamlineArrays.h"
 
 class Dataset;
 class Exception;
@@ -128,6 +129,9 @@ private:
     void drawGlyphPass();
     void drawSeededStreamlines();
     void drawEvenStreamlines();
+    // Rebuilds the vertex arrays of the streamlines that changed since the
+    // last frame (directly or through the accessors above).
+    void refreshStreamlineArrays();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
     void seedStreamline(float x, float y);
@@ -168,4 +172,5 @@ private:
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates
+    StreamlineArrays streamlineArrays;          // what the frame draws of seeded and even
 };

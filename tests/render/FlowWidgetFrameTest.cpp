@@ -320,16 +320,19 @@ void FlowWidgetFrameTest::lineStripsFollowLineStarts()
     for (int k = 0; k < 4; ++k)
         points.append(Vector3(0.5f + 0.1f * k, 0.7501f, 0.0f));
 
+    LineStrips strips;
+    strips.build(points, {0, 5, 9});
     glClear(GL_COLOR_BUFFER_BIT);
-    drawLineStrips(points, {0, 5, 9}, 1.0f, 1.0f, 1.0f);
+    strips.draw(1.0f, 1.0f, 1.0f);
     Frame frame = shown.readBack();
     QVERIFY(litNear(frame, 0.3, 0.2501));
     QVERIFY(litNear(frame, 0.7, 0.7501));
     QVERIFY(!litNear(frame, 0.5, 0.5));
     QVERIFY(!litNear(frame, 0.9, 0.7501));
 
+    strips.build(points, {0});
     glClear(GL_COLOR_BUFFER_BIT);
-    drawLineStrips(points, {0}, 1.0f, 1.0f, 1.0f);
+    strips.draw(1.0f, 1.0f, 1.0f);
     frame = shown.readBack();
     QCOMPARE(countPixels(frame, [](const QColor &c) { return c.red() > 0 || c.green() > 0 || c.blue() > 0; }), 0);
 }
