@@ -13,8 +13,6 @@ uniform int arrowScaling;         // 1: sprite shrinks with the magnitude
 uniform int arrowSize;            // sprite edge in pixels
 uniform vec2 fieldSize;           // texels along x and y: the field fills the unit square
 uniform vec2 viewportSize;        // pixels
-uniform int flippedGrid;          // 1: the grid stores y fastest, and the
-                                  // vector texture holds the reversed direction
 
 varying vec2 arrowDirection;      // unit direction on screen, x right, y up
 varying float dataValue;          // normalised channel value at the point
@@ -26,8 +24,6 @@ void main()
     vec2 fieldCoordinate = (gl_TextureMatrix[0] * vec4(gl_Vertex.xy, 0.0, 1.0)).xy;
     vec3 vector = texture2DLod(tex_vector, fieldCoordinate, 0.0).rgb;
     vec2 texelDirection = vec2(1.0 - 2.0 * vector.g, 2.0 * vector.r - 1.0);
-    if (flippedGrid == 1)
-        texelDirection = -texelDirection;
 
     // A texel is 1 / fieldSize view units wide and high, which differ
     // whenever the field is not square. Then through the projection, so that

@@ -22,7 +22,9 @@ class ShaderProgram;
 // transfer texture, arrow glyphs on a lattice, and streamlines.
 //
 // View coordinates are the unit square; view point (x, y) is the normalised
-// grid point (x, 1 - y). The field textures hold one texel per grid node.
+// grid point (x, 1 - y). The field textures hold one texel per grid node:
+// a column per node along x and a row per node along y, whatever order the
+// grid file stores the nodes in.
 //
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
@@ -152,8 +154,8 @@ private:
     QList<GLuint> dataTextures;                 // one GL texture per entry of channelSlots
     GLuint currentDataTexture = GLuint(-1);     // the data texture shown; -1 before the first build
     int channelCount = 0;
-    int fieldWidth = 1;                         // texels (grid nodes) along a texture row
-    int fieldHeight = 1;                        // texture rows
+    int fieldWidth = 1;                         // texels per row: grid nodes along x
+    int fieldHeight = 1;                        // texture rows: grid nodes along y
     int textureWidth = 1;                       // texels allocated per row (padded without NPOT support)
     int textureHeight = 1;                      // rows allocated
     float glyphSpacing = 0.1f;                  // view units between glyph centres

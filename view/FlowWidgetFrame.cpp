@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "dataset/Dataset.h"
 #include "shaders/Exception.h"
 #include "shaders/ShaderProgram.h"
 #include "view/Stopwatch.h"
@@ -168,10 +167,6 @@ void FlowWidget::drawGlyphPass()
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glUniform2f(glyphProgram->uniformLocation("viewportSize"), float(viewport[2]), float(viewport[3]));
-    // On a grid stored y fastest the vector texture encodes the reversed
-    // direction; the evenly spaced lines don't mind (they are traced both
-    // ways), but an arrow must point downstream.
-    setSampler(*glyphProgram, "flippedGrid", dataset && dataset->getGrid()->isFlipped() ? 1 : 0);
 
     glPointSize(float(glyphSize));
     drawGlyphLattice(glyphSpacing, glyphAlpha);

@@ -180,14 +180,12 @@ void FlowWidgetFrameTest::glyphsPointAlongUniformField()
         for (float y : latticeCoarse) {
             // The glyph points downstream: the velocity with y turned
             // downwards, as view y runs opposite to grid y. The vector
-            // texture stores that direction on an unflipped grid and its
-            // reverse on a flipped one.
+            // texture stores that direction in either storage order.
             const double length = std::hypot(velocityX, velocityY);
             const QPointF direction(velocityX / length, -velocityY / length);
             const QPointF stored = decodedDirection(view, x, y);
-            const double sign = yFastest ? -1.0 : 1.0;
-            QVERIFY(std::fabs(stored.x() - sign * direction.x()) < 1e-3);
-            QVERIFY(std::fabs(stored.y() - sign * direction.y()) < 1e-3);
+            QVERIFY(std::fabs(stored.x() - direction.x()) < 1e-3);
+            QVERIFY(std::fabs(stored.y() - direction.y()) < 1e-3);
             QVERIFY2(arrowPointsAlong(frame, window(frame, x, y), direction, glyphSize),
                      qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
         }

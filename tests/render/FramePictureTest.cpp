@@ -71,6 +71,25 @@ DatasetFiles doubleGyreFiles(int dimX, int dimY)
     return files;
 }
 
+// A wake-like field 160 nodes wide and 85 high (spacing 0.1) with one scalar
+// channel: a mean flow along x with vortices that alternate across the centre line.
+DatasetFiles wakeFiles(bool yFastest)
+{
+    DatasetFiles files = DatasetFiles::uniform(160, 85, 0.1f);
+    files.yFastest = yFastest;
+    files.scalarChannels = 1;
+    files.record = [](int i, int j) {
+        const double x = 0.1 * i;
+        const double y = 0.1 * j - 4.2;
+        const double envelope = std::exp(-y * y / 4.0);
+        const double u = 1.0 + 0.8 * envelope * std::cos(1.3 * x) * (y > 0 ? 1.0 : -1.0);
+        const double v = 0.9 * envelope * std::sin(1.3 * x - 0.5);
+        const double vorticity = std::sin(1.3 * x) * envelope + 0.1 * y;
+        return std::vector<float>{float(u), float(v), 0.0f, float(vorticity)};
+    };
+    return files;
+}
+
 // The 32 x 32 pixel blocks of the frame that a line passes through, each
 // crossed at least margin pixels inside its borders (a line that only grazes
 // a block may have its pixels in the neighbour).
@@ -208,6 +227,26 @@ QList<QVector<QPointF>> linesInWindow(FlowWidget &view, const QList<QVector<QPoi
     return windowLines;
 }
 
+QVector<double> projectionMatrix(FlowWidget &view)
+{
+    view.makeCurrent();
+    QVector<double> matrix(16);
+    glGetDoublev(GL_PROJECTION_MATRIX, matrix.data());
+    return matrix;
+}
+
+int differingPixels(const Frame &a, const Frame &b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int count = 0;
+    for (size_t p = 0; p + 3 < a.rgba.size(); p += 4) {
+        if (!std::equal(a.rgba.begin() + long(p), a.rgba.begin() + long(p) + 3, b.rgba.begin() + long(p)))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 class FramePictureTest : public QObject
@@ -220,6 +259,7 @@ private slots:
     void seededFamiliesSkipLinesOfFewerThanTwoPoints();
     void arrowsPointAlongFlowOnAnyGrid_data();
     void arrowsPointAlongFlowOnAnyGrid();
+    void storageOrderLeavesPictureUnchanged();
 };
 
 void FramePictureTest::everyPlacedStreamlineIsDrawn_data()
@@ -331,6 +371,7 @@ void FramePictureTest::arrowsPointAlongFlowOnAnyGrid_data()
     QTest::newRow("tall 32 x 64, (-3, 1)") << 32 << 64 << QPointF(-3, 1) << "" << false << square;
     QTest::newRow("wide 64 x 32, (1, 1), mirrored x") << 64 << 32 << QPointF(1, 1) << "x" << false << square;
     QTest::newRow("tall 32 x 64, (1, -2), mirrored y") << 32 << 64 << QPointF(1, -2) << "y" << false << square;
+    QTest::newRow("wide 64 x 32 stored y fastest, (1, 1)") << 64 << 32 << QPointF(1, 1) << "" << true << square;
     // The projection ignores the window's shape: the picture stretches with
     // the window, and the arrows must turn as the flow does.
     QTest::newRow("square 32 x 32 in a wide window, (1, 1)") << 32 << 32 << QPointF(1, 1) << "" << false
@@ -374,10 +415,67 @@ void FramePictureTest::arrowsPointAlongFlowOnAnyGrid()
     const QPointF ahead = toWindow((worldX + step * flow.x()) / (dimX - 1),
                                    1.0 - (worldY + step * flow.y()) / (dimY - 1));
     const double expected = std::atan2(ahead.y() - centre.y(), ahead.x() - centre.x()) * 180.0 / pi;
-    const double measured = arrowAngle(frame, centre, glyphSize / 2.0 + 2.0);
+    const double measured = angleBetween(arrowAngle(frame, centre, glyphSize / 2.0 + 2.0), 0.0);
     qInfo("arrow at %.1f degrees, flow at %.1f degrees (window, y up)", measured, expected);
     QVERIFY2(std::fabs(angleBetween(measured, expected)) <= 3.0,
              qPrintable(QString("arrow at %1, flow at %2 degrees").arg(measured).arg(expected)));
+}
+
+void FramePictureTest::storageOrderLeavesPictureUnchanged()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    shown.uploadRampTable();
+    view.setCurrentChannelTexture(1);
+    view.setGlyphSpacing(60);
+    view.setGlyphSize(20);
+    view.setGlyphAlpha(70);
+
+    struct Picture
+    {
+        int width, height;
+        std::vector<float> vectorTexels;
+        std::vector<float> dataTexels;
+        QVector<double> projection;
+        QList<QVector<QPointF>> lines;
+        Frame frame;
+    };
+    auto picture = [&](bool yFastest) {
+        Picture result;
+        [&] { QVERIFY(shown.load(wakeFiles(yFastest))); }();
+        view.setCurrentChannelTexture(1);
+        result.width = view.getFieldWidth();
+        result.height = view.getFieldHeight();
+        const size_t texels = size_t(result.width) * size_t(result.height);
+        result.vectorTexels.assign(view.getVectorTexels(), view.getVectorTexels() + texels * 3);
+        result.dataTexels.assign(view.getDataTexels()[1], view.getDataTexels()[1] + texels);
+        result.projection = projectionMatrix(view);
+        view.evenStreamlines().place(view.getVectorTexels(), result.width, result.height, RK2, QPointF(80.5, 40.5));
+        result.lines = view.evenStreamlines().lines();
+        result.frame = shown.render();
+        return result;
+    };
+    const Picture xFastest = picture(false);
+    QVERIFY(!QTest::currentTestFailed());
+    const Picture yFastest = picture(true);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(shown.lastDataset()->getGrid()->isFlipped());
+
+    const int differing = differingPixels(xFastest.frame, yFastest.frame);
+    qInfo("x fastest: %d x %d texels; y fastest: %d x %d texels; %d of %d pixels differ",
+          xFastest.width, xFastest.height, yFastest.width, yFastest.height, differing,
+          xFastest.frame.width * xFastest.frame.height);
+    // One texel column per node along x, one row per node along y.
+    QCOMPARE(xFastest.width, 160);
+    QCOMPARE(xFastest.height, 85);
+    QCOMPARE(yFastest.width, 160);
+    QCOMPARE(yFastest.height, 85);
+    QCOMPARE(yFastest.projection, xFastest.projection);
+    QVERIFY(yFastest.vectorTexels == xFastest.vectorTexels);
+    QVERIFY(yFastest.dataTexels == xFastest.dataTexels);
+    QVERIFY(xFastest.lines.size() > 100);
+    QVERIFY(yFastest.lines == xFastest.lines);
+    QCOMPARE(differing, 0);
 }
 
 int runFramePictureTests(int argc, char **argv)
