@@ -2,7 +2,8 @@
 // Glyph pass, per lattice point: reads the velocity direction and magnitude
 // under the point from the vector texture and sizes the point sprite.
 //
-// The vector texture stores direction d in view orientation as
+// The vector texture stores direction d in texel units, x along the texel
+// columns and y down the rows (the view's orientation), as
 // R = 0.5 + 0.5 * d.y, G = 0.5 - 0.5 * d.x, so d = (1 - 2G, 2R - 1);
 // B is the magnitude, clamped to 0..1 by the texture format.
 
@@ -10,8 +11,8 @@ uniform sampler2D tex_vector;     // unit 0
 uniform sampler2D tex_data;       // unit 2
 uniform int arrowScaling;         // 1: sprite shrinks with the magnitude
 uniform int arrowSize;            // sprite edge in pixels
-uniform int flippedGrid;          // 1: the grid stores y fastest, and the
-                                  // vector texture holds the reversed direction
+uniform vec2 fieldSize;           // texels along x and y: the field fills the unit square
+uniform vec2 viewportSize;        // pixels
 
 varying vec2 arrowDirection;      // unit direction on screen, x right, y up
 varying float dataValue;          // normalised channel value at the point
@@ -22,12 +23,14 @@ void main()
     // into the content of a padded texture.
     vec2 fieldCoordinate = (gl_TextureMatrix[0] * vec4(gl_Vertex.xy, 0.0, 1.0)).xy;
     vec3 vector = texture2DLod(tex_vector, fieldCoordinate, 0.0).rgb;
-    vec2 viewDirection = vec2(1.0 - 2.0 * vector.g, 2.0 * vector.r - 1.0);
-    if (flippedGrid == 1)
-        viewDirection = -viewDirection;
+    vec2 texelDirection = vec2(1.0 - 2.0 * vector.g, 2.0 * vector.r - 1.0);
 
-    // Through the projection, so a mirrored view turns the arrows with it.
-    vec2 screenDirection = (gl_ModelViewProjectionMatrix * vec4(viewDirection, 0.0, 0.0)).xy;
+    // A texel is 1 / fieldSize view units wide and high, which differ
+    // whenever the field is not square. Then through the projection, so that
+    // a mirrored view turns the arrows with it, and onto the viewport's pixels.
+    vec2 viewDirection = texelDirection / fieldSize;
+    vec2 clipDirection = (gl_ModelViewProjectionMatrix * vec4(viewDirection, 0.0, 0.0)).xy;
+    vec2 screenDirection = clipDirection * viewportSize;
     float screenLength = length(screenDirection);
     arrowDirection = screenLength > 1.0e-6 ? screenDirection / screenLength : vec2(1.0, 0.0);
 

@@ -10,8 +10,11 @@
 //
 // Input: the vector texels, W x H records of three floats R, G, B, row-major
 // with row stride W; R and G hold 0.5 + 0.5 x a unit direction, B the speed.
-// Texel space is x in [0, W), y in [0, H), texel (column c, row r) sitting at
-// the integer point (c, r).
+// W and H are the field's node counts along x and along y (the view's texel
+// raster, whatever order the grid file stores its nodes in); the view shows
+// every texel square, so distances in texel space are those of the picture.
+// Texel space is x in [0, W), y in [0, H), texel (column c, row r) sitting
+// at the integer point (c, r).
 //
 // Placement starts from one seed and grows outwards: each accepted point
 // queues two seed candidates, one on each side of the line at distance DSep,

@@ -45,8 +45,8 @@ void interiorWeights(int columns, float rowFound, float rowPrevious,
 
 FieldTexels::FieldTexels(const GridGeometry &grid)
     : grid(grid),
-      columnCount(grid.getWidth()),
-      rowCount(grid.getHeight()),
+      columnCount(grid.getDimX()),
+      rowCount(grid.getDimY()),
       columnStride(grid.getIndex(1, 0) - grid.getIndex(0, 0)),
       rowStride(grid.getIndex(0, 1) - grid.getIndex(0, 0)),
       rectilinear(checkRectilinear()),
@@ -222,7 +222,6 @@ float FieldTexels::sampleTexel(const DataChannel &channel, int column, int row) 
 void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                                       float *texels, const RowStarted &rowStarted) const
 {
-    const bool flipped = grid.isFlipped();
     RowWeights rowWeights(columnCount);
     std::vector<float> samplesX(static_cast<size_t>(columnCount));
     std::vector<float> samplesY(static_cast<size_t>(columnCount));
@@ -242,7 +241,7 @@ void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataCh
                 samplesY[static_cast<size_t>(c)] = sampleTexel(velocityY, c, r);
             }
         }
-        encodeRow(samplesX.data(), samplesY.data(), flipped,
+        encodeRow(samplesX.data(), samplesY.data(),
                   texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount) * 3);
     }
 }
@@ -259,16 +258,15 @@ void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeight
     }
 }
 
-void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, bool flipped, float *rowTexels) const
+void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, float *rowTexels) const
 {
     // encodeVector for a whole row, in a form the compiler can run several
     // columns at once: v.z is 0, so |v| is the square root of v.x^2 + v.y^2.
-    const float sign = flipped ? 1.0f : -1.0f;
     for (int c = 0; c < columnCount; ++c) {
         const float a = samplesX[c] == 0.0f ? zeroVelocityStandIn : samplesX[c];
         const float b = samplesY[c] == 0.0f ? zeroVelocityStandIn : samplesY[c];
-        const float x = sign * b;
-        const float y = sign * a;
+        const float x = -b;
+        const float y = -a;
         const float length = std::sqrt(x * x + y * y);
         float *texel = rowTexels + 3 * c;
         texel[0] = 0.5f + 0.5f * x / length;
@@ -278,7 +276,7 @@ void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, bool f
     // The few texels whose length left the float range go the careful way.
     for (int c = 0; c < columnCount; ++c) {
         if (!lengthInRange(rowTexels[3 * c + 2]))
-            encodeVector(samplesX[c], samplesY[c], flipped, rowTexels + 3 * c);
+            encodeVector(samplesX[c], samplesY[c], rowTexels + 3 * c);
     }
 }
 
@@ -319,14 +317,13 @@ void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
 void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                                      float *texels) const
 {
-    const bool flipped = grid.isFlipped();
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columnCount; ++c) {
             const float x = float(c) / float(columnCount);
             const float y = 1.0f - float(r) / float(rowCount);
             const float a = velocityX.sampleNormalised(x, y);
             const float b = velocityY.sampleNormalised(x, y);
-            encodeVector(a, b, flipped, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
+            encodeVector(a, b, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
         }
     }
 }
@@ -342,13 +339,13 @@ void FieldTexels::sampleDataTexels(const DataChannel &channel, float *texels) co
     }
 }
 
-void FieldTexels::encodeVector(float a, float b, bool flipped, float *rgb)
+void FieldTexels::encodeVector(float a, float b, float *rgb)
 {
     if (a == 0.0f)
         a = zeroVelocityStandIn;
     if (b == 0.0f)
         b = zeroVelocityStandIn;
-    const Vector3 v = flipped ? Vector3(b, a, 0.0f) : Vector3(-b, -a, 0.0f);
+    const Vector3 v(-b, -a, 0.0f);
     const float length = v.length();
     if (lengthInRange(length) || !std::isfinite(v.x) || !std::isfinite(v.y)) {
         rgb[0] = 0.5f + 0.5f * v.x / length;

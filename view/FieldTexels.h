@@ -9,8 +9,9 @@ class GridGeometry;
 // The texel images of the view's field textures, computed on the CPU from a
 // dataset's channels. Needs no GL.
 //
-// The raster is getWidth() x getHeight() of the grid (the storage order's run
-// length and run count), stored row by row with a row stride of width().
+// The raster has one column per node along x and one row per node along y
+// (the grid's dimX x dimY), whatever order the grid file stores its nodes
+// in, and is stored row by row with a row stride of width().
 // Texel (c, r) holds the field sampled at the normalised position
 // x = c / width(), y = 1 - r / height(), so row 0 is the top of the grid and
 // texel (c, r) is shown at view position (c / width(), r / height()).
@@ -57,14 +58,15 @@ public:
     float rowPosition(int row) const;
 
     // Velocity samples a (x) and b (y) as texel R, G, B. A sample of exactly 0
-    // counts as 0.0001, so the vector is never zero. The vector v is (b, a) on
-    // a flipped grid, else (-b, -a); R = 0.5 + 0.5 v.x / |v|,
-    // G = 0.5 + 0.5 v.y / |v|, B = |v|. Read back, (1 - 2G, 2R - 1) is the
-    // unit direction along columns and rows.
+    // counts as 0.0001, so the vector is never zero. With v = (-b, -a),
+    // R = 0.5 + 0.5 v.x / |v|, G = 0.5 + 0.5 v.y / |v|, B = |v|. Read back,
+    // (1 - 2G, 2R - 1) = (a, -b) / |v| is the unit direction along the columns
+    // and down the rows. The storage order plays no part: the raster is the
+    // same for either.
     // Where |v| in single precision leaves the range of normal floats (a
     // component beyond about 1.8e19, or both below about 1e-19) it is taken
     // in double precision, so that the direction survives.
-    static void encodeVector(float a, float b, bool flipped, float *rgb);
+    static void encodeVector(float a, float b, float *rgb);
 
     // Smallest power of two >= n; 1 for n <= 1.
     static int nextPowerOfTwo(int n);
@@ -115,7 +117,7 @@ private:
     // Samples of a regular row (see regularRow) into samples[0 .. width()).
     void sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights, float *samples) const;
     void normaliseRow(const DataChannel &channel, float *rowTexels) const;
-    void encodeRow(const float *samplesX, const float *samplesY, bool flipped, float *rowTexels) const;
+    void encodeRow(const float *samplesX, const float *samplesY, float *rowTexels) const;
     // One texel sampled as getCellWeights and sample would do it.
     float sampleTexel(const DataChannel &channel, int column, int row) const;
 

@@ -15,6 +15,7 @@
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
 #include "view/ChannelScale.h"
+#include "view/StreamlineArrays.h"
 
 class Dataset;
 class Exception;
@@ -26,7 +27,9 @@ class ShaderProgram;
 // transfer texture, arrow glyphs on a lattice, and streamlines.
 //
 // View coordinates are the unit square; view point (x, y) is the normalised
-// grid point (x, 1 - y). The field textures hold one texel per grid node.
+// grid point (x, 1 - y). The field textures hold one texel per grid node:
+// a column per node along x and a row per node along y, whatever order the
+// grid file stores the nodes in.
 //
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
@@ -161,6 +164,9 @@ private:
     void drawGlyphPass();
     void drawSeededStreamlines();
     void drawEvenStreamlines();
+    // Rebuilds the vertex arrays of the streamlines that changed since the
+    // last frame (directly or through the accessors above).
+    void refreshStreamlineArrays();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
     bool writeScreenshot(const std::string &name);
@@ -188,8 +194,8 @@ private:
     QList<GLuint> dataTextures;                 // one GL texture per entry of channelSlots
     GLuint currentDataTexture = GLuint(-1);     // the data texture shown; -1 before the first build
     int channelCount = 0;
-    int fieldWidth = 1;                         // texels (grid nodes) along a texture row
-    int fieldHeight = 1;                        // texture rows
+    int fieldWidth = 1;                         // texels per row: grid nodes along x
+    int fieldHeight = 1;                        // texture rows: grid nodes along y
     int textureWidth = 1;                       // texels allocated per row (padded without NPOT support)
     int textureHeight = 1;                      // rows allocated
     float glyphSpacing = 0.1f;                  // view units between glyph centres
@@ -214,4 +220,5 @@ private:
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates
+    StreamlineArrays streamlineArrays;          // what the frame draws of seeded and even
 };

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "dataset/Dataset.h"
 #include "shaders/Exception.h"
 #include "shaders/ShaderProgram.h"
-#include "view/LineStrips.h"
 #include "view/Stopwatch.h"
 
 namespace {
@@ -16,7 +14,7 @@ namespace {
 // Depth of the glyph points and of the evenly spaced lines; the projection
 // keeps -10 ... 100 visible and there is no depth test.
 const float glyphDepth = 3.0f;
-const double evenStreamlineDepth = 2.0;
+const float evenStreamlineDepth = 2.0f;
 
 // Colours of the streamline families. The Euler lines get a colour of their
 // own that stands out against the red RK2 lines and the white glyphs and
@@ -78,6 +76,7 @@ void FlowWidget::paintGL()
 {
     static Stopwatch frameStopwatch;
 
+    refreshStreamlineArrays();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry
@@ -165,10 +164,10 @@ void FlowWidget::drawGlyphPass()
     setSampler(*glyphProgram, "colorCoding", glyphColorCoding ? 1 : 0);
     setSampler(*glyphProgram, "arrowScaling", glyphScaling ? 1 : 0);
     setSampler(*glyphProgram, "arrowSize", glyphSize);
-    // On a grid stored y fastest the vector texture encodes the reversed
-    // direction; the evenly spaced lines don't mind (they are traced both
-    // ways), but an arrow must point downstream.
-    setSampler(*glyphProgram, "flippedGrid", dataset && dataset->getGrid()->isFlipped() ? 1 : 0);
+    glUniform2f(glyphProgram->uniformLocation("fieldSize"), float(fieldWidth), float(fieldHeight));
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform2f(glyphProgram->uniformLocation("viewportSize"), float(viewport[2]), float(viewport[3]));
 
     glPointSize(float(glyphSize));
     drawGlyphLattice(glyphSpacing, glyphAlpha);
@@ -182,26 +181,26 @@ void FlowWidget::drawGlyphPass()
     glDisable(GL_POINT_SPRITE_ARB);
 }
 
+void FlowWidget::refreshStreamlineArrays()
+{
+    if (streamlineArrays.update(seeded, even))
+        pictureChanged();
+}
+
 void FlowWidget::drawSeededStreamlines()
 {
-    drawLineStrips(seeded.eulerPoints(), seeded.eulerLineStarts(),
-                   eulerColour[0], eulerColour[1], eulerColour[2]);
-    drawLineStrips(seeded.rk2Points(), seeded.rk2LineStarts(),
-                   rk2Colour[0], rk2Colour[1], rk2Colour[2]);
+    streamlineArrays.euler().draw(eulerColour[0], eulerColour[1], eulerColour[2]);
+    streamlineArrays.rk2().draw(rk2Colour[0], rk2Colour[1], rk2Colour[2]);
 }
 
 void FlowWidget::drawEvenStreamlines()
 {
-    const QList<QVector<QPointF>> &lines = even.lines();
-    if (lines.isEmpty())
-        return;
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const QVector<QPointF> &line : lines) {
-        glBegin(GL_LINE_STRIP);
-        for (const QPointF &point : line)
-            glVertex3d(point.x() / fieldWidth, point.y() / fieldHeight, evenStreamlineDepth);
-        glEnd();
-    }
+    // The lines are kept in texel units, so a new field size needs no new array.
+    glPushMatrix();
+    glTranslatef(0.0f, 0.0f, evenStreamlineDepth);
+    glScalef(1.0f / float(fieldWidth), 1.0f / float(fieldHeight), 1.0f);
+    streamlineArrays.even().draw(1.0f, 1.0f, 1.0f);
+    glPopMatrix();
 }
 
 void FlowWidget::recoverFromDrawingError(const Exception &exception)

@@ -97,12 +97,13 @@ void FieldTexelsTest::vectorTexelsEncodeVelocity_data()
     const float diagonal = 0.5f / std::sqrt(2.0f);
     const float standInLength = 0.0001f * std::sqrt(2.0f);
     const float hair = 0.5f * 0.0001f / 2.0f;
-    QTest::newRow("zero velocity, unflipped") << 0.0f << 0.0f << false
+    // The storage order changes nothing: y fastest encodes as x fastest.
+    QTest::newRow("zero velocity, x fastest") << 0.0f << 0.0f << false
                                               << 0.5f - diagonal << 0.5f - diagonal << standInLength;
-    QTest::newRow("zero velocity, flipped") << 0.0f << 0.0f << true
-                                            << 0.5f + diagonal << 0.5f + diagonal << standInLength;
-    QTest::newRow("a = 0, b = 2, flipped") << 0.0f << 2.0f << true << 1.0f << 0.5f + hair << 2.0f;
-    QTest::newRow("a = 0, b = 2, unflipped") << 0.0f << 2.0f << false << 0.0f << 0.5f - hair << 2.0f;
+    QTest::newRow("zero velocity, y fastest") << 0.0f << 0.0f << true
+                                              << 0.5f - diagonal << 0.5f - diagonal << standInLength;
+    QTest::newRow("a = 0, b = 2, y fastest") << 0.0f << 2.0f << true << 0.0f << 0.5f - hair << 2.0f;
+    QTest::newRow("a = 0, b = 2, x fastest") << 0.0f << 2.0f << false << 0.0f << 0.5f - hair << 2.0f;
     // Read back, (1 - 2G, 2R - 1) = (3, -4) / 5 on an unflipped grid.
     QTest::newRow("a = 3, b = 4, unflipped") << 3.0f << 4.0f << false << 0.1f << 0.2f << 5.0f;
 }

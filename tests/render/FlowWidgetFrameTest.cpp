@@ -182,12 +182,10 @@ void FlowWidgetFrameTest::glyphsPointDownstream()
             QPointF direction(velocity.x(), -velocity.y());
             direction /= std::hypot(direction.x(), direction.y());
             if (!vortex) {
-                // The vector texture stores that direction on an unflipped
-                // grid and its reverse on a flipped one.
+                // The vector texture stores that direction in either storage order.
                 const QPointF stored = decodedDirection(view, x, y);
-                const double sign = yFastest ? -1.0 : 1.0;
-                QVERIFY(std::fabs(stored.x() - sign * direction.x()) < 1e-3);
-                QVERIFY(std::fabs(stored.y() - sign * direction.y()) < 1e-3);
+                QVERIFY(std::fabs(stored.x() - direction.x()) < 1e-3);
+                QVERIFY(std::fabs(stored.y() - direction.y()) < 1e-3);
             }
             QVERIFY2(arrowPointsAlong(frame, window(frame, x, y), direction, glyphSize),
                      qPrintable(QString("glyph at %1,%2").arg(x).arg(y)));
@@ -283,16 +281,19 @@ void FlowWidgetFrameTest::lineStripsFollowLineStarts()
     for (int k = 0; k < 4; ++k)
         points.append(Vector3(0.5f + 0.1f * k, 0.7501f, 0.0f));
 
+    LineStrips strips;
+    strips.build(points, {0, 5, 9});
     glClear(GL_COLOR_BUFFER_BIT);
-    drawLineStrips(points, {0, 5, 9}, 1.0f, 1.0f, 1.0f);
+    strips.draw(1.0f, 1.0f, 1.0f);
     Frame frame = shown.readBack();
     QVERIFY(litNear(frame, 0.3, 0.2501));
     QVERIFY(litNear(frame, 0.7, 0.7501));
     QVERIFY(!litNear(frame, 0.5, 0.5));
     QVERIFY(!litNear(frame, 0.9, 0.7501));
 
+    strips.build(points, {0});
     glClear(GL_COLOR_BUFFER_BIT);
-    drawLineStrips(points, {0}, 1.0f, 1.0f, 1.0f);
+    strips.draw(1.0f, 1.0f, 1.0f);
     frame = shown.readBack();
     QCOMPARE(countPixels(frame, [](const QColor &c) { return c.red() > 0 || c.green() > 0 || c.blue() > 0; }), 0);
 }

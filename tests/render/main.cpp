@@ -7,6 +7,7 @@ int runFlowWidgetFrameTests(int argc, char **argv);
 int runFramesAgainstFieldTests(int argc, char **argv);
 int runFieldProbeTests(int argc, char **argv);
 int runLegendTests(int argc, char **argv);
+int runFramePictureTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -21,5 +22,6 @@ int main(int argc, char **argv)
     failures += runFramesAgainstFieldTests(argc, argv);
     failures += runFieldProbeTests(argc, argv);
     failures += runLegendTests(argc, argv);
+    failures += runFramePictureTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

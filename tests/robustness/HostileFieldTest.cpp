@@ -201,8 +201,8 @@ void HostileFieldCase::load(const HostileField &field)
     view->loadData(dataset.get());
     QVERIFY(view->hasDataset());
     QVERIFY(!view->channelNames().isEmpty());
-    QCOMPARE(view->getFieldWidth(), dataset->getGrid()->getWidth());
-    QCOMPARE(view->getFieldHeight(), dataset->getGrid()->getHeight());
+    QCOMPARE(view->getFieldWidth(), dataset->getGrid()->getDimX());
+    QCOMPARE(view->getFieldHeight(), dataset->getGrid()->getDimY());
 }
 
 // Texels that are numbers lie in what the textures can hold: directions and

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QVector>
+
+#include "common/Vector3.h"
+#include "view/LineStrips.h"
+
+class EvenStreamlines;
+class SeededStreamlines;
+
+// The vertex arrays the view draws its streamlines from: the Euler and RK2
+// families of clicked streamlines (view coordinates) and the evenly spaced
+// lines (texel units, depth 0, scaled into view coordinates when drawn).
+//
+// update() rebuilds the array of a family only when its lines are no longer
+// those the array was built from. It keeps those lines as copies that share
+// their data with the streamline objects; Qt's containers give up the sharing
+// on every change, so lines that still share their data are unchanged, and
+// telling costs one pointer comparison a frame.
+class StreamlineArrays
+{
+public:
+    // True when any family's array was rebuilt: the picture changed.
+    bool update(const SeededStreamlines &seeded, const EvenStreamlines &even);
+
+    const LineStrips &euler() const { return eulerStrips; }
+    const LineStrips &rk2() const { return rk2Strips; }
+    const LineStrips &even() const { return evenStrips; }
+
+private:
+    // Lines drawn, stored back to back, as the seeded families keep them.
+    struct SeededSource
+    {
+        QVector<Vector3> points;
+        QVector<int> lineStarts;
+    };
+
+    static bool updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
+                             SeededSource &source, LineStrips &strips);
+
+    SeededSource eulerSource;
+    SeededSource rk2Source;
+    QList<QVector<QPointF>> evenSource;
+    LineStrips eulerStrips;
+    LineStrips rk2Strips;
+    LineStrips evenStrips;
+};
