@@ -1364,19 +1364,19 @@ void TestApp::openingWritesTheSameLinesUnderAnyLocale()
     QVERIFY2(!folder.isEmpty(), qPrintable(problem));
 
     // Opening a dataset writes numbers through printf (texture progress) and
-    // through the C++ streams (boundaries, channel ranges such as 23.5) to
+    // through the C++ streams (boundaries, channel ranges such as 15.5) to
     // standard output; the frames drawn meanwhile add frame-rate lines, and
     // the test log Qt's warnings, at no fixed place.
     const QRegularExpression testLogLine(R"(Q(?:WARN|DEBUG|INFO|SYSTEM) +: TestApp::[^\n]*\n)");
     auto openingConsole = [this, &testLogLine]() {
         newWindow(true);
         ConsoleCapture console;
-        openThroughMenu(twoChannels);
+        openThroughMenu(oneChannel);
         console.stop();
         return QString::fromStdString(console.out()).remove(frameRateLine).remove(testLogLine);
     };
     const QString underC = openingConsole();
-    QVERIFY2(underC.contains("- 1. Texture 050.00 % \r") && underC.contains("Maximum value in channel: 23.5\n"),
+    QVERIFY2(underC.contains("- 1. Texture 050.00 % \r") && underC.contains("Maximum value in channel: 15.5\n"),
              qPrintable(underC));
 
     CommaLocale comma(folder);
