@@ -6,6 +6,7 @@
 #include "app/KeyboardBanner.h"
 #include "app/MainWindow.h"
 #include "app/StartupRun.h"
+#include "common/NumericLocale.h"
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     if (!commandLine.parse(argc, argv))
         return commandLine.exitStatus();
     QApplication application(argc, argv);
+    useCNumericLocale();
     MainWindow *window = new MainWindow();
     window->show();
     StartupRun startup(*window, commandLine.options());

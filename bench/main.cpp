@@ -23,6 +23,7 @@
 #include "bench/BenchTable.h"
 #include "bench/FieldBenchmark.h"
 #include "bench/QuietStdout.h"
+#include "common/NumericLocale.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void printMachine(FlowWidget &view)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    useCNumericLocale();
     std::vector<std::string> arguments;
     for (const QString &argument : QCoreApplication::arguments().mid(1))
         arguments.push_back(argument.toStdString());

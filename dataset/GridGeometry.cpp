@@ -67,7 +67,7 @@ bool GridGeometry::readGrid(const std::string &header, std::FILE *file, bool swa
     min = nodes.front();
     max = nodes.back();
     extent = max - min;
-    detectStorageOrder();
+    const bool orderFits = detectStorageOrder();
     std::cout << "X Boundaries: " << min.x << " ... " << max.x << std::endl;
     std::cout << "Y Boundaries: " << min.y << " ... " << max.y << std::endl;
 
@@ -77,7 +77,10 @@ bool GridGeometry::readGrid(const std::string &header, std::FILE *file, bool swa
     rowY.resize(static_cast<size_t>(dimY));
     for (int j = 0; j < dimY; ++j)
         rowY[static_cast<size_t>(j)] = getPositionY(getIndex(0, j));
-    if (!checkCoordinatesGrow(fileName)) {
+    // A coordinate that is not a number is the more telling reason, and it
+    // also keeps the first nodes from fitting either order.
+    if (!checkCoordinatesFinite(fileName) || !checkStorageOrderFits(orderFits, fileName)
+        || !checkCoordinatesGrow(fileName)) {
         clear();
         return false;
     }
@@ -120,29 +123,53 @@ bool GridGeometry::readNodes(std::FILE *file, bool swap)
     return true;
 }
 
-void GridGeometry::detectStorageOrder()
+bool GridGeometry::detectStorageOrder()
 {
-    // With x running fastest the node at index dimX - 1 ends the first row,
-    // so its y is min.y; with y running fastest it lies up the first column.
-    const double middleY = (static_cast<double>(min.y) + static_cast<double>(max.y)) * 0.5;
-    flipped = middleY < nodes[static_cast<size_t>(dimX - 1)].y || recordsStepAlongY();
+    // Along the first run of the file's order the cross coordinate stays
+    // constant: y along the first dimX nodes (the first row) when x varies
+    // fastest, x along the first dimY nodes (the first column) when y does.
+    // Coordinates that repeat along the other axis, such as rows of zero
+    // height, leave this evidence intact.
+    const bool xFastestFits = firstNodesShare(dimX, 1);
+    const bool yFastestFits = firstNodesShare(dimY, 0);
+    flipped = yFastestFits && (!xFastestFits || firstRunEndsAtTheTop());
     if (flipped)
         std::cout << "Flipped Y and X dimensions." << std::endl;
+    return xFastestFits || yFastestFits;
 }
 
-bool GridGeometry::recordsStepAlongY() const
+bool GridGeometry::firstNodesShare(int count, int axis) const
 {
-    // The test above misses y-fastest grids whose node dimX - 1 is not above
-    // the middle: those with more columns than rows, where it lies in a later
-    // column, and those with many rows, where it sits low in the first one.
-    // Their first step from node 0 keeps x and raises y, which no row of an
-    // x-fastest grid does. A single row or column reads the same either way.
-    if (dimX < 2 || dimY < 2)
-        return false;
-    return nodes[1].x == nodes[0].x && nodes[1].y > nodes[0].y;
+    for (int n = 1; n < count; ++n) {
+        if (!(nodes[static_cast<size_t>(n)][axis] == nodes[0][axis]))
+            return false;
+    }
+    return true;
 }
 
-bool GridGeometry::checkCoordinatesGrow(const std::string &fileName) const
+bool GridGeometry::firstRunEndsAtTheTop() const
+{
+    // Both orders fit when the first nodes of the file all lie in one place,
+    // as in a grid of one row, one column or one node (where both orders give
+    // every node the same index) or one whose first rows or columns coincide.
+    // The first run then ends where its own axis does: a first column reaches
+    // the top row, a first row the last column.
+    const bool columnReachesTop = nodes[static_cast<size_t>(dimY - 1)].y == max.y;
+    const bool rowReachesRight = nodes[static_cast<size_t>(dimX - 1)].x == max.x;
+    return dimX > 1 && dimY > 1 && columnReachesTop && !rowReachesRight;
+}
+
+bool GridGeometry::checkStorageOrderFits(bool orderFits, const std::string &fileName) const
+{
+    if (orderFits)
+        return true;
+    reportBadGrid(fileName, "the nodes fit neither storage order: y changes along the first " + std::to_string(dimX)
+                                + " nodes (the first row when x varies fastest) and x along the first "
+                                + std::to_string(dimY) + " (the first column when y varies fastest).");
+    return false;
+}
+
+bool GridGeometry::checkCoordinatesFinite(const std::string &fileName) const
 {
     for (int i = 0; i < dimX; ++i) {
         if (!isFinite(getPosition(getIndex(i, 0)))) {
@@ -165,6 +192,11 @@ bool GridGeometry::checkCoordinatesGrow(const std::string &fileName) const
         reportBadGrid(fileName, "the grid spans more than the float range; its extent is not a finite number.");
         return false;
     }
+    return true;
+}
+
+bool GridGeometry::checkCoordinatesGrow(const std::string &fileName) const
+{
     for (int i = 1; i < dimX; ++i) {
         if (columnX[static_cast<size_t>(i)] < columnX[static_cast<size_t>(i - 1)]) {
             reportBadGrid(fileName, "x of column " + std::to_string(i) + " is less than x of column "

@@ -117,9 +117,13 @@ private:
     void findColumnAndRow(const Vector3 &p, int &i, int &j) const;
     bool checkNodeCount(const std::string &fileName) const;
     bool readNodes(std::FILE *file, bool swap);
-    void detectStorageOrder();
-    // Node 1 lies straight above node 0: the records run along y first.
-    bool recordsStepAlongY() const;
+    // Sets flipped from the first nodes; false when they fit neither order.
+    bool detectStorageOrder();
+    // Nodes 0 .. count - 1 all have node 0's coordinate on axis (0 x, 1 y).
+    bool firstNodesShare(int count, int axis) const;
+    bool firstRunEndsAtTheTop() const;
+    bool checkStorageOrderFits(bool orderFits, const std::string &fileName) const;
+    bool checkCoordinatesFinite(const std::string &fileName) const;
     bool checkCoordinatesGrow(const std::string &fileName) const;
 
     int dimX = 0;

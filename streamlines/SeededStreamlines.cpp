@@ -129,12 +129,15 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
             tracing = false;
         if (++stored >= limit)
             tracing = false;
-        cur = advance(cur, V, h, family);
-        // A step too small to change the stored point would repeat it, possibly forever.
-        const Vector3 following = toView(cur);
-        if (following.x == n.x && following.y == n.y && following.z == n.z)
+        const Vector3 next = advance(cur, V, h, family);
+        // A step too small to move the particle would repeat it, possibly forever.
+        // The world position decides: on a grid with large coordinates a slow
+        // step still moves it while its single-precision view point, normalised
+        // to the unit square, stays the same.
+        if (next.x == cur.x && next.y == cur.y && next.z == cur.z)
             tracing = false;
-        n = following;
+        cur = next;
+        n = toView(cur);
     }
 }
 
@@ -159,6 +162,10 @@ bool SeededStreamlines::streamlineEnds(const Vector3 &point, int family) const
     const QVector<int> &starts = lineStarts(family);
     const int lineStart = starts.isEmpty() ? 0 : starts.last();
     const float stepDistance = linePoints[last].distance(point);
+    // No point is closer than 0: a step too slow to move the view point ends
+    // nothing, and a long creep through such steps costs no scan.
+    if (stepDistance == 0.0f)
+        return false;
     const bool pathKnown = pathFamily == family && linePathLength.size() == last - lineStart + 1;
     // Along the line from L[j] to L[k] no point is closer to n than
     // |L[k] - n| - (path length from L[j] to L[k]): the points that bound
@@ -238,6 +245,13 @@ bool SeededStreamlines::loadCell(const Vector3 &normalised)
     const int node = grid->findNode(grid->denormalisePosition(normalised));
     const int width = grid->getWidth();
     const long long nodeCount = static_cast<long long>(width) * grid->getHeight();
+    // The block reaches one node along the run on either side; at either end of
+    // a run that node belongs to the neighbouring run, across the field.
+    const int alongRun = width > 0 && node >= 0 ? node % width : -1;
+    if (alongRun < 1 || alongRun > width - 2) {
+        tracing = false;
+        return false;
+    }
     const int corners[4] = {node - width - 1, node - width + 1, node + width - 1, node + width + 1};
     for (int corner : corners) {
         if (corner <= 0 || corner >= nodeCount) {

@@ -28,10 +28,11 @@ class DataChannel;
 // A half ends when its point leaves the unit square (that point is still
 // stored), when it comes back closer to an earlier point of its line than to
 // its predecessor (the loop test of streamlineEnds), when the velocity at the
-// start of a step is 0.0001 or less, or when a block of nodes cannot be loaded.
-// So that every trace ends in bounded time, a half also ends when a position
-// or velocity is not finite (the non-finite point is not stored), when a step
-// leaves the stored point unchanged, or when it reaches halfPointLimit() points.
+// start of a step is 0.0001 or less, or when a block of nodes cannot be loaded
+// (it would reach past an edge of the field). So that every trace ends in
+// bounded time, a half also ends when a position or velocity is not finite
+// (the non-finite point is not stored), when a step leaves the world position
+// unchanged, or when it reaches halfPointLimit() points.
 // A step size of zero or one that is not finite traces nothing.
 class SeededStreamlines
 {
@@ -86,7 +87,10 @@ public:
     bool insideCachedCell(float x, float y, float z) const;
     // Loads the block around the node found for normalised position g: corner
     // nodes node -/+ width -/+ 1. Returns false, ends the current half and keeps
-    // the cache when a corner index is <= 0 or >= the node count.
+    // the cache when a corner index is <= 0 or >= the node count, or when the
+    // node is the first or last of its run (column 0 or the last column when x
+    // varies fastest, row 0 or the last row when y does): its corners would
+    // wrap into the neighbouring runs, on the far side of the field.
     bool loadCell(const Vector3 &normalised);
     const CellCache &cachedCell() const { return cellCache; }
     // True while the current half of a trace may continue.

@@ -13,14 +13,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
+#include <clocale>
 #include <cmath>
 #include <memory>
 
 #include "app/MainWindow.h"
+#include "common/NumericLocale.h"
 #include "transfer/HoverPoints.h"
 #include "transfer/TransferFuncDisplayWidget.h"
 #include "transfer/TransferFuncWidget.h"
@@ -193,6 +197,53 @@ void setRedTransferFunction(TransferFuncWidget *editor)
     points->publishPoints();
 }
 
+// A German locale: its decimal separator is a comma. A test cannot count on
+// the machine having it installed, so it is compiled into a folder of the
+// test's own and found through LOCPATH.
+const char commaLocale[] = "de_DE.UTF-8";
+
+// Compiles the comma locale into folder; returns what went wrong, or nothing.
+QString compileCommaLocale(const QString &localedef, const QString &folder)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(localedef, {"-i", "de_DE", "-f", "UTF-8", QDir(folder).filePath(commaLocale)});
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return "localedef failed: " + QString::fromLocal8Bit(process.readAll());
+    return QString();
+}
+
+// Puts this process under the comma locale found in folder, as the
+// application object does when the environment names it, and back again
+// when it goes.
+class CommaLocale
+{
+public:
+    explicit CommaLocale(const QString &folder)
+        : savedLocale(std::setlocale(LC_ALL, nullptr)), savedPath(qgetenv("LOCPATH"))
+    {
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        active = std::setlocale(LC_ALL, commaLocale) != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_ALL, savedLocale.c_str());
+        if (savedPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", savedPath);
+    }
+    bool writesDecimalComma() const { return active && std::localeconv()->decimal_point == std::string(","); }
+
+private:
+    std::string savedLocale;
+    QByteArray savedPath;
+    bool active = false;
+};
+
+// The frame-rate counter's lines; only a decimal point matches.
+const QRegularExpression frameRateLine(R"(- \d{3,}\.\d{2} frames/second \r)");
+
 } // namespace
 
 class TestApp : public QObject
@@ -251,10 +302,16 @@ private slots:
     void transferFunctionFileFailures();
 
     void startupBanner();
+    // Console numbers under a locale with a decimal comma.
+    void programWritesDecimalPointsUnderAnyLocale();
+    void openingWritesTheSameLinesUnderAnyLocale();
 
 private:
     MainWindow *newWindow(bool show);
     void openThroughMenu(const QString &path, FileDialogSeen *seen = nullptr);
+    // The folder holding the compiled comma locale, compiled on first use;
+    // empty with problem set when it cannot be had.
+    QString commaLocaleFolder(QString &problem);
     FlowWidget *view() const { return window->findChild<FlowWidget *>(); }
     TransferFuncWidget *editor() const { return window->findChild<TransferFuncWidget *>(); }
     TransferFuncDisplayWidget *preview() const { return window->findChild<TransferFuncDisplayWidget *>(); }
@@ -266,11 +323,15 @@ private:
     QString oneChannel;     // grid path of a dataset with Data 1 only
     QString nonAscii;       // "Strömung.gri"
     QString missingData;    // a grid file without its data file
+    QTemporaryDir locales;  // the compiled comma locale
+    bool localeCompiled = false;
 };
 
 void TestApp::initTestCase()
 {
     QVERIFY(files.isValid());
+    // The test process keeps its console numbers in the C locale, like the program.
+    useCNumericLocale();
     binDir = fromEnv("ONDREVO_BIN_DIR");
     QVERIFY2(!binDir.isEmpty(), "ONDREVO_BIN_DIR not set");
     QDir::setCurrent(binDir);
@@ -1355,6 +1416,85 @@ void TestApp::startupBanner()
     process.kill();
     process.waitForFinished();
     QVERIFY2(out.contains(banner), out.constData());
+}
+
+QString TestApp::commaLocaleFolder(QString &problem)
+{
+    if (localeCompiled)
+        return locales.path();
+    const QString localedef = QStandardPaths::findExecutable("localedef");
+    if (localedef.isEmpty()) {
+        problem = "localedef is not installed; it compiles the comma-decimal locale these tests run under";
+        return QString();
+    }
+    problem = compileCommaLocale(localedef, locales.path());
+    localeCompiled = problem.isEmpty();
+    return localeCompiled ? locales.path() : QString();
+}
+
+void TestApp::programWritesDecimalPointsUnderAnyLocale()
+{
+    QString problem;
+    const QString folder = commaLocaleFolder(problem);
+    if (folder.isEmpty() && problem.startsWith("localedef is not installed"))
+        QSKIP(qPrintable(problem));
+    QVERIFY2(!folder.isEmpty(), qPrintable(problem));
+    {
+        CommaLocale check(folder);
+        QVERIFY2(check.writesDecimalComma(), "the compiled locale does not write a decimal comma");
+    }
+
+    // The frame-rate counter runs from the first frame on.
+    QProcess process;
+    process.setWorkingDirectory(binDir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LOCPATH", folder);
+    environment.insert("LC_ALL", commaLocale);
+    process.setProcessEnvironment(environment);
+    process.start(QDir(binDir).filePath("ondrevo"), QStringList());
+    QVERIFY(process.waitForStarted());
+    const QRegularExpression anyFrameRate(R"(- \d+\D\d+ frames/second)");
+    QString out;
+    QDeadlineTimer deadline(60000);
+    while (out.count(anyFrameRate) < 3 && !deadline.hasExpired() && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        out += QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+    process.kill();
+    process.waitForFinished();
+    QVERIFY2(out.count(anyFrameRate) >= 3, qPrintable(out));
+    QCOMPARE(out.count(frameRateLine), out.count(anyFrameRate));
+}
+
+void TestApp::openingWritesTheSameLinesUnderAnyLocale()
+{
+    QString problem;
+    const QString folder = commaLocaleFolder(problem);
+    if (folder.isEmpty() && problem.startsWith("localedef is not installed"))
+        QSKIP(qPrintable(problem));
+    QVERIFY2(!folder.isEmpty(), qPrintable(problem));
+
+    // Opening a dataset writes numbers through printf (texture progress) and
+    // through the C++ streams (boundaries, channel ranges such as 15.5) to
+    // standard output; the frames drawn meanwhile add frame-rate lines, and
+    // the test log Qt's warnings, at no fixed place.
+    const QRegularExpression testLogLine(R"(Q(?:WARN|DEBUG|INFO|SYSTEM) +: TestApp::[^\n]*\n)");
+    auto openingConsole = [this, &testLogLine]() {
+        newWindow(true);
+        ConsoleCapture console;
+        openThroughMenu(oneChannel);
+        console.stop();
+        return QString::fromStdString(console.out()).remove(frameRateLine).remove(testLogLine);
+    };
+    const QString underC = openingConsole();
+    QVERIFY2(underC.contains("- 1. Texture 050.00 % \r") && underC.contains("Maximum value in channel: 15.5\n"),
+             qPrintable(underC));
+
+    CommaLocale comma(folder);
+    QVERIFY2(comma.writesDecimalComma(), "the compiled locale does not write a decimal comma");
+    // What the program does right after creating its application object.
+    useCNumericLocale();
+    QCOMPARE(openingConsole(), underC);
 }
 
 int runAppTests(int argc, char **argv)

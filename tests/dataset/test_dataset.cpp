@@ -169,6 +169,22 @@ void TestDataset::readsHeaderAndStorageOrder_data()
     QTest::newRow("4 x 5 non-uniform, x fastest")
         << std::vector<float>{-1.5f, 0, 0.25f, 4} << std::vector<float>{10, 10.5f, 12, 20, 21} << false << false
         << "Dimensions: 4 x 5 x 1\nX Boundaries: -1.5 ... 4\nY Boundaries: 10 ... 21\n";
+    // Rows of zero height at the start: the first two nodes of the y-fastest
+    // file share their y as well as their x.
+    QTest::newRow("4 x 3, first rows share y, y fastest")
+        << std::vector<float>{0, 1, 2, 3} << std::vector<float>{0, 0, 1} << true << true
+        << "Dimensions: 4 x 3 x 1\nFlipped Y and X dimensions.\nX Boundaries: 0 ... 3\nY Boundaries: 0 ... 1\n";
+    QTest::newRow("4 x 3, first rows share y, x fastest")
+        << std::vector<float>{0, 1, 2, 3} << std::vector<float>{0, 0, 1} << false << false
+        << "Dimensions: 4 x 3 x 1\nX Boundaries: 0 ... 3\nY Boundaries: 0 ... 1\n";
+    // The first three nodes lie in one place, so both first runs keep their
+    // cross coordinate; the run that reaches the far side tells.
+    QTest::newRow("3 x 4, first three rows share y, y fastest")
+        << std::vector<float>{0, 1, 2} << std::vector<float>{0, 0, 0, 1} << true << true
+        << "Dimensions: 3 x 4 x 1\nFlipped Y and X dimensions.\nX Boundaries: 0 ... 2\nY Boundaries: 0 ... 1\n";
+    QTest::newRow("4 x 3, first three columns share x, x fastest")
+        << std::vector<float>{0, 0, 0, 1} << std::vector<float>{0, 1, 2} << false << false
+        << "Dimensions: 4 x 3 x 1\nX Boundaries: 0 ... 1\nY Boundaries: 0 ... 2\n";
     QTest::newRow("one row") << std::vector<float>{0, 1, 2, 3} << std::vector<float>{5} << false << false
                              << "Dimensions: 4 x 1 x 1\nX Boundaries: 0 ... 3\nY Boundaries: 5 ... 5\n";
     QTest::newRow("one column") << std::vector<float>{5} << std::vector<float>{0, 1, 2, 3} << true << false
@@ -841,6 +857,15 @@ void TestDataset::refusesBrokenFiles_data()
                                << loading + "Dimensions: 3 x 3 x 1\nX Boundaries: 0 ... 2\nY Boundaries: 0 ... 1\n"
                                << badGrid + "y of row 2 is less than y of row 1; y must grow along the rows.\n\n"
                                << small;
+    // Node (1, 0) lifted: y changes along the first row, and x along the first
+    // column of the other order.
+    std::vector<float> lifted = records;
+    lifted[4] = 0.5f;
+    QTest::newRow("first nodes fit neither storage order")
+        << gridBytes("SN4DB 3 2 1 0 1 0.5", lifted) << data << loaded
+        << badGrid + "the nodes fit neither storage order: y changes along the first 3 nodes (the first row when x "
+                     "varies fastest) and x along the first 2 (the first column when y varies fastest).\n\n"
+        << small;
     std::vector<float> broken = records;
     broken[3] = notANumber;   // x of node (1, 0)
     QTest::newRow("not a number in the first row")

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QtGlobal>
 
+#include "common/NumericLocale.h"
+
 int runFieldTexelsTests(int argc, char **argv);
 int runFlowWidgetTexturesTests(int argc, char **argv);
 int runFlowWidgetFrameTests(int argc, char **argv);
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
         qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication application(argc, argv);
+    useCNumericLocale();
     int failures = 0;
     failures += runFieldTexelsTests(argc, argv);
     failures += runFlowWidgetTexturesTests(argc, argv);

@@ -2,6 +2,8 @@
 #include <QtGlobal>
 #include <cstring>
 
+#include "common/NumericLocale.h"
+
 int runCorpusReplayTests(int argc, char **argv);
 int runHostileFieldTests(int argc, char **argv);
 int runHostileFieldCase(const char *program, const QString &name);
@@ -14,6 +16,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
         qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication application(argc, argv);
+    useCNumericLocale();
     if (argc == 3 && std::strcmp(argv[1], "--hostile-case") == 0)
         return runHostileFieldCase(argv[0], QString::fromLocal8Bit(argv[2]));
     int failures = 0;

@@ -222,8 +222,11 @@ void FlowWidgetStreamlinesTest::clickBesideTheDataSeedsOnTheBorder()
     const SeededStreamlines &seeded = view->seededStreamlines();
     QCOMPARE(seeded.eulerLineStarts().size(), 2);
     QVERIFY(containsNear(seeded.eulerPoints(), 0.01f, 0.5f));
-    // Upstream, two steps reach x = -0.01, out of the data: that point ends the line.
-    QVERIFY(near(seeded.eulerPoints().last(), -0.01f, 0.5f, 1e-6f));
+    // The block of a node in the first column would reach across the field:
+    // the downstream half ends at once, the upstream half one step later, on
+    // the border.
+    QCOMPARE(seeded.eulerPoints().size(), 2);
+    QVERIFY(near(seeded.eulerPoints().last(), 0.0f, 0.5f, 1e-6f));
 }
 
 void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()

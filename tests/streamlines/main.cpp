@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QtGlobal>
 
+#include "common/NumericLocale.h"
+
 int runStreamlineTests(int argc, char **argv);
 int runFlowWidgetStreamlinesTests(int argc, char **argv);
 int runPlacementReferenceTests(int argc, char **argv);
@@ -10,6 +12,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("LIBGL_ALWAYS_SOFTWARE"))
         qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication application(argc, argv);
+    useCNumericLocale();
     int failures = 0;
     failures += runStreamlineTests(argc, argv);
     failures += runFlowWidgetStreamlinesTests(argc, argv);

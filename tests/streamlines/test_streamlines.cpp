@@ -166,12 +166,15 @@ private slots:
     void unusableStepSizesEndTheTrace_data();
     void unusableStepSizesEndTheTrace();
     void creepingLineEndsAtThePointLimit();
+    void slowRegionOfAWideFieldIsPassed();
     void hostileVelocitiesEndTheTrace_data();
     void hostileVelocitiesEndTheTrace();
     void sampleVelocityIsBilinearOverTheBlock_data();
     void sampleVelocityIsBilinearOverTheBlock();
     void loadCellChecksTheCornerIndices_data();
     void loadCellChecksTheCornerIndices();
+    void blocksAtTheEdgesNeverReachTheFarSide_data();
+    void blocksAtTheEdgesNeverReachTheFarSide();
     void resetRestoresTheDefaults();
 
     // Evenly spaced streamlines.
@@ -271,9 +274,10 @@ void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1_data()
 void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
 {
     QFETCH(int, mode);
-    // Leaving through the right and the left side: there the block of the
-    // node found can still be loaded (at the top and bottom rows it cannot,
-    // and the half ends inside).
+    // Towards the right and the left side: the upstream half leaves through
+    // the left side; the downstream half ends inside the last column, whose
+    // blocks would reach across the field (as at the top row, whose blocks
+    // would reach past the last node).
     const Vector3 velocity(1.0f, 0.1f, 0.0f);
     LoadedField field(analyticField(41, 21, 0.0f, 4.0f, 0.0f, 2.0f,
                                     [velocity](float, float) { return velocity; }));
@@ -305,11 +309,16 @@ void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
         if (k + 1 < line.size() && k != join)
             QVERIFY(field.toWorld(line[k + 1]).x < w.x);
     }
-    // Each half ends with exactly one point outside the unit square.
-    QVERIFY(!insideUnitSquare(line.first()));
-    QVERIFY(!insideUnitSquare(line.last()));
-    for (int k = 1; k + 1 < line.size(); ++k)
+    // Only the last point of the upstream half may lie outside the unit
+    // square: Euler leaves with one point, RK2 may end a step before the side
+    // when its midpoint sample lies beyond it. The downstream half ends at the
+    // last column (x > 3.9), RK2 again up to a step earlier.
+    for (int k = 0; k + 1 < line.size(); ++k)
         QVERIFY(insideUnitSquare(line[k]));
+    QVERIFY(field.toWorld(line.last()).x < 0.05f);
+    if (euler)
+        QVERIFY(!insideUnitSquare(line.last()));
+    QVERIFY(field.toWorld(line.first()).x > (euler ? 3.9f : 3.85f));
     QVERIFY(!field.seeded.isTracing());
 }
 
@@ -410,7 +419,9 @@ void TestStreamlines::unusableStepSizesEndTheTrace_data()
     // A zero step is refused: no line at all.
     QTest::newRow("zero") << 0.0f << -1;
     QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << -1;
-    // A step too small to move the point ends each half after its first point.
+    // A step too small to move the particle ends each half after its first
+    // point (the seed lies off the axes: beside a zero coordinate the same step
+    // would still move it).
     QTest::newRow("below the position's precision") << 1e-30f << 2;
 }
 
@@ -421,8 +432,8 @@ void TestStreamlines::unusableStepSizesEndTheTrace()
     LoadedField field(analyticField(21, 21, -1.0f, 1.0f, -1.0f, 1.0f,
                                     [](float x, float y) { return Vector3(-y, x, 0.0f); }));
     QVERIFY(field.isLoaded());
-    field.seeded.traceEuler(0.8f, 0.5f, step);
-    field.seeded.traceRK2(0.8f, 0.5f, step);
+    field.seeded.traceEuler(0.8f, 0.3f, step);
+    field.seeded.traceRK2(0.8f, 0.3f, step);
     if (points < 0) {
         QCOMPARE(field.seeded.eulerLineStarts(), QVector<int>({0}));
         QCOMPARE(field.seeded.rk2LineStarts(), QVector<int>({0}));
@@ -449,6 +460,40 @@ void TestStreamlines::creepingLineEndsAtThePointLimit()
     const QVector<Vector3> &line = field.seeded.rk2Points();
     QVERIFY(same(line[limit - 1], line[limit]));
     QVERIFY(!same(line.first(), line.last()));
+}
+
+void TestStreamlines::slowRegionOfAWideFieldIsPassed()
+{
+    // A field 100 units wide whose flow along x slows to 3e-4, three times the
+    // stopping speed, around x = 60: with step 0.01 a step there moves the
+    // particle by 3e-6, less than the view point 0.6 can resolve (6e-6 in
+    // world units). Finer columns around 60 give a whole block at that speed.
+    std::vector<float> xs;
+    for (int k = 0; k < 60; ++k)
+        xs.push_back(float(k));
+    xs.insert(xs.end(), {59.99f, 60.0f, 60.01f});
+    for (int k = 61; k <= 100; ++k)
+        xs.push_back(float(k));
+    const auto slow = [](float x) { return std::fabs(x - 60.0f) < 0.02f; };
+    DatasetFiles files = DatasetFiles::rectilinear(xs, {0, 1, 2, 3, 4});
+    files.record = [xs, slow](int i, int) { return std::vector<float>{slow(xs[i]) ? 3e-4f : 1.0f, 0.0f, 0.0f}; };
+    LoadedField field(files);
+    QVERIFY(field.isLoaded());
+    field.seeded.setMode(EulerRK2);
+    field.seeded.seedStreamline(0.3f, 0.5f);
+
+    for (const QVector<Vector3> *points : {&field.seeded.eulerPoints(), &field.seeded.rk2Points()}) {
+        int inSlowRegion = 0;
+        float farthest = 0.0f;
+        for (const Vector3 &p : *points) {
+            const float x = field.toWorld(p).x;
+            inSlowRegion += slow(x) ? 1 : 0;
+            farthest = std::max(farthest, x);
+        }
+        // Thousands of slow steps, then on to the far end of the field.
+        QVERIFY2(inSlowRegion > 1000, qPrintable(QString::number(inSlowRegion)));
+        QVERIFY2(farthest > 95.0f, qPrintable(QString::number(farthest)));
+    }
 }
 
 void TestStreamlines::hostileVelocitiesEndTheTrace_data()
@@ -551,8 +596,10 @@ void TestStreamlines::loadCellChecksTheCornerIndices_data()
     QTest::newRow("last node as a corner") << 3 << 2 << true << QVector<int>({7, 9, 17, 19});
     QTest::newRow("corner index past the end") << 4 << 2 << false << QVector<int>();
     QTest::newRow("beyond the last node") << 4 << 3 << false << QVector<int>();
-    // Only the flat index range is checked: corners may wrap into the next row.
-    QTest::newRow("corners wrapping into the next row") << 4 << 1 << true << QVector<int>({3, 5, 13, 15});
+    // A node at either end of its row would take corners from the neighbouring
+    // rows, on the far side of the field.
+    QTest::newRow("last column, corners would wrap into the next row") << 4 << 1 << false << QVector<int>();
+    QTest::newRow("first column, corners would wrap into the previous row") << 0 << 2 << false << QVector<int>();
 }
 
 void TestStreamlines::loadCellChecksTheCornerIndices()
@@ -586,6 +633,61 @@ void TestStreamlines::loadCellChecksTheCornerIndices()
         const Vector3 node(float(corners[k] % 5), float(corners[k] / 5), 0.0f);
         QVERIFY2(same(*cached[k], node), qPrintable(QString("corner %1").arg(k)));
         QVERIFY(same(*cached[4 + k], velocity(node.x, node.y)));
+    }
+}
+
+void TestStreamlines::blocksAtTheEdgesNeverReachTheFarSide_data()
+{
+    QTest::addColumn<bool>("yFastest");
+    QTest::addColumn<QPointF>("flow");
+    for (bool yFastest : {false, true}) {
+        const char *order = yFastest ? "y fastest" : "x fastest";
+        QTest::addRow("%s, towards the right edge", order) << yFastest << QPointF(1, 0);
+        QTest::addRow("%s, towards the left edge", order) << yFastest << QPointF(-1, 0);
+        QTest::addRow("%s, towards the top edge", order) << yFastest << QPointF(0, 1);
+        QTest::addRow("%s, towards the bottom edge", order) << yFastest << QPointF(0, -1);
+    }
+}
+
+void TestStreamlines::blocksAtTheEdgesNeverReachTheFarSide()
+{
+    QFETCH(bool, yFastest);
+    QFETCH(QPointF, flow);
+    // A unit flow towards one edge of a 10 x 10 field; only the nodes of the
+    // opposite edge add a component across it. Blocks near the edge never
+    // hold such a node, so the line towards the edge stays straight unless a
+    // sample reaches across the field.
+    const Vector3 along(float(flow.x()), float(flow.y()), 0.0f);
+    const Vector3 across(-5.0f * along.y, 5.0f * along.x, 0.0f);
+    const auto onFarEdge = [along](float x, float y) {
+        return along.x > 0 ? x == 0.0f : along.x < 0 ? x == 10.0f : along.y > 0 ? y == 0.0f : y == 10.0f;
+    };
+    LoadedField field(analyticField(11, 11, 0.0f, 10.0f, 0.0f, 10.0f, [=](float x, float y) {
+        return onFarEdge(x, y) ? along + across : along;
+    }, yFastest));
+    QVERIFY(field.isLoaded());
+    QCOMPARE(field.data().getGrid()->isFlipped(), yFastest);
+    // Steps of 0.35 bring the midpoint sample of RK2 past the left and lower edges.
+    field.seeded.setMode(EulerRK2);
+    field.seeded.setEulerStepSize(0.35f);
+    field.seeded.setRK2StepSize(0.35f);
+    field.seeded.seedStreamline(0.5f, 0.5f);
+
+    const SeededStreamlines &seeded = field.seeded;
+    for (const QVector<Vector3> &line : {seededLine(seeded.eulerPoints(), seeded.eulerLineStarts(), 0),
+                                         seededLine(seeded.rk2Points(), seeded.rk2LineStarts(), 0)}) {
+        // The reversed downstream half runs from the point nearest the edge to P1.
+        const int join = joinIndex(line);
+        QVERIFY(join > 0);
+        const Vector3 first = field.toWorld(line[join]);
+        for (int k = 0; k < join; ++k) {
+            const Vector3 p = field.toWorld(line[k]);
+            QVERIFY2(along.x != 0 ? p.y == first.y : p.x == first.x,
+                     qPrintable(QString("point %1 at (%2, %3)").arg(k).arg(p.x).arg(p.y)));
+        }
+        const Vector3 end = field.toWorld(line[0]);
+        const float toEdge = along.x > 0 ? 10.0f - end.x : along.x < 0 ? end.x : along.y > 0 ? 10.0f - end.y : end.y;
+        QVERIFY2(toEdge < 1.5f, qPrintable(QString::number(toEdge)));
     }
 }
 

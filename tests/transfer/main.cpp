@@ -5,12 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "common/NumericLocale.h"
+
 // Runs every suite; "--suite=<name>" (HoverPoints, TransferFuncWidget,
 // TransferFuncDisplayWidget, TransferFunctionFile) runs only that one, so the
 // usual QtTest arguments such as a test function name can follow.
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+    useCNumericLocale();
     const char *suite = nullptr;
     std::vector<char *> arguments;
     for (int i = 0; i < argc; ++i) {
