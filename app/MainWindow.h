@@ -8,6 +8,7 @@
 
 class Dataset;
 class FlowWidget;
+class TimeControls;
 class TransferFuncWidget;
 class TransferFuncDisplayWidget;
 
@@ -25,6 +26,9 @@ class MainWindow : public QMainWindow, public Ui_MainWindow
 public:
     MainWindow();
     ~MainWindow() override;   // out of line: Dataset is incomplete here
+
+    // The Time group and its wiring: the timesteps of the dataset shown.
+    TimeControls *timeControls() const { return time; }
 
 protected slots:
     void About();
@@ -46,4 +50,5 @@ private:
     FlowWidget *flowWidget = nullptr;
     TransferFuncWidget *transferFuncWidget = nullptr;
     TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;
+    TimeControls *time = nullptr;
 };

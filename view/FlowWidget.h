@@ -26,9 +26,10 @@ class ShaderProgram;
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
 // view/FlowWidgetFrame.cpp (drawing), view/FlowWidgetInteraction.cpp (wheel,
-// keys, screenshots) and view/FlowWidgetStreamlines.cpp (clicked and evenly
+// keys, screenshots), view/FlowWidgetStreamlines.cpp (clicked and evenly
 // spaced streamlines; their logic lives in streamlines/SeededStreamlines and
-// streamlines/EvenStreamlines, which need no GL and nothing of the view).
+// streamlines/EvenStreamlines, which need no GL and nothing of the view) and
+// view/FlowWidgetTime.cpp (new channel values of the same dataset).
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT
@@ -93,6 +94,20 @@ public slots:
     void setDTest(int val);
     void setStepSize(int val);
     void calculateStreamlines();
+    // The dataset's channels hold new values (another timestep) or ranges:
+    // rebuilds the textures, keeping the channel shown and every setting,
+    // traces the clicked streamlines again from their seeds and places the
+    // evenly spaced ones again from the same first seed.
+    void channelsChanged();
+
+signals:
+    // Time keys pressed while the view has the focus: Right, Left, Home,
+    // End and Space.
+    void nextTimestepRequested();
+    void previousTimestepRequested();
+    void firstTimestepRequested();
+    void lastTimestepRequested();
+    void playPauseRequested();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -131,6 +146,10 @@ private:
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
     void seedStreamline(float x, float y);
+    // Steps of channelsChanged (view/FlowWidgetTime.cpp).
+    void retraceClickedStreamlines();
+    void replaceEvenStreamlines();
+    void forgetStreamlineSeeds();
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
     bool mirrorX = false;
@@ -168,4 +187,16 @@ private:
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates
+
+    // A click that traced streamlines: where, with which integrators and steps.
+    struct ClickedSeed
+    {
+        float x, y;                             // view coordinates
+        int mode;                               // StreamlineMode
+        float eulerStepSize, rk2StepSize;       // world units
+    };
+    QVector<ClickedSeed> clickedSeeds;          // in click order, since the last clear or load
+    bool evenPlaced = false;                    // the evenly spaced lines came from a placement
+    QPointF evenFirstSeed;                      // its first seed, texel coordinates
+    int evenMode = 0;                           // its StreamlineMode
 };

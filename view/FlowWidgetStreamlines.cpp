@@ -78,6 +78,8 @@ Vector3 FlowWidget::pickPoint(int x, int y)
 void FlowWidget::seedStreamline(float x, float y)
 {
     makeCurrent();
+    if (seeded.hasChannels())
+        clickedSeeds.append({x, y, seeded.mode(), seeded.getEulerStepSize(), seeded.getRK2StepSize()});
     seeded.seedStreamline(x, y);
 }
 
@@ -85,6 +87,7 @@ void FlowWidget::clearStreamlines()
 {
     seeded.clear();
     even.clear();
+    forgetStreamlineSeeds();
 }
 
 void FlowWidget::setEulerRendering()
@@ -142,4 +145,7 @@ void FlowWidget::calculateStreamlines()
     const qint64 r2 = drawSeedCoordinate();
     const QPointF firstSeed(double(r2 * fieldWidth / 32767), double(r1 * fieldHeight / 32767));
     even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+    evenPlaced = true;
+    evenFirstSeed = firstSeed;
+    evenMode = seeded.mode();
 }

@@ -105,6 +105,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     positionYSlot = dataset->createPositionChannel(1);
     seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
                  dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
+    forgetStreamlineSeeds();
     velocityMagnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
     channelCount = dataset->getNumChannels();
 

@@ -410,12 +410,13 @@ void TestApp::creationOrder()
                           "eulerRadioButton", "label_5", "eulerStepSize", "RK2radioButton", "label_6",
                           "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
                           "DTestTB", "StepSizeTB", "DSepSlider"}));
-    // The view joins the centre widget after the panel.
+    // The view joins the centre widget after the panel, the Time group after the view.
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
-    QCOMPARE(centre.size(), 6);
+    QCOMPARE(centre.size(), 7);
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
+    QCOMPARE(centre[6]->objectName(), QString("timeGroup"));
 }
 
 void TestApp::geometry_data()
@@ -1235,6 +1236,10 @@ void TestApp::startupBanner()
                               "\n"
                               "  Keyboard:\n"
                               "    [CTRL+G]             save screenshot\n"
+                              "  In the view:\n"
+                              "    [RIGHT] / [LEFT]     next / previous timestep\n"
+                              "    [HOME] / [END]       first / last timestep\n"
+                              "    [SPACE]              play / pause\n"
                               "\n";
     QDeadlineTimer deadline(60000);
     while (!out.contains(banner) && !deadline.hasExpired() && process.state() == QProcess::Running) {
