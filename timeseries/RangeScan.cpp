@@ -39,6 +39,9 @@ void RangeScan::cancel()
     ++currentScan;
     running = false;
     outcome.reset();
+    complete = false;
+    ranges = ChannelRanges();
+    unreadable = 0;
 }
 
 // Worker thread: touches only its arguments, the cancel flag and the two

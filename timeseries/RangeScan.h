@@ -30,6 +30,7 @@ public:
     // Scans timesteps 0 … declaredCount() - 1 of source, cancelling any scan
     // in progress.
     void start(const TimestepSource &source);
+    // Stops the scan in progress and forgets the result of any earlier one.
     void cancel();
 
     bool isRunning() const { return running; }

@@ -28,6 +28,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "DialogAnswer.h"
+#include "SelectedTests.h"
 
 namespace {
 
@@ -1251,5 +1252,10 @@ void TestApp::startupBanner()
     QVERIFY2(out.contains(banner), out.constData());
 }
 
-QTEST_MAIN(TestApp)
+int runAppTests(int argc, char **argv)
+{
+    TestApp test;
+    return execSelectedTests(&test, argc, argv);
+}
+
 #include "test_app.moc"

@@ -473,6 +473,14 @@ void TestTimeSeries::newDatasetDropsWorkOfTheOld()
     QVERIFY(series.showNext());
     QVERIFY(holdsTimestep(*newDataset, 1));
     QCOMPARE(newDataset->getChannel(3)->getMax(), channelMaxOver(3, 0, 2));
+
+    // A complete scan belongs to its dataset: the next one scans afresh.
+    auto otherDataset = loadQuietly(writeSeries(freshBase(), 2, 2));
+    QVERIFY(otherDataset);
+    series.setDataset(otherDataset.get());
+    QVERIFY(!series.allTimestepRangeApplied());
+    QTRY_VERIFY_WITH_TIMEOUT(series.rangeScan().isComplete(), 10000);
+    QCOMPARE(series.rangeScan().result().timesteps(), 2);
 }
 
 void TestTimeSeries::playbackStopsAtTheEnd()
