@@ -199,4 +199,7 @@ private:
     bool evenPlaced = false;                    // the evenly spaced lines came from a placement
     QPointF evenFirstSeed;                      // its first seed, texel coordinates
     int evenMode = 0;                           // its StreamlineMode
+    // The texture builds count their rows on the console; not while showing
+    // a timestep, which has its own line.
+    bool textureProgressShown = true;
 };

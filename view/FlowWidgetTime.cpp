@@ -11,7 +11,9 @@ void FlowWidget::channelsChanged()
         return;
     makeCurrent();
     const int shownEntry = dataTextures.indexOf(currentDataTexture);
+    textureProgressShown = false;
     buildFieldTextures();
+    textureProgressShown = true;
     if (shownEntry >= 0 && shownEntry < dataTextures.size())
         currentDataTexture = dataTextures[shownEntry];
     retraceClickedStreamlines();

@@ -16,6 +16,13 @@ bool hasTestFunction(const QMetaObject *meta, const QByteArray &name)
     return false;
 }
 
+// QtTest options followed by a value of their own.
+bool takesValue(const QByteArray &option)
+{
+    static const QList<QByteArray> options{"-o", "-maxwarnings", "-eventdelay", "-keydelay", "-mousedelay"};
+    return options.contains(option);
+}
+
 } // namespace
 
 int execSelectedTests(QObject *test, int argc, char **argv)
@@ -25,14 +32,10 @@ int execSelectedTests(QObject *test, int argc, char **argv)
     int mine = 0;
     for (int k = 1; k < argc; ++k) {
         const QByteArray argument(argv[k]);
-        const bool option = argument.startsWith('-');
-        // Options that take a value: -o file, -maxwarnings n, -eventdelay n, ...
-        const bool value = k > 1 && QByteArray(argv[k - 1]).startsWith('-') && !QByteArray(argv[k - 1]).contains('=')
-                           && (QByteArray(argv[k - 1]) == "-o" || QByteArray(argv[k - 1]) == "-maxwarnings"
-                               || QByteArray(argv[k - 1]) == "-eventdelay" || QByteArray(argv[k - 1]) == "-keydelay"
-                               || QByteArray(argv[k - 1]) == "-mousedelay");
-        if (option || value) {
+        if (argument.startsWith('-')) {
             kept.push_back(argv[k]);
+            if (takesValue(argument) && k + 1 < argc)
+                kept.push_back(argv[++k]);
             continue;
         }
         ++named;

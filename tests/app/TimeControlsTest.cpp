@@ -237,10 +237,8 @@ void TestTimeControls::keysStepAndKeepSettings()
         before = press.expected;
     }
     console.stop();
-    QVERIFY2(QString::fromStdString(console.out()).endsWith(shownLine(0, 4)), console.out().c_str());
-    QCOMPARE(QString::fromStdString(console.out()).count("- Timestep "), 5);
-    for (const QString &line : expectedLines.split('\n', Qt::SkipEmptyParts))
-        QVERIFY(QString::fromStdString(console.out()).contains(line));
+    // One line per timestep shown, and no texture progress lines.
+    QCOMPARE(QString::fromStdString(console.out()), expectedLines);
 
     // The slider and the spin box choose timesteps too.
     group->timeSlider->setValue(3);
