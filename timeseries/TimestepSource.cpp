@@ -39,11 +39,12 @@ std::shared_ptr<TimestepData> TimestepSource::read(int timestep) const
     const std::size_t stride = static_cast<std::size_t>(floatsPerNode);
     data->channels.resize(stride);
     for (std::size_t k = 0; k < stride; ++k) {
+        // Reserved, not resized: each value is written once.
         std::vector<float> &values = data->channels[k];
-        values.resize(nodes);
+        values.reserve(nodes);
         const float *from = buffer.get() + k;
         for (std::size_t n = 0; n < nodes; ++n)
-            values[n] = from[n * stride];
+            values.push_back(from[n * stride]);
     }
     return data;
 }

@@ -452,6 +452,17 @@ void TestTimeControls::newDatasetDuringPlayback()
     QCOMPARE(shown.size(), 1);
     console.stop();
     QVERIFY(QString::fromStdString(console.out()).contains(shownLine(1, 4)));
+
+    // Closing the window while playing and scanning stops and joins the
+    // workers (the sanitized build checks that nothing is used after it).
+    ConsoleCapture closing;
+    open(w, big);
+    QVERIFY(time->series()->rangeScan().isRunning() || time->series()->rangeScan().isComplete());
+    QTest::mouseClick(time->group()->playButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 3, 10000);
+    QVERIFY(time->playback()->isPlaying());
+    window.reset();
+    QVERIFY(window == nullptr);
 }
 
 int runTimeControlsTests(int argc, char **argv)
