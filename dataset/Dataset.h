@@ -55,7 +55,7 @@ public:
     // values[k] for k = 0 … getNumChannels() - 1, as when another timestep of
     // the same grid is read; each channel's range becomes that of its new
     // values, and every magnitude channel is computed again from its sources.
-    // The vectors are emptied (their storage swapped with the old values).
+    // values[k] receives slot k's old values in exchange (nothing is copied).
     // Returns false, changing nothing, when the count or a length does not fit.
     bool replaceFileChannels(std::vector<std::vector<float>> &values);
     // Slot of the magnitude channel made from slots a, b, c, or -1.

@@ -130,6 +130,7 @@ private slots:
     void rangeOverAllTimesteps();
     void rangeScanCountsOnlyNumbers();
     void newDatasetDropsWorkOfTheOld();
+    void sampleGyreSwaysOverOnePeriod();
 
     void playbackStopsAtTheEnd();
     void playbackWrapsWithLoop();
@@ -481,6 +482,50 @@ void TestTimeSeries::newDatasetDropsWorkOfTheOld()
     QVERIFY(!series.allTimestepRangeApplied());
     QTRY_VERIFY_WITH_TIMEOUT(series.rangeScan().isComplete(), 10000);
     QCOMPARE(series.rangeScan().result().timesteps(), 2);
+}
+
+// The sample's timesteps: the velocity derives from the stream function in
+// every one (u = d psi / dy, v = -d psi / dx), the field changes from one
+// timestep to the next and comes back after half a period.
+void TestTimeSeries::sampleGyreSwaysOverOnePeriod()
+{
+    const QString folder = qEnvironmentVariable("ONDREVO_DAT_DIR");
+    QVERIFY2(!folder.isEmpty(), "ONDREVO_DAT_DIR is not set");
+    ConsoleCapture quiet;
+    Dataset dataset;
+    QVERIFY(dataset.load((folder + "/periodic_gyre.gri").toStdString(), false));
+    const TimestepSource source(dataset);
+    QCOMPARE(source.declaredCount(), 50);
+    const std::shared_ptr<TimestepData> first = source.read(0);
+    const std::shared_ptr<TimestepData> sway = source.read(12);
+    const std::shared_ptr<TimestepData> half = source.read(25);
+    QVERIFY(first->isRead() && sway->isRead() && half->isRead());
+    QVERIFY(source.read(49)->isRead());
+    QVERIFY(!source.read(50)->isRead());
+    QVERIFY(first->channels[0] != sway->channels[0]);
+    for (size_t k = 0; k < first->channels.size(); ++k) {
+        for (size_t n = 0; n < first->channels[k].size(); n += 97)
+            QVERIFY(std::fabs(first->channels[k][n] - half->channels[k][n]) < 1e-6f);
+    }
+
+    const GridGeometry &grid = *dataset.getGrid();
+    const std::vector<float> &u = sway->channels[0];
+    const std::vector<float> &v = sway->channels[1];
+    const std::vector<float> &psi = sway->channels[3];
+    int checked = 0;
+    for (int i = 1; i < grid.getDimX() - 1; i += 7) {
+        for (int j = 1; j < grid.getDimY() - 1; j += 5) {
+            const auto at = [&grid](int column, int row) { return size_t(grid.getIndex(column, row)); };
+            const float dx = grid.getPositionX(int(at(i + 1, j))) - grid.getPositionX(int(at(i - 1, j)));
+            const float dy = grid.getPositionY(int(at(i, j + 1))) - grid.getPositionY(int(at(i, j - 1)));
+            const float dpsiDy = (psi[at(i, j + 1)] - psi[at(i, j - 1)]) / dy;
+            const float dpsiDx = (psi[at(i + 1, j)] - psi[at(i - 1, j)]) / dx;
+            QVERIFY(std::fabs(u[at(i, j)] - dpsiDy) < 0.01f);
+            QVERIFY(std::fabs(v[at(i, j)] + dpsiDx) < 0.01f);
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 400);
 }
 
 void TestTimeSeries::playbackStopsAtTheEnd()
