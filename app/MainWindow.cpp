@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/TimeControls.h"
 #include "transfer/HoverPoints.h"
 #include "transfer/TransferFuncDisplayWidget.h"
 #include "transfer/TransferFuncWidget.h"
@@ -21,6 +22,8 @@ namespace {
 // Where the file dialogs start: the sample data folder beside the program's
 // working directory.
 const QString dataFolder = QStringLiteral("../dat/");
+// The Time group's place: right of the transfer-function dock.
+const QRect timeGroupPlace(580, 660, 430, 115);
 
 } // namespace
 
@@ -43,6 +46,7 @@ void MainWindow::createViewAndTransferFunction()
     transferFuncDisplayWidget = new TransferFuncDisplayWidget(transferFuncWidget->height(), this);
     transferFuncBox->addWidget(transferFuncDisplayWidget);
     transferFuncBox->addWidget(transferFuncWidget);
+    time = new TimeControls(centralwidget, timeGroupPlace, flowWidget, this);
 }
 
 // Receivers sharing a sender are called in connection order: the preview
@@ -117,6 +121,8 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     flowWidget->makeCurrent();
     if (!flowWidget->loadData(dataset.get()))
         return false;   // refused with its reason on the console; nothing changes
+    // Work on the timesteps of the old dataset stops before it is released.
+    time->setDataset(dataset.get());
     shownDataset = std::move(dataset);
     reapplySeededStreamlineSettings();
     ChannelSelector->clear();

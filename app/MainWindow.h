@@ -9,6 +9,7 @@
 class ChannelRangePanel;
 class Dataset;
 class FlowWidget;
+class TimeControls;
 class TransferFuncWidget;
 class TransferFuncDisplayWidget;
 
@@ -33,6 +34,8 @@ public:
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }
+    // The Time group and its wiring: the timesteps of the dataset shown.
+    TimeControls *timeControls() const { return time; }
 
 protected slots:
     void About();
@@ -60,4 +63,5 @@ private:
     TransferFuncWidget *transferFuncWidget = nullptr;
     TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;
     ChannelRangePanel *channelRangePanel = nullptr;
+    TimeControls *time = nullptr;
 };

@@ -6,7 +6,8 @@ namespace {
 
 double perUnit(double millis, double units, const std::string &unit)
 {
-    if (unit == "frames/s")
+    // Rates: one frame or one timestep step per run.
+    if (unit == "frames/s" || unit == "steps/s")
         return millis > 0.0 ? 1000.0 / millis : 0.0;
     return units > 0.0 ? millis * 1.0e6 / units : 0.0;
 }

@@ -31,3 +31,18 @@ double PeakMemory::peakMiB()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;     // kibibytes on Linux
 }
+
+double PeakMemory::residentMiB()
+{
+    double resident = 0.0;
+    if (std::FILE *file = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kib = -1;
+        while (std::fgets(line, sizeof line, file)) {
+            if (std::strncmp(line, "VmRSS:", 6) == 0 && std::sscanf(line + 6, "%ld", &kib) == 1)
+                resident = double(kib) / 1024.0;
+        }
+        std::fclose(file);
+    }
+    return resident;
+}

@@ -12,4 +12,6 @@ public:
     // Peak resident memory in MiB: VmHWM, or getrusage's ru_maxrss where
     // /proc is not readable.
     static double peakMiB();
+    // Resident memory now in MiB (VmRSS), 0 where /proc is not readable.
+    static double residentMiB();
 };

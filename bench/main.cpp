@@ -1,6 +1,6 @@
 // ondrevo_bench: times loading, texture building, drawing and streamline
 // computation of the viewer on generated vortex-lattice fields of growing
-// size and prints the figures as a table (see BenchOptions for the options).
+// size, and stepping through their timesteps, and prints the figures as a table (see BenchOptions for the options).
 // Needs a display for the view's GL context; scripts/bench provides one.
 
 #include "dataset/Dataset.h"
@@ -22,6 +22,7 @@
 #include "bench/BenchSummary.h"
 #include "bench/BenchTable.h"
 #include "bench/FieldBenchmark.h"
+#include "bench/PlaybackBenchmark.h"
 #include "bench/QuietStdout.h"
 #include "common/NumericLocale.h"
 
@@ -129,6 +130,7 @@ int main(int argc, char **argv)
     BenchTable table;
     {
         FieldBenchmark benchmark(options, view, table);
+        PlaybackBenchmark playback(options, view, table);
         for (size_t k = 0; k < options.sizes.size(); ++k) {
             const int size = options.sizes[k];
             if (!generateField(tool, folder, size))
@@ -136,8 +138,9 @@ int main(int argc, char **argv)
             std::cout << "- Measuring " << size << "x" << size << " nodes, " << options.reps << " runs per figure ..."
                       << std::endl;
             const bool last = k + 1 == options.sizes.size();
-            const bool measured = benchmark.run(size, folder + "/" + fieldName(size) + ".gri",
-                                                last && !options.dumpLinesFile.empty());
+            const std::string gridPath = folder + "/" + fieldName(size) + ".gri";
+            const bool measured = benchmark.run(size, gridPath, last && !options.dumpLinesFile.empty())
+                                  && playback.run(size, gridPath);
             if (!keepFields)
                 removeField(folder, size);
             if (!measured)
@@ -149,6 +152,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     table.print(stdout);
     BenchSummary::print(table, options.sizes, options.dSeps, stdout);
+    PlaybackBenchmark::printSummary(table, options.sizes, stdout);
     std::cout << std::endl << "- Benchmark done." << std::endl;
     return 0;
 }

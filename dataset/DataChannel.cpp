@@ -33,6 +33,29 @@ void DataChannel::setValue(int node, float value)
     widenRange(value);
 }
 
+bool DataChannel::replaceValues(std::vector<float> &&newValues)
+{
+    if (newValues.size() != values.size())
+        return false;
+    values.swap(newValues);
+    resetRange();
+    return true;
+}
+
+void DataChannel::resetRange()
+{
+    min = std::numeric_limits<float>::infinity();
+    max = -std::numeric_limits<float>::infinity();
+    for (const float value : values)
+        widenRange(value);
+}
+
+void DataChannel::includeRange(float low, float high)
+{
+    widenRange(low);
+    widenRange(high);
+}
+
 void DataChannel::copyFrom(const float *buffer, int stride, int component)
 {
     // Index arithmetic in size_t: node count times stride may pass INT_MAX.

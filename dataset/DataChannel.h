@@ -31,6 +31,16 @@ public:
     // Writes the channel's maximum and minimum lines to standard output.
     void copyFrom(const float *buffer, int stride, int component);
 
+    // Takes newValues (one per node) in place of the values held; the range
+    // starts afresh from them. Returns false, changing nothing, when the count
+    // does not match the grid. Writes nothing to the console.
+    bool replaceValues(std::vector<float> &&newValues);
+    // Forgets every widening: the range becomes that of the values held.
+    void resetRange();
+    // Widens the range so that it holds low and high (a value that is not a
+    // number widens nothing, as when it is stored).
+    void includeRange(float low, float high);
+
     float getMin() const { return min; }
     float getMax() const { return max; }
     // (value - min) / (max - min); 0 when the channel holds no range

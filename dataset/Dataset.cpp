@@ -1,6 +1,6 @@
 #include "dataset/Dataset.h"
 
-#include "dataset/FileBytes.h"
+#include "dataset/DataFile.h"
 #include "dataset/GridHeader.h"
 
 #include <cmath>
@@ -16,7 +16,7 @@ struct FileCloser
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The path without its extension: everything before the last dot, wherever it is.
-std::string basePath(const std::string &path)
+std::string pathWithoutExtension(const std::string &path)
 {
     const size_t dot = path.rfind('.');
     return dot == std::string::npos ? path : path.substr(0, dot);
@@ -53,7 +53,7 @@ bool Dataset::load(std::string path, bool swap)
                   << std::endl;
         return false;
     }
-    const std::string base = basePath(path);
+    const std::string base = pathWithoutExtension(path);
     const std::string gridPath = base + ".gri";
     std::cout << "- Loading grid file '" << gridPath << "' ... " << std::endl;
 
@@ -83,6 +83,8 @@ bool Dataset::load(std::string path, bool swap)
         discard();
         return false;
     }
+    basePath = base;
+    byteSwapped = swap;
     for (int k = 0; k < channelCount; ++k) {
         const int slot = createChannel();
         if (slot < 0) {
@@ -109,27 +111,18 @@ bool Dataset::readGridFile(const std::string &gridPath, bool swap, std::string &
 
 bool Dataset::readDataFile(const std::string &dataPath, bool swap, std::unique_ptr<float[]> &buffer)
 {
-    File file(std::fopen(dataPath.c_str(), "rb"));
-    if (!file) {
+    const size_t count = static_cast<size_t>(grid.getNodeCount()) * static_cast<size_t>(channelCount);
+    switch (readDataFloats(dataPath, count, swap, buffer)) {
+    case DataFileStatus::Read:
+        return true;
+    case DataFileStatus::CannotOpen:
         reportError("+ Error loading dat file:", dataPath);
         return false;
+    case DataFileStatus::TooShort:
+        break;
     }
-    const size_t count = static_cast<size_t>(grid.getNodeCount()) * static_cast<size_t>(channelCount);
-    // Compare with the file size before allocating: the count comes from the grid header.
-    const long long available = remainingBytes(file.get());
-    if (available < 0 || static_cast<unsigned long long>(available) < count * sizeof(float)) {
-        reportError("+ Error reading dat file:", dataPath);
-        return false;
-    }
-    buffer.reset(new float[count]);
-    if (std::fread(buffer.get(), sizeof(float), count, file.get()) < count) {
-        reportError("+ Error reading dat file:", dataPath);
-        buffer.reset();
-        return false;
-    }
-    if (swap)
-        swapFloatBytes(buffer.get(), count);
-    return true;
+    reportError("+ Error reading dat file:", dataPath);
+    return false;
 }
 
 bool Dataset::hasChannels() const
@@ -150,6 +143,8 @@ void Dataset::discard()
     grid.clear();
     channelCount = 0;
     timesteps = 0;
+    basePath.clear();
+    byteSwapped = false;
 }
 
 int Dataset::createChannel()
@@ -173,6 +168,7 @@ void Dataset::deleteChannel(int slot)
     }
     std::cout << "Deleting channel at " << slot << " ... ";
     channels[slot].reset();
+    magnitudeSources[slot] = MagnitudeSources();
 }
 
 DataChannel *Dataset::getChannel(int slot) const
@@ -209,17 +205,60 @@ int Dataset::createMagnitudeChannel(int a, int b, int c)
     const int slot = createChannel();
     if (slot < 0)
         return -1;
+    magnitudeSources[slot] = MagnitudeSources{a, b, third ? c : -1};
+    computeMagnitude(slot);
+    return slot;
+}
+
+void Dataset::computeMagnitude(int slot)
+{
+    const MagnitudeSources &sources = magnitudeSources[slot];
+    const DataChannel *first = getChannel(sources.a);
+    const DataChannel *second = getChannel(sources.b);
+    const DataChannel *third = sources.c >= 0 ? getChannel(sources.c) : nullptr;
+    if (!first || !second || (sources.c >= 0 && !third))
+        return;   // a source was deleted since: the values stay as they were
     DataChannel *magnitude = channels[slot].get();
     const int nodes = magnitude->getValueCount();
     for (int n = 0; n < nodes; ++n) {
-        const double x = first->getValue(n);
-        const double y = second->getValue(n);
-        double sum = x * x + y * y;
-        if (third) {
-            const double z = third->getValue(n);
-            sum += z * z;
-        }
-        magnitude->setValue(n, std::sqrt(static_cast<float>(sum)));
+        const float z = third ? third->getValue(n) : 0.0f;
+        magnitude->setValue(n, vectorLength(first->getValue(n), second->getValue(n), z));
     }
-    return slot;
+    // Recomputed values replace the old ones whole: so does their range.
+    magnitude->resetRange();
+}
+
+float Dataset::vectorLength(float a, float b, float c)
+{
+    const double x = a;
+    const double y = b;
+    const double z = c;
+    return std::sqrt(static_cast<float>(x * x + y * y + z * z));
+}
+
+bool Dataset::replaceFileChannels(std::vector<std::vector<float>> &values)
+{
+    if (static_cast<int>(values.size()) != channelCount)
+        return false;
+    for (int k = 0; k < channelCount; ++k) {
+        if (!channels[k] || static_cast<int>(values[k].size()) != channels[k]->getValueCount())
+            return false;
+    }
+    for (int k = 0; k < channelCount; ++k)
+        channels[k]->replaceValues(std::move(values[k]));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (channels[slot] && magnitudeSources[slot].a >= 0)
+            computeMagnitude(slot);
+    }
+    return true;
+}
+
+int Dataset::findMagnitudeChannel(int a, int b, int c) const
+{
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const MagnitudeSources &sources = magnitudeSources[slot];
+        if (channels[slot] && sources.a == a && sources.b == b && sources.c == c)
+            return slot;
+    }
+    return -1;
 }

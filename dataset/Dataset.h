@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // One loaded flow simulation: the grid and up to sixteen scalar channels held
 // in numbered slots.
@@ -50,6 +51,25 @@ public:
     // a source slot holds no channel.
     int createMagnitudeChannel(int a, int b, int c);
 
+    // Replaces the values of the data file's channels, slot k taking
+    // values[k] for k = 0 … getNumChannels() - 1, as when another timestep of
+    // the same grid is read; each channel's range becomes that of its new
+    // values, and every magnitude channel is computed again from its sources.
+    // values[k] receives slot k's old values in exchange (nothing is copied).
+    // Returns false, changing nothing, when the count or a length does not fit.
+    bool replaceFileChannels(std::vector<std::vector<float>> &values);
+    // Slot of the magnitude channel made from slots a, b, c, or -1.
+    int findMagnitudeChannel(int a, int b, int c) const;
+    // The length of (a, b, c) as magnitude channels hold it: squares and sum
+    // in double precision, the square root of the sum rounded to float.
+    static float vectorLength(float a, float b, float c);
+
+    // The path given to load without its extension; the data files' names
+    // start with it. Empty before a successful load.
+    const std::string &getBasePath() const { return basePath; }
+    // The files hold big-endian floats (load's swap switch).
+    bool isByteSwapped() const { return byteSwapped; }
+
     // Scalar channels of the data file plus the three velocity channels.
     int getNumChannels() const { return channelCount; }
     int getTimesteps() const { return timesteps; }
@@ -63,9 +83,21 @@ private:
     bool readDataFile(const std::string &dataPath, bool swap, std::unique_ptr<float[]> &buffer);
     bool hasChannels() const;
     void discard();
+    void computeMagnitude(int slot);
+
+    // The sources of a magnitude channel; slot -1 when the channel is none.
+    struct MagnitudeSources
+    {
+        int a = -1;
+        int b = -1;
+        int c = -1;
+    };
 
     int timesteps = 0;                                  // fifth header number, reported only
     GridGeometry grid;
     std::unique_ptr<DataChannel> channels[slotCount];  // channels[k]: slot k's channel, null when free
     int channelCount = 0;                               // data file floats per node, set by load
+    MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
+    std::string basePath;                               // the loaded path without its extension
+    bool byteSwapped = false;
 };

@@ -9,6 +9,8 @@
 //       cylinder     potential flow with circulation around a cylinder,
 //                    256 x 192 nodes, non-uniform spacing densest at the cylinder
 //       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
+//       periodic_gyre  the time-periodic double gyre (epsilon 0.25), 200 x 100
+//                    nodes, 50 timesteps over one period
 //   make_sample_data --size N --name NAME <outdir>
 //       the vortex lattice at N x N nodes, written as NAME
 //
@@ -41,6 +43,9 @@ struct Sample
     bool yFastest = false;          // store with y varying fastest ("flipped")
     int scalarChannels = 0;
     std::function<std::vector<double>(double x, double y)> record;
+    // Time-dependent samples: the record of timestep k, and the count.
+    int timesteps = 1;
+    std::function<std::vector<double>(double x, double y, int timestep)> recordAt;
 };
 
 std::vector<double> uniform(double from, double to, int count)
@@ -69,6 +74,17 @@ void appendFloat(std::string &bytes, double value)
         bytes.push_back(static_cast<char>((bits >> (8 * k)) & 0xffu));   // little-endian
 }
 
+// Calls visit(x, y) for every node in the sample's storage order.
+void forEachNode(const Sample &sample, const std::function<void(double x, double y)> &visit)
+{
+    const size_t outer = sample.yFastest ? sample.xs.size() : sample.ys.size();
+    const size_t inner = sample.yFastest ? sample.ys.size() : sample.xs.size();
+    for (size_t a = 0; a < outer; ++a) {
+        for (size_t b = 0; b < inner; ++b)
+            visit(sample.xs[sample.yFastest ? a : b], sample.ys[sample.yFastest ? b : a]);
+    }
+}
+
 bool writeFile(const std::filesystem::path &path, const std::string &bytes)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");
@@ -78,46 +94,56 @@ bool writeFile(const std::filesystem::path &path, const std::string &bytes)
     return std::fclose(file) == 0 && written;
 }
 
-bool writeSample(const Sample &sample, const std::filesystem::path &folder)
+std::string gridBytes(const Sample &sample)
 {
-    const int dimX = static_cast<int>(sample.xs.size());
-    const int dimY = static_cast<int>(sample.ys.size());
     char header[64];
-    std::snprintf(header, sizeof header, "SN4DB %d %d 1 %d 1 0.0", dimX, dimY, sample.scalarChannels);
+    std::snprintf(header, sizeof header, "SN4DB %d %d 1 %d %d 0.0", static_cast<int>(sample.xs.size()),
+                  static_cast<int>(sample.ys.size()), sample.scalarChannels, sample.timesteps);
     std::string grid(header);
     grid.resize(40, ' ');
+    grid.reserve(40 + 12 * sample.xs.size() * sample.ys.size());
+    forEachNode(sample, [&grid](double x, double y) {
+        appendFloat(grid, x);
+        appendFloat(grid, y);
+        appendFloat(grid, 0.0);
+    });
+    return grid;
+}
+
+std::string dataBytes(const Sample &sample, int timestep)
+{
     std::string data;
-    const size_t nodes = static_cast<size_t>(dimX) * static_cast<size_t>(dimY);
-    grid.reserve(40 + 12 * nodes);
-    data.reserve(4 * (3 + static_cast<size_t>(sample.scalarChannels)) * nodes);
+    data.reserve(4 * (3 + static_cast<size_t>(sample.scalarChannels)) * sample.xs.size() * sample.ys.size());
+    forEachNode(sample, [&](double x, double y) {
+        std::vector<double> values = sample.recordAt ? sample.recordAt(x, y, timestep) : sample.record(x, y);
+        values.resize(3 + static_cast<size_t>(sample.scalarChannels), 0.0);
+        for (double v : values)
+            appendFloat(data, v);
+    });
+    return data;
+}
 
-    const int outer = sample.yFastest ? dimX : dimY;
-    const int inner = sample.yFastest ? dimY : dimX;
-    for (int a = 0; a < outer; ++a) {
-        for (int b = 0; b < inner; ++b) {
-            const double x = sample.xs[static_cast<size_t>(sample.yFastest ? a : b)];
-            const double y = sample.ys[static_cast<size_t>(sample.yFastest ? b : a)];
-            appendFloat(grid, x);
-            appendFloat(grid, y);
-            appendFloat(grid, 0.0);
-            std::vector<double> values = sample.record(x, y);
-            values.resize(3 + static_cast<size_t>(sample.scalarChannels), 0.0);
-            for (double v : values)
-                appendFloat(data, v);
-        }
+bool writeSample(const Sample &sample, const std::filesystem::path &folder)
+{
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    files.emplace_back(folder / (sample.name + ".gri"), gridBytes(sample));
+    for (int timestep = 0; timestep < sample.timesteps; ++timestep) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".%.5u.dat", static_cast<unsigned>(timestep));
+        files.emplace_back(folder / (sample.name + suffix), dataBytes(sample, timestep));
     }
-
-    const std::filesystem::path gridPath = folder / (sample.name + ".gri");
-    const std::filesystem::path dataPath = folder / (sample.name + ".00000.dat");
-    for (const auto &[path, bytes] : {std::make_pair(gridPath, &grid), std::make_pair(dataPath, &data)}) {
-        if (!writeFile(path, *bytes)) {
+    for (const auto &[path, bytes] : files) {
+        if (!writeFile(path, bytes)) {
             std::cerr << "+ Cannot write '" << path.string() << "'." << std::endl;
             return false;
         }
     }
-    std::cout << "- Wrote '" << gridPath.string() << "': " << dimX << " x " << dimY << " nodes, "
-              << sample.scalarChannels << " scalar channels" << (sample.yFastest ? ", y fastest" : "")
-              << std::endl;
+    std::cout << "- Wrote '" << files.front().first.string() << "': " << sample.xs.size() << " x "
+              << sample.ys.size() << " nodes, " << sample.scalarChannels << " scalar channels"
+              << (sample.yFastest ? ", y fastest" : "");
+    if (sample.timesteps > 1)
+        std::cout << ", " << sample.timesteps << " timesteps";
+    std::cout << std::endl;
     return true;
 }
 
@@ -191,6 +217,38 @@ Sample doubleGyreSample()
         const double sy = std::sin(pi * y), cy = std::cos(pi * y);
         return std::vector<double>{-pi * amplitude * sx * cy, pi * amplitude * cx * sy, 0.0,
                                    -amplitude * sx * sy, -2.0 * pi * pi * amplitude * sx * sy};
+    };
+    return sample;
+}
+
+// The time-periodic double gyre (Shadden, Lekien and Marsden, 2005):
+// psi = -A sin(pi f(x, t)) sin(pi y) with f = a x^2 + b x,
+// a = eps sin(omega t), b = 1 - 2 eps sin(omega t), on [0, 2] x [0, 1]; the
+// dividing line between the gyres sways left and right once per period.
+// Timestep k is at t = k / timesteps of one period. Channels: stream
+// function and vorticity.
+Sample periodicGyreSample()
+{
+    Sample sample;
+    sample.name = "periodic_gyre";
+    sample.xs = uniform(0.0, 2.0, 200);
+    sample.ys = uniform(0.0, 1.0, 100);
+    sample.scalarChannels = 2;
+    sample.timesteps = 50;
+    const int timesteps = sample.timesteps;
+    sample.recordAt = [timesteps](double x, double y, int timestep) {
+        const double amplitude = 0.1, epsilon = 0.25;
+        const double sway = epsilon * std::sin(2.0 * pi * timestep / timesteps);
+        const double a = sway, b = 1.0 - 2.0 * sway;
+        const double f = a * x * x + b * x;
+        const double fx = 2.0 * a * x + b, fxx = 2.0 * a;
+        const double sf = std::sin(pi * f), cf = std::cos(pi * f);
+        const double sy = std::sin(pi * y), cy = std::cos(pi * y);
+        const double u = -pi * amplitude * sf * cy;
+        const double v = pi * amplitude * cf * sy * fx;
+        const double dvdx = pi * amplitude * sy * (cf * fxx - pi * fx * fx * sf);
+        const double dudy = pi * pi * amplitude * sf * sy;
+        return std::vector<double>{u, v, 0.0, -amplitude * sf * sy, dvdx - dudy};
     };
     return sample;
 }
@@ -305,7 +363,7 @@ int main(int argc, char **argv)
         samples.push_back(vortexLatticeSample(name, size));
     } else {
         samples = {vortexSample(), saddleSample(), doubleGyreSample(), cylinderSample(),
-                   vortexLatticeSample("vortices", 256)};
+                   vortexLatticeSample("vortices", 256), periodicGyreSample()};
     }
     for (const Sample &sample : samples) {
         if (!writeSample(sample, folder))

@@ -38,8 +38,9 @@ class ShaderProgram;
 // spaced streamlines; their logic lives in streamlines/SeededStreamlines and
 // streamlines/EvenStreamlines, which need no GL and nothing of the view),
 // view/FlowWidgetProbe.cpp (the read-out under the cursor; its sampling is
-// view/FieldProbe) and view/FlowWidgetLegend.cpp (the colour legend over the
-// frame; its picture is view/ColourLegend).
+// view/FieldProbe), view/FlowWidgetLegend.cpp (the colour legend over the
+// frame; its picture is view/ColourLegend) and view/FlowWidgetTime.cpp (new
+// channel values of the same dataset).
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT
@@ -127,6 +128,20 @@ public slots:
     void calculateStreamlines();
     // The colour legend in the view's top right corner (view/FlowWidgetLegend.cpp).
     void setLegendVisible(bool visible);
+    // The dataset's channels hold new values (another timestep) or ranges:
+    // rebuilds the textures, keeping the channel shown and every setting,
+    // traces the clicked streamlines again from their seeds and places the
+    // evenly spaced ones again from the same first seed.
+    void channelsChanged();
+
+signals:
+    // Time keys pressed while the view has the focus: Right, Left, Home,
+    // End and Space.
+    void nextTimestepRequested();
+    void previousTimestepRequested();
+    void firstTimestepRequested();
+    void lastTimestepRequested();
+    void playPauseRequested();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -177,6 +192,10 @@ private:
     void drawLegend();
     void keepLegendColours(const float *table, int entries);
     void seedStreamline(float x, float y);
+    // Steps of channelsChanged (view/FlowWidgetTime.cpp).
+    void retraceClickedStreamlines();
+    void replaceEvenStreamlines();
+    void forgetStreamlineSeeds();
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
     bool mirrorX = false;
@@ -221,4 +240,19 @@ private:
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates
     StreamlineArrays streamlineArrays;          // what the frame draws of seeded and even
+
+    // A click that traced streamlines: where, with which integrators and steps.
+    struct ClickedSeed
+    {
+        float x, y;                             // view coordinates
+        int mode;                               // StreamlineMode
+        float eulerStepSize, rk2StepSize;       // world units
+    };
+    QVector<ClickedSeed> clickedSeeds;          // in click order, since the last clear or load
+    bool evenPlaced = false;                    // the evenly spaced lines came from a placement
+    QPointF evenFirstSeed;                      // its first seed, texel coordinates
+    int evenMode = 0;                           // its StreamlineMode
+    // The texture builds count their rows on the console; not while showing
+    // a timestep, which has its own line.
+    bool textureProgressShown = true;
 };

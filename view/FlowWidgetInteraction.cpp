@@ -1,4 +1,4 @@
-// Mouse wheel zoom, mirror keys and screenshots of the view.
+// Mouse wheel zoom, mirror and time keys, and screenshots of the view.
 #include "view/FlowWidget.h"
 
 #include <IL/il.h>
@@ -72,6 +72,21 @@ void FlowWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Y:
         mirrorY = !mirrorY;
         refreshProjection();
+        break;
+    case Qt::Key_Right:
+        emit nextTimestepRequested();
+        break;
+    case Qt::Key_Left:
+        emit previousTimestepRequested();
+        break;
+    case Qt::Key_Home:
+        emit firstTimestepRequested();
+        break;
+    case Qt::Key_End:
+        emit lastTimestepRequested();
+        break;
+    case Qt::Key_Space:
+        emit playPauseRequested();
         break;
     default:
         QGLWidget::keyPressEvent(event);

@@ -78,6 +78,8 @@ Vector3 FlowWidget::pickPoint(int x, int y)
 void FlowWidget::seedStreamline(float x, float y)
 {
     makeCurrent();
+    if (seeded.hasChannels())
+        clickedSeeds.append({x, y, seeded.mode(), seeded.getEulerStepSize(), seeded.getRK2StepSize()});
     seeded.seedStreamline(x, y);
 }
 
@@ -85,6 +87,7 @@ void FlowWidget::clearStreamlines()
 {
     seeded.clear();
     even.clear();
+    forgetStreamlineSeeds();
 }
 
 void FlowWidget::setEulerRendering()
@@ -149,6 +152,9 @@ bool FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
     if (!hasDataset() || vectorTexels == nullptr)
         return false;
     const bool placed = even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+    evenPlaced = true;
+    evenFirstSeed = firstSeed;
+    evenMode = seeded.mode();
     pictureChanged();
     return placed;
 }

@@ -70,9 +70,11 @@ void uploadFieldImage(GLenum format, int textureWidth, int textureHeight,
 }
 
 // The console line that counts the rows of texture number textureNumber;
-// it ends in a carriage return, so each row redraws it.
-FieldTexels::RowStarted progressLine(int textureNumber, int rows)
+// it ends in a carriage return, so each row redraws it. None when not shown.
+FieldTexels::RowStarted progressLine(int textureNumber, int rows, bool shown = true)
 {
+    if (!shown)
+        return FieldTexels::RowStarted();
     return [textureNumber, rows](int row) {
         std::printf("- %d. Texture %06.2f %% \r", textureNumber, double(float(row) / float(rows) * 100.0f));
         std::fflush(stdout);
@@ -105,6 +107,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     positionYSlot = dataset->createPositionChannel(1);
     seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
                  dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
+    forgetStreamlineSeeds();
     velocityMagnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
     channelCount = dataset->getNumChannels();
 
@@ -150,7 +153,7 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
     delete[] vectorTexels;
     vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels,
-                              progressLine(1, fieldHeight));
+                              progressLine(1, fieldHeight, textureProgressShown));
     if (bound)
         uploadFieldImage(GL_RGB, textureWidth, textureHeight, fieldWidth, fieldHeight, vectorTexels);
 }
@@ -189,7 +192,7 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
     float *texels = new float[texelCount(textureWidth, textureHeight)];
     dataTexels.append(texels);
     field.computeDataTexels(*dataset->getChannel(channelSlots[entry]), texels,
-                            progressLine(entry + 2, fieldHeight));
+                            progressLine(entry + 2, fieldHeight, textureProgressShown));
     uploadFieldImage(GL_LUMINANCE, textureWidth, textureHeight, fieldWidth, fieldHeight, texels);
 }
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "SelectedTests.h"
+
 #include "app/MainWindow.h"
 
 #include "ConsoleCapture.h"
@@ -339,7 +341,7 @@ void CommandLineTest::interactiveUseStaysOpenAfterFailure()
 int runCommandLineTests(int argc, char **argv)
 {
     CommandLineTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "CommandLineTest.moc"

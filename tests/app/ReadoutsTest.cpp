@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "SelectedTests.h"
+
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
 #include "transfer/TransferFuncWidget.h"
@@ -203,7 +205,7 @@ void ReadoutsTest::legendCheckBox()
 int runReadoutTests(int argc, char **argv)
 {
     ReadoutsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "ReadoutsTest.moc"

@@ -3,6 +3,7 @@
 int runAppTests(int argc, char **argv);
 int runReadoutTests(int argc, char **argv);
 int runCommandLineTests(int argc, char **argv);
+int runTimeControlsTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char **argv)
     failures += runAppTests(argc, argv);
     failures += runReadoutTests(argc, argv);
     failures += runCommandLineTests(argc, argv);
+    failures += runTimeControlsTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -32,6 +32,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "DialogAnswer.h"
+#include "SelectedTests.h"
 
 namespace {
 
@@ -528,12 +529,12 @@ void TestApp::creationOrder()
                           "eulerRadioButton", "label_5", "eulerStepSize", "RK2radioButton", "label_6",
                           "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
                           "DTestTB", "StepSizeTB", "DSepSlider"}));
-    // The view joins the centre widget after the panel.
+    // The view joins the centre widget after the panel, the Time group after the view.
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
-    QCOMPARE(objectNames(centre.mid(6)), QStringList({"channelRangePanel"}));
+    QCOMPARE(objectNames(centre.mid(6)), QStringList({"timeGroup", "channelRangePanel"}));
 }
 
 void TestApp::geometry_data()
@@ -1407,6 +1408,10 @@ void TestApp::startupBanner()
                               "\n"
                               "  Keyboard:\n"
                               "    [CTRL+G]             save screenshot\n"
+                              "  In the view:\n"
+                              "    [RIGHT] / [LEFT]     next / previous timestep\n"
+                              "    [HOME] / [END]       first / last timestep\n"
+                              "    [SPACE]              play / pause\n"
                               "\n";
     QDeadlineTimer deadline(60000);
     while (!out.contains(banner) && !deadline.hasExpired() && process.state() == QProcess::Running) {
@@ -1500,7 +1505,7 @@ void TestApp::openingWritesTheSameLinesUnderAnyLocale()
 int runAppTests(int argc, char **argv)
 {
     TestApp test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "test_app.moc"

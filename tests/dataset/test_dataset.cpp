@@ -997,6 +997,7 @@ void TestDataset::sampleDatasetsLoad_data()
     QTest::newRow("double_gyre") << "double_gyre" << 384 << 192 << 5 << false << 0.0f;
     QTest::newRow("cylinder") << "cylinder" << 256 << 192 << 5 << false << 0.6f;
     QTest::newRow("vortices") << "vortices" << 256 << 256 << 6 << false << 0.0f;
+    QTest::newRow("periodic_gyre") << "periodic_gyre" << 200 << 100 << 5 << false << 0.0f;
 }
 
 void TestDataset::sampleDatasetsLoad()

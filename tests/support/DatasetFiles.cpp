@@ -49,26 +49,40 @@ static void appendFloat(std::string &bytes, float value)
 QString DatasetFiles::write(const QString &base, int dropFloats) const
 {
     std::string grid = header();
+    const int outer = yFastest ? dimX : dimY;
+    const int inner = yFastest ? dimY : dimX;
+    for (int a = 0; a < outer; ++a) {
+        for (int b = 0; b < inner; ++b) {
+            appendFloat(grid, xs[yFastest ? a : b]);
+            appendFloat(grid, ys[yFastest ? b : a]);
+            appendFloat(grid, 0.0f);
+        }
+    }
+    writeBytes(base + ".gri", grid);
+    writeTimestep(base, 0, dropFloats);
+    return base + ".gri";
+}
+
+std::string DatasetFiles::dataBytes(int dropFloats) const
+{
     std::string data;
     const int outer = yFastest ? dimX : dimY;
     const int inner = yFastest ? dimY : dimX;
     for (int a = 0; a < outer; ++a) {
         for (int b = 0; b < inner; ++b) {
-            const int i = yFastest ? a : b;
-            const int j = yFastest ? b : a;
-            appendFloat(grid, xs[i]);
-            appendFloat(grid, ys[j]);
-            appendFloat(grid, 0.0f);
-            std::vector<float> values = record(i, j);
+            std::vector<float> values = record(yFastest ? a : b, yFastest ? b : a);
             values.resize(3 + scalarChannels, 0.0f);
             for (float v : values)
                 appendFloat(data, v);
         }
     }
     data.resize(data.size() - 4 * static_cast<size_t>(dropFloats));
-    writeBytes(base + ".gri", grid);
-    writeBytes(base + ".00000.dat", data);
-    return base + ".gri";
+    return data;
+}
+
+void DatasetFiles::writeTimestep(const QString &base, int timestep, int dropFloats) const
+{
+    writeBytes(base + QString::asprintf(".%05d.dat", timestep), dataBytes(dropFloats));
 }
 
 bool writeBytes(const QString &path, const std::string &bytes)

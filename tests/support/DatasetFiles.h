@@ -30,10 +30,15 @@ struct DatasetFiles
 
     // Header text, exactly as the program's files carry it, padded to 40 bytes.
     std::string header() const;
+    // The data file's bytes: the records of every node in storage order.
+    std::string dataBytes(int dropFloats = 0) const;
 
     // Writes base + ".gri" and base + ".00000.dat"; returns the grid path.
     // dropFloats removes that many floats from the end of the data file.
     QString write(const QString &base, int dropFloats = 0) const;
+    // Writes only the data file of timestep k, base + ".%05d.dat", from the
+    // current record function.
+    void writeTimestep(const QString &base, int timestep, int dropFloats = 0) const;
 };
 
 // Writes raw bytes to a file; returns false on failure.

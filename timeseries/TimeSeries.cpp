@@ -1,0 +1,162 @@
+#include "timeseries/TimeSeries.h"
+
+#include "dataset/Dataset.h"
+
+#include <iostream>
+
+TimeSeries::TimeSeries(QObject *parent)
+    : QObject(parent)
+{
+    connect(&scan, &RangeScan::progressed, this, &TimeSeries::rangeScanProgressed);
+    connect(&scan, &RangeScan::finished, this, &TimeSeries::rangeScanCompleted);
+}
+
+// Members stop their workers in their destructors, before the dataset (not
+// owned) may be gone; nothing here reads it.
+TimeSeries::~TimeSeries() = default;
+
+void TimeSeries::setDataset(Dataset *newDataset)
+{
+    scan.cancel();
+    dataset = newDataset;
+    current = 0;
+    timestepLoader.setSource(dataset ? TimestepSource(*dataset) : TimestepSource());
+    emit datasetChanged(timestepCount());
+    if (!hasTimesteps())
+        return;
+    timestepLoader.prefetch(1);
+    startRangeScanIfNeeded();
+}
+
+int TimeSeries::timestepCount() const
+{
+    if (!dataset)
+        return 0;
+    const int declared = dataset->getTimesteps();
+    return declared > 1 ? declared : 1;
+}
+
+bool TimeSeries::allTimestepRangeApplied() const
+{
+    return mode == AllTimesteps && scan.isComplete();
+}
+
+bool TimeSeries::showTimestep(int timestep)
+{
+    if (!dataset || timestep < 0 || timestep >= timestepCount())
+        return false;
+    if (timestep == current)
+        return true;
+    std::shared_ptr<TimestepData> data = timestepLoader.take(timestep);
+    if (!data->isRead() || !dataset->replaceFileChannels(data->channels)) {
+        const std::string name = data->isRead() ? timestepLoader.getSource().fileName(timestep) : data->failedFile;
+        std::cerr << "+ Error reading dat file:" << name << std::endl << std::endl;
+        emit timestepFailed(timestep);
+        return false;
+    }
+    data.reset();   // the old values, swapped out of the dataset, go now
+    const int shownBefore = current;
+    current = timestep;
+    // The new values came with their own ranges.
+    widenToAllTimestepRanges();
+    emit channelsReplaced();
+    std::cout << "- Timestep " << current << " shown (timesteps 0 to " << timestepCount() - 1 << ")."
+              << std::endl;
+    emit timestepShown(current);
+    timestepLoader.prefetch(prefetchTarget(shownBefore));
+    return true;
+}
+
+// Ahead in the direction of travel: the one before after a step back,
+// otherwise the one after, wrapping from the last timestep to the first as a
+// looping playback does.
+int TimeSeries::prefetchTarget(int shownBefore) const
+{
+    const int count = timestepCount();
+    if (current == shownBefore - 1 && current > 0)
+        return current - 1;
+    return (current + 1) % count;
+}
+
+bool TimeSeries::showNext()
+{
+    return showTimestep(current + 1);
+}
+
+bool TimeSeries::showPrevious()
+{
+    return showTimestep(current - 1);
+}
+
+bool TimeSeries::showFirst()
+{
+    return showTimestep(0);
+}
+
+bool TimeSeries::showLast()
+{
+    return showTimestep(timestepCount() - 1);
+}
+
+void TimeSeries::setRangeMode(int rangeMode)
+{
+    const RangeMode chosen = rangeMode == AllTimesteps ? AllTimesteps : ThisTimestep;
+    if (chosen == mode)
+        return;
+    mode = chosen;
+    emit rangeModeChanged(mode);
+    startRangeScanIfNeeded();
+    if (dataset && scan.isComplete()) {
+        applyRanges();
+        emit channelsReplaced();
+        emit rangesChanged();
+    }
+}
+
+void TimeSeries::startRangeScanIfNeeded()
+{
+    if (mode != AllTimesteps || !hasTimesteps() || scan.isRunning() || scan.isComplete())
+        return;
+    const TimestepSource &source = timestepLoader.getSource();
+    std::cout << "- Gathering value ranges over timesteps 0 to " << timestepCount() - 1 << " ..."
+              << std::endl;
+    scan.start(source);
+}
+
+void TimeSeries::rangeScanCompleted()
+{
+    std::cout << "- Value ranges over timesteps 0 to " << timestepCount() - 1 << " gathered";
+    if (scan.unreadableTimesteps() > 0)
+        std::cout << " (" << scan.unreadableTimesteps() << " data files could not be read)";
+    std::cout << "." << std::endl;
+    emit rangeScanFinished();
+    if (mode == AllTimesteps && dataset) {
+        applyRanges();
+        emit channelsReplaced();
+        emit rangesChanged();
+    }
+}
+
+void TimeSeries::applyRanges()
+{
+    const int fileChannels = dataset->getNumChannels();
+    for (int slot = 0; slot < fileChannels; ++slot)
+        dataset->getChannel(slot)->resetRange();
+    const int magnitudeSlot = dataset->findMagnitudeChannel(0, 1, 2);
+    if (magnitudeSlot >= 0)
+        dataset->getChannel(magnitudeSlot)->resetRange();
+    widenToAllTimestepRanges();
+}
+
+void TimeSeries::widenToAllTimestepRanges()
+{
+    if (!allTimestepRangeApplied())
+        return;
+    const ChannelRanges &ranges = scan.result();
+    const int fileChannels = dataset->getNumChannels();
+    for (int slot = 0; slot < fileChannels && slot < ranges.channelCount(); ++slot)
+        dataset->getChannel(slot)->includeRange(ranges.channelMin(slot), ranges.channelMax(slot));
+    const int magnitudeSlot = dataset->findMagnitudeChannel(0, 1, 2);
+    if (magnitudeSlot >= 0)
+        dataset->getChannel(magnitudeSlot)->includeRange(ranges.magnitudeMin(), ranges.magnitudeMax());
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "timeseries/RangeScan.h"
+#include "timeseries/TimestepLoader.h"
+
+#include <QObject>
+
+class Dataset;
+
+// The timesteps of the dataset shown: which one is shown, showing another
+// one, and the colour range its channels carry. Needs no GL and no widget.
+//
+// Showing timestep k replaces the values of the dataset's file channels with
+// those of k's data file (the grid is not read again), recomputes the derived
+// magnitude channels, gives the channels the range of the chosen range mode,
+// announces channelsReplaced() (the view rebuilds its textures from it) and
+// writes "- Timestep k shown (timesteps 0 to N)." to standard output. A file
+// that is missing, too short or unreadable gives "+ Error reading dat file:"
+// with its name on standard error and timestepFailed(); the dataset keeps the
+// timestep shown before. After each timestep shown the next one in the
+// direction of travel is read ahead on a worker thread.
+//
+// Range modes: ThisTimestep gives each channel the minimum and maximum of its
+// own values; AllTimesteps widens them to the range over every timestep of
+// the dataset, gathered once per dataset by a background scan started the
+// first time the mode is chosen. Until the scan is complete the channels keep
+// the range of their own values.
+class TimeSeries : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum RangeMode { ThisTimestep = 0, AllTimesteps = 1 };
+
+    explicit TimeSeries(QObject *parent = nullptr);
+    ~TimeSeries() override;
+
+    // Takes over a freshly loaded dataset (not owned), whose timestep 0 is
+    // shown; null detaches. Work in progress for the previous dataset is
+    // stopped and waited for first, and its results are dropped. The range
+    // mode stays; a scan for the new dataset starts when the mode is
+    // AllTimesteps.
+    void setDataset(Dataset *dataset);
+    Dataset *getDataset() const { return dataset; }
+
+    // Timesteps that can be shown: the header's count when above 1, 1 for a
+    // dataset declaring 0, 1 or a negative count, 0 without a dataset.
+    int timestepCount() const;
+    // True when there is more than one timestep to show.
+    bool hasTimesteps() const { return timestepCount() > 1; }
+    int currentTimestep() const { return current; }
+    RangeMode rangeMode() const { return mode; }
+    // True when the channels carry the range over all timesteps.
+    bool allTimestepRangeApplied() const;
+    const RangeScan &rangeScan() const { return scan; }
+    const TimestepLoader &loader() const { return timestepLoader; }
+
+public slots:
+    // Shows timestep k now (synchronously). Returns true when k is shown
+    // afterwards; false for a timestep outside 0 … timestepCount() - 1 or one
+    // whose file cannot be read. Showing the timestep already shown does nothing.
+    bool showTimestep(int timestep);
+    bool showNext();
+    bool showPrevious();
+    bool showFirst();
+    bool showLast();
+    void setRangeMode(int rangeMode);
+
+signals:
+    // The dataset's channel values or ranges changed; the view must rebuild.
+    void channelsReplaced();
+    void timestepShown(int timestep);
+    void timestepFailed(int timestep);
+    void rangeModeChanged(int rangeMode);
+    // The channels' ranges changed without a new timestep (mode or scan).
+    void rangesChanged();
+    // The dataset changed: count timesteps, timestep 0 shown.
+    void datasetChanged(int count);
+    void rangeScanProgressed(int done, int total);
+    void rangeScanFinished();
+
+private slots:
+    void rangeScanCompleted();
+
+private:
+    // Gives every channel the range of the mode from its own values.
+    void applyRanges();
+    // Widens the ranges to those over all timesteps, when they apply.
+    void widenToAllTimestepRanges();
+    void startRangeScanIfNeeded();
+    int prefetchTarget(int shownBefore) const;
+
+    Dataset *dataset = nullptr;         // not owned
+    TimestepLoader timestepLoader;
+    RangeScan scan;
+    int current = 0;
+    RangeMode mode = ThisTimestep;
+};
