@@ -26,21 +26,29 @@ const QCommandLineOption seedOption(QStringLiteral("seed"),
                    "for a placement that is the same on every run."), QStringLiteral("X,Y"));
 const QCommandLineOption legendOption(QStringLiteral("legend"),
     QStringLiteral("Show the colour legend in the view."));
+const QCommandLineOption timestepOption(QStringLiteral("timestep"),
+    QStringLiteral("Show timestep K (0 is the first) of the dataset."), QStringLiteral("K"));
+const QCommandLineOption allTimestepsOption(QStringLiteral("all-timesteps"),
+    QStringLiteral("Write a picture of every timestep to DIR/Ondrevo0000.png, Ondrevo0001.png, ... "
+                   "(DIR is created when missing) and end without waiting for input."),
+    QStringLiteral("DIR"));
 const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
 const QCommandLineOption overwriteOption(QStringLiteral("overwrite"),
-    QStringLiteral("Let --screenshot replace an existing file."));
+    QStringLiteral("Let --screenshot or --all-timesteps replace existing files."));
 
 void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file) when given; --screenshot writes a picture instead of staying open."));
+                       "file) when given; --screenshot writes a picture, --all-timesteps one of every "
+                       "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
-                       seedOption, legendOption, screenshotOption, overwriteOption});
+                       seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
+                       overwriteOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"), QStringLiteral("Grid file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
@@ -144,11 +152,25 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     if ((parser.isSet(dsepOption) || parser.isSet(seedOption)) && !parsed.evenStreamlines)
         return QStringLiteral("--dsep and --seed go with --streamlines even.");
     parsed.legend = parser.isSet(legendOption);
+    if (parser.isSet(timestepOption)) {
+        // Any whole number: whether the dataset has timestep K is known once it is open.
+        parsed.timestep = parser.value(timestepOption).toInt(&parsed.hasTimestep);
+        if (!parsed.hasTimestep)
+            return QStringLiteral("--timestep takes a whole number, not '%1'.").arg(parser.value(timestepOption));
+    }
     parsed.screenshot = parser.value(screenshotOption);
     if (parser.isSet(screenshotOption) && parsed.screenshot.isEmpty())
         return QStringLiteral("--screenshot needs a file name.");
+    parsed.allTimesteps = parser.value(allTimestepsOption);
+    if (parser.isSet(allTimestepsOption) && parsed.allTimesteps.isEmpty())
+        return QStringLiteral("--all-timesteps needs a folder.");
+    // One kind of picture per run; a film starts at timestep 0.
+    if (!parsed.allTimesteps.isEmpty() && !parsed.screenshot.isEmpty())
+        return QStringLiteral("--all-timesteps and --screenshot exclude each other.");
+    if (!parsed.allTimesteps.isEmpty() && parsed.hasTimestep)
+        return QStringLiteral("--all-timesteps and --timestep exclude each other.");
     parsed.overwrite = parser.isSet(overwriteOption);
     if (parsed.overwrite && !parsed.batch())
-        return QStringLiteral("--overwrite goes with --screenshot.");
+        return QStringLiteral("--overwrite goes with --screenshot or --all-timesteps.");
     return QString();
 }

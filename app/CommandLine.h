@@ -10,7 +10,8 @@ class QCommandLineParser;
 //   ondrevo [options] [FILE.gri]
 // Every option is applied after start-up as the window's own controls would
 // apply it; --screenshot turns the run into a batch run that writes one
-// picture and ends.
+// picture and ends, --all-timesteps into one that writes a picture of every
+// timestep.
 struct StartupOptions
 {
     QString dataset;            // grid file to open; empty for none
@@ -22,10 +23,13 @@ struct StartupOptions
     bool hasSeed = false;
     QPointF seed;               // first seed of the even placement, texel units
     bool legend = false;
+    bool hasTimestep = false;
+    int timestep = 0;           // timestep to show after the dataset opens
     QString screenshot;         // picture to write in a batch run; empty: interactive
-    bool overwrite = false;     // the screenshot may replace an existing file
+    QString allTimesteps;       // folder for a picture of every timestep; empty: none
+    bool overwrite = false;     // the pictures may replace existing files
 
-    bool batch() const { return !screenshot.isEmpty(); }
+    bool batch() const { return !screenshot.isEmpty() || !allTimesteps.isEmpty(); }
 };
 
 // Parses the program's arguments with QCommandLineParser. --help (-h) and

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "app/ChannelRangePanel.h"
+#include "app/TimeControls.h"
 #include "transfer/TransferFuncWidget.h"
 #include "view/ReadoutNumber.h"
 
@@ -24,6 +25,10 @@ void MainWindow::createReadouts()
     connect(transferFuncWidget, &TransferFuncWidget::pointerLeft, statusBar(), &QStatusBar::clearMessage);
     // After the view's own connection, so the view has switched textures first.
     connect(ChannelSelector, SIGNAL(currentIndexChanged(int)), this, SLOT(showChannelScale()));
+    // Every new timestep, range mode switch with its ranges applied and
+    // completed scan; the view has rebuilt by then. The legend follows by
+    // itself: the view redraws it when the range changes.
+    connect(time, &TimeControls::rangesChanged, this, &MainWindow::showChannelScale);
     connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
+#include "app/TimeControls.h"
 #include "transfer/TransferFuncWidget.h"
 
 namespace {
@@ -45,7 +47,9 @@ int StartupRun::runBatch()
     waitForWindow();
     if (!apply(true))
         return failed;
-    return writeScreenshot() ? 0 : failed;
+    if (!options.allTimesteps.isEmpty())
+        return writeAllTimesteps() ? 0 : failed;
+    return writePicture(options.screenshot) ? 0 : failed;
 }
 
 void StartupRun::waitForWindow()
@@ -78,6 +82,9 @@ bool StartupRun::apply(bool stopAtFailure)
     const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset);
     if (!step(hasDataset))
         return false;
+    // Before everything that is placed in the field, such as streamlines.
+    if (options.hasTimestep && !step(showTimestep()))
+        return false;
     if (!options.transferFunction.isEmpty() && !step(window.openTransferFunction(options.transferFunction)))
         return false;
     if (!options.channel.isEmpty() && !step(selectChannel()))
@@ -89,6 +96,21 @@ bool StartupRun::apply(bool stopAtFailure)
     if (options.evenStreamlines && !step(placeStreamlines()))
         return false;
     return allDone;
+}
+
+bool StartupRun::showTimestep()
+{
+    TimeControls *time = window.timeControls();
+    const int count = time->timestepCount();
+    const int timestep = options.timestep;
+    if (timestep >= 0 && timestep < count)
+        return time->showTimestep(timestep);   // a file that cannot be read prints its own line
+    std::cerr << "+ No timestep " << timestep << ": "
+              << (count == 0   ? std::string("no dataset is open.")
+                  : count == 1 ? std::string("this dataset has only timestep 0.")
+                               : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".")
+              << std::endl;
+    return false;
 }
 
 bool StartupRun::selectChannel()
@@ -136,9 +158,40 @@ bool StartupRun::placeStreamlines()
     return true;
 }
 
-bool StartupRun::writeScreenshot()
+bool StartupRun::writePicture(const QString &name)
 {
     FlowWidget *view = window.view();
     view->makeCurrent();
-    return view->saveScreenshot(QFile::encodeName(options.screenshot).toStdString(), options.overwrite);
+    return view->saveScreenshot(QFile::encodeName(name).toStdString(), options.overwrite);
+}
+
+bool StartupRun::writeAllTimesteps()
+{
+    TimeControls *time = window.timeControls();
+    const int count = time->timestepCount();
+    if (count == 0) {
+        std::cerr << "+ No timesteps to write: no dataset is open." << std::endl;
+        return false;
+    }
+    const QDir folder(options.allTimesteps);
+    QStringList names;
+    for (int timestep = 0; timestep < count; ++timestep)
+        names << folder.filePath(QStringLiteral("Ondrevo%1.png").arg(timestep, 4, 10, QLatin1Char('0')));
+    for (const QString &name : names) {
+        if (QFile::exists(name) && !options.overwrite) {
+            std::cerr << "+ Picture file exists: " << name.toStdString() << " (give --overwrite to replace it)"
+                      << std::endl;
+            return false;
+        }
+    }
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::cerr << "+ Cannot create the folder for the pictures: " << options.allTimesteps.toStdString()
+                  << std::endl;
+        return false;
+    }
+    // Streamlines and ranges follow each timestep as it is shown.
+    for (int timestep = 0; timestep < count; ++timestep)
+        if (!time->showTimestep(timestep) || !writePicture(names[timestep]))
+            return false;
+    return true;
 }

@@ -5,9 +5,9 @@
 class MainWindow;
 
 // Carries out the command line's options on a shown main window, in the
-// order a user would: open the dataset, load the transfer function, pick
-// the channel, glyphs, legend, streamlines; then, in a batch run, write the
-// screenshot. Everything goes through the window's own operations, so the
+// order a user would: open the dataset, show the timestep, load the transfer
+// function, pick the channel, glyphs, legend, streamlines; then, in a batch
+// run, write the screenshot or the picture of every timestep. Everything goes through the window's own operations, so the
 // console shows the same lines as the menus and buttons would print.
 //
 // The options are applied after the transfer-function editor has installed
@@ -22,8 +22,9 @@ public:
     // apply where they can.
     void startInteractive();
     // Batch use: waits for the window, applies the options and writes the
-    // screenshot without entering the event loop. Returns the exit status:
-    // 0 when the picture was written, 1 after the first step that failed.
+    // screenshot, or the picture of every timestep, without entering the
+    // event loop. Returns the exit status: 0 when every picture was written,
+    // 1 after the first step that failed.
     int runBatch();
 
     static constexpr int failed = 1;
@@ -31,9 +32,13 @@ public:
 private:
     // Every step prints why it failed; stopAtFailure ends at the first.
     bool apply(bool stopAtFailure);
+    bool showTimestep();
     bool selectChannel();
     bool placeStreamlines();
-    bool writeScreenshot();
+    bool writePicture(const QString &name);
+    // DIR/Ondrevo0000.png ... one per timestep, shown in turn; nothing is
+    // written when one of the names exists and --overwrite was not given.
+    bool writeAllTimesteps();
     void waitForWindow();
 
     MainWindow &window;

@@ -83,6 +83,7 @@ private slots:
     void screenshotShowsRequestedState();
     void seededPlacementIsReproducible();
     void interactiveUseStaysOpenAfterFailure();
+    void allTimestepsWritesEveryTimestep();
 
 private:
     QStringList expand(const QStringList &arguments) const;
@@ -91,6 +92,7 @@ private:
     QTemporaryDir folder;
     QString binDir;
     QString sample;         // a non-square sample: 384 x 192 nodes, two data channels
+    QString gyre;           // the time-periodic sample: 200 x 100 nodes, 50 timesteps
     QString out;            // where a run writes its picture
 };
 
@@ -101,6 +103,8 @@ void CommandLineTest::initTestCase()
     QVERIFY2(QFile::exists(QDir(binDir).filePath("ondrevo")), qPrintable(binDir));
     sample = QDir(fromEnv("ONDREVO_DAT_DIR")).filePath("double_gyre.gri");
     QVERIFY2(QFile::exists(sample), qPrintable(sample));
+    gyre = QDir(fromEnv("ONDREVO_DAT_DIR")).filePath("periodic_gyre.gri");
+    QVERIFY2(QFile::exists(gyre), qPrintable(gyre));
     QVERIFY(writeBytes(folder.filePath("red.xml"), uniformTransferFunction(255, 0, 0).toStdString()));
     QVERIFY(writeBytes(folder.filePath("broken.xml"), "<TransferFunction><ColorPoint>"));
     out = folder.filePath("out.png");
@@ -117,6 +121,7 @@ QStringList CommandLineTest::expand(const QStringList &arguments) const
     QStringList expanded;
     for (QString argument : arguments) {
         argument.replace("{sample}", sample);
+        argument.replace("{gyre}", gyre);
         argument.replace("{out}", out);
         argument.replace("{folder}", folder.path());
         argument.replace("{program}", QDir(binDir).filePath("ondrevo"));
@@ -174,7 +179,12 @@ void CommandLineTest::argumentLists_data()
         {"seed of one number", {"--streamlines", "even", "--seed", "12"},
          "+ --seed takes two numbers X,Y in texels, not '12'."},
         {"seed without streamlines", {"--seed", "1,2"}, "+ --dsep and --seed go with --streamlines even."},
-        {"overwrite without screenshot", {"--overwrite"}, "+ --overwrite goes with --screenshot."},
+        {"overwrite without screenshot", {"--overwrite"}, "+ --overwrite goes with --screenshot or --all-timesteps."},
+        {"timestep not a number", {"{gyre}", "--timestep", "2.5"}, "+ --timestep takes a whole number, not '2.5'."},
+        {"all timesteps and screenshot", {"{gyre}", "--all-timesteps", "{folder}", "--screenshot", "{out}"},
+         "+ --all-timesteps and --screenshot exclude each other."},
+        {"all timesteps and timestep", {"{gyre}", "--all-timesteps", "{folder}", "--timestep", "3"},
+         "+ --all-timesteps and --timestep exclude each other."},
         {"two datasets", {"a.gri", "b.gri"}, "+ Only one dataset can be opened, not 2: a.gri, b.gri."},
     };
     for (const auto &error : usageErrors)
@@ -192,6 +202,8 @@ void CommandLineTest::argumentLists_data()
                                                  "--seed", "40.5,20", "--legend", "--screenshot", "{out}",
                                                  "{sample}"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("timestep") << QStringList{"{gyre}", "--timestep", "49", "--screenshot", "{out}"} << 0
+        << QStringList{"- Timestep 49 shown (timesteps 0 to 49).", "- Screenshot saved."} << QStringList() << true;
     QTest::newRow("overwrite") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png", "--overwrite"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << false;
 
@@ -209,6 +221,21 @@ void CommandLineTest::argumentLists_data()
     QTest::newRow("seed outside the field")
         << QStringList{"{sample}", "--streamlines", "even", "--seed", "400,10", "--screenshot", "{out}"} << 1
         << QStringList() << QStringList{"+ Seed 400,10 lies outside the field of 384 x 192 texels."} << false;
+    QTest::newRow("timestep beyond the last")
+        << QStringList{"{gyre}", "--timestep", "50", "--streamlines", "even", "--screenshot", "{out}"} << 1
+        << QStringList() << QStringList{"+ No timestep 50: this dataset has timesteps 0 to 49."} << false;
+    QTest::newRow("timestep negative") << QStringList{"{gyre}", "--timestep", "-1", "--screenshot", "{out}"} << 1
+        << QStringList() << QStringList{"+ No timestep -1: this dataset has timesteps 0 to 49."} << false;
+    QTest::newRow("timestep of a dataset without timesteps")
+        << QStringList{"{sample}", "--timestep", "1", "--screenshot", "{out}"} << 1 << QStringList()
+        << QStringList{"+ No timestep 1: this dataset has only timestep 0."} << false;
+    QTest::newRow("timestep without dataset") << QStringList{"--timestep", "0", "--screenshot", "{out}"} << 1
+        << QStringList() << QStringList{"+ No timestep 0: no dataset is open."} << false;
+    QTest::newRow("all timesteps without dataset") << QStringList{"--all-timesteps", "{folder}/film"} << 1
+        << QStringList() << QStringList{"+ No timesteps to write: no dataset is open."} << false;
+    QTest::newRow("all timesteps into a file")
+        << QStringList{"{sample}", "--all-timesteps", "{folder}/existing.png"} << 1 << QStringList()
+        << QStringList{"+ Cannot create the folder for the pictures: {folder}/existing.png"} << false;
     QTest::newRow("screenshot file exists") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png"}
         << 1 << QStringList()
         << QStringList{"+ Screenshot file exists: {folder}/existing.png (give --overwrite to replace it)"}
@@ -336,6 +363,54 @@ void CommandLineTest::interactiveUseStaysOpenAfterFailure()
     QVERIFY(outText.contains("- Entering main loop ..."));
     process.kill();
     process.waitForFinished();
+}
+
+// A film of the time-periodic sample: one picture per timestep in a folder
+// created for it, evenly spaced streamlines placed again in every timestep,
+// and no picture written or replaced when one of the names is taken.
+void CommandLineTest::allTimestepsWritesEveryTimestep()
+{
+    const QString film = folder.filePath("film/frames");
+    const QStringList arguments{gyre, "--all-timesteps", film, "--glyphs", "off", "--transfer-function",
+                                folder.filePath("red.xml"), "--streamlines", "even", "--dsep", "8",
+                                "--seed", "100,50"};
+    auto frame = [&film](int timestep) {
+        return QDir(film).filePath(QString("Ondrevo%1.png").arg(timestep, 4, 10, QChar('0')));
+    };
+    auto frameNames = [&film]() { return QDir(film).entryList(QDir::Files, QDir::Name); };
+
+    Run result = run(arguments, 600000);
+    QVERIFY2(result.finished && result.status == 0, qPrintable(result.out.right(2000) + result.err));
+    QCOMPARE(frameNames().size(), 50);
+    QCOMPARE(frameNames().first(), QString("Ondrevo0000.png"));
+    QCOMPARE(frameNames().last(), QString("Ondrevo0049.png"));
+    QVERIFY(result.out.contains("- Timestep 49 shown (timesteps 0 to 49).\n"));
+    QCOMPARE(result.out.count("- Screenshot saved.\n"), 50);
+
+    // Frame k is the picture of timestep k, its streamlines placed in that field.
+    const QImage first(frame(0));
+    const QImage quarter(frame(12));
+    QCOMPARE(quarter.size(), QSize(640, 640));
+    QVERIFY(countPixels(first, first.rect(), isWhite) > 2000);
+    QVERIFY(first != quarter);
+    QFile::remove(out);
+    QCOMPARE(run(arguments.mid(3) + QStringList{gyre, "--timestep", "12", "--screenshot", out}).status, 0);
+    QVERIFY(QImage(out) == quarter);
+
+    // Every name is checked before anything is written.
+    for (int timestep = 0; timestep < 49; ++timestep)
+        QVERIFY(QFile::remove(frame(timestep)));
+    QVERIFY(writeBytes(frame(49), "kept"));
+    result = run(arguments);
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains("+ Picture file exists: " + frame(49) + " (give --overwrite to replace it)\n"),
+             qPrintable(result.err));
+    QCOMPARE(frameNames(), QStringList{"Ondrevo0049.png"});
+
+    result = run(arguments + QStringList{"--overwrite"}, 600000);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(frameNames().size(), 50);
+    QCOMPARE(QImage(frame(49)).size(), QSize(640, 640));
 }
 
 int runCommandLineTests(int argc, char **argv)

@@ -4,6 +4,8 @@
 #include "view/FlowWidget.h"
 
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
 #include "app/TimeControls.h"
 #include "app/TimeGroup.h"
@@ -87,6 +90,7 @@ private slots:
     void keysStepAndKeepSettings();
     void playbackStopsAtTheEndAndLoops();
     void rangeOverAllTimestepsKeepsColours();
+    void rangeLabelsFollowTimestepAndMode();
     void streamlinesFollowTheField();
     void unreadableTimestepKeepsThePicture();
     void newDatasetDuringPlayback();
@@ -333,6 +337,41 @@ void TestTimeControls::rangeOverAllTimestepsKeepsColours()
 
     group->colourRangeSelector->setCurrentIndex(0);
     QCOMPARE(constantTexel(), own0);
+}
+
+// The labels beside the editor and the editor's hover value show the range
+// the colours span: the timestep's own, or the one over all timesteps.
+void TestTimeControls::rangeLabelsFollowTimestepAndMode()
+{
+    MainWindow *w = newWindow(window);
+    open(w, series);
+    FlowWidget *view = viewOf(w);
+    ChannelRangePanel *panel = w->rangePanel();
+    TransferFuncWidget *editor = w->findChild<TransferFuncWidget *>();
+    auto hoverRightEdge = [w, editor]() {
+        QMouseEvent move(QEvent::MouseMove, QPointF(511, 0), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &move);
+        return w->statusBar()->currentMessage();
+    };
+    w->ChannelSelector->setCurrentIndex(1);   // Data 1 = i + t j: 0 ... 39 (1 + t)
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 0", "mid 19.5", "max 39"}));
+
+    ConsoleCapture quiet;
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 0", "mid 39", "max 78"}));
+    QCOMPARE(hoverRightEdge(), QString("Data 1 = 78   opacity = 1"));
+
+    w->timeControls()->group()->colourRangeSelector->setCurrentIndex(1);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->rangeTexts(), QStringList({"min 0", "mid 97.5", "max 195"}), 10000);
+    QCOMPARE(hoverRightEdge(), QString("Data 1 = 195   opacity = 1"));
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 0", "mid 97.5", "max 195"}));
+    QCOMPARE(view->shownChannelScale().maximum, 195.0f);
+
+    w->timeControls()->setRangeMode(TimeSeries::ThisTimestep);
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 0", "mid 19.5", "max 39"}));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 0", "mid 97.5", "max 195"}));
 }
 
 void TestTimeControls::streamlinesFollowTheField()
