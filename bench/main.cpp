@@ -22,6 +22,7 @@
 #include "bench/BenchSummary.h"
 #include "bench/BenchTable.h"
 #include "bench/FieldBenchmark.h"
+#include "bench/IdleCost.h"
 #include "bench/QuietStdout.h"
 
 namespace {
@@ -125,6 +126,8 @@ int main(int argc, char **argv)
     printMachine(view);
 
     BenchTable table;
+    std::cout << "- Measuring the idle view without a dataset ..." << std::endl;
+    table.add(IdleCost::measure(view, IdleCost::spanSeconds).figure(FieldBenchmark::idleWithoutDataset, 0));
     {
         FieldBenchmark benchmark(options, view, table);
         for (size_t k = 0; k < options.sizes.size(); ++k) {
