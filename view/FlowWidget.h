@@ -10,6 +10,8 @@
 
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
+#include "view/FrameCache.h"
+#include "view/Stopwatch.h"
 
 class Dataset;
 class Exception;
@@ -68,9 +70,18 @@ public:
     const float *getVectorTexels() const { return vectorTexels; }
     const QList<float *> &getDataTexels() const { return dataTexels; }
     const SeededStreamlines &seededStreamlines() const { return seeded; }
-    SeededStreamlines &seededStreamlines() { return seeded; }
     const EvenStreamlines &evenStreamlines() const { return even; }
-    EvenStreamlines &evenStreamlines() { return even; }
+    // Write access to the lines counts as a change of them.
+    SeededStreamlines &seededStreamlines()
+    {
+        pictureChanged();
+        return seeded;
+    }
+    EvenStreamlines &evenStreamlines()
+    {
+        pictureChanged();
+        return even;
+    }
 
 public slots:
     void IdleFunc();
@@ -104,7 +115,9 @@ protected:
 
 private:
     // Every change of what a frame shows (settings, dataset, channels,
-    // transfer function, streamlines, zoom, mirroring, size) calls this.
+    // transfer function, streamlines, zoom, mirroring, size) calls this: the
+    // stored picture is discarded, and the next timer tick draws a frame with
+    // every pass.
     void pictureChanged();
     void setupProjection(int width, int height);
     // Re-runs the projection set-up with the current size, outside resizeGL.
@@ -123,7 +136,13 @@ private:
     void listDataChannels();
     void buildDataTexture(int entry, const FieldTexels &field);
     void drawFieldQuad();
-    // Passes of paintGL (view/FlowWidgetFrame.cpp).
+    // Draws every pass into the back buffer and stores the picture when it is
+    // complete (view/FlowWidgetFrame.cpp).
+    void drawPicture();
+    // Writes the frame-rate line: the rate of the timer's ticks and of the
+    // frames drawn in between, from the time since the last line.
+    void reportFrameRate();
+    // Passes of drawPicture.
     void drawColorCodingPass();
     void drawGlyphPass();
     void drawSeededStreamlines();
@@ -164,6 +183,11 @@ private:
     ShaderProgram *colorCodingProgram = nullptr;
     GLuint transferTexture = 0;
     bool glReady = false;                       // GL set-up completed (GLEW, DevIL, arrow, shaders)
+    bool keepPictures = false;                  // GL set-up completed and the context can keep a picture
+    FrameCache frameCache;                      // the last complete picture, while nothing changed
+    bool pictureIncomplete = false;             // a pass of the frame being drawn failed
+    bool shownFrameCurrent = false;             // the last frame painted shows the view as it is
+    Stopwatch frameStopwatch;                   // since the last frame-rate line
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates

@@ -79,12 +79,14 @@ void FlowWidget::seedStreamline(float x, float y)
 {
     makeCurrent();
     seeded.seedStreamline(x, y);
+    pictureChanged();
 }
 
 void FlowWidget::clearStreamlines()
 {
     seeded.clear();
     even.clear();
+    pictureChanged();
 }
 
 void FlowWidget::setEulerRendering()
@@ -131,7 +133,10 @@ void FlowWidget::calculateStreamlines()
 {
     if (!hasDataset() || vectorTexels == nullptr)
         return;
-    if (!even.prepare(fieldWidth, fieldHeight)) {
+    const bool placeable = even.prepare(fieldWidth, fieldHeight);
+    // prepare has removed the lines; the warning's own event loop shows frames.
+    pictureChanged();
+    if (!placeable) {
         QMessageBox::warning(this, tr("Step Size too small!"),
                              tr("If Step Size is smaller than DSep*DTest no Streamlines will be generated!"),
                              QMessageBox::Ok, QMessageBox::NoButton);
@@ -142,4 +147,5 @@ void FlowWidget::calculateStreamlines()
     const qint64 r2 = drawSeedCoordinate();
     const QPointF firstSeed(double(r2 * fieldWidth / 32767), double(r1 * fieldHeight / 32767));
     even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+    pictureChanged();
 }
