@@ -4,6 +4,7 @@
 int runFieldTexelsTests(int argc, char **argv);
 int runFlowWidgetTexturesTests(int argc, char **argv);
 int runFlowWidgetFrameTests(int argc, char **argv);
+int runFrameCacheTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     failures += runFieldTexelsTests(argc, argv);
     failures += runFlowWidgetTexturesTests(argc, argv);
     failures += runFlowWidgetFrameTests(argc, argv);
+    failures += runFrameCacheTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
