@@ -126,7 +126,7 @@ void FlowWidget::initializeGL()
     loadArrowTexture();
     buildShaderPrograms();
     glReady = true;
-    keepPictures = FrameCache::supported();
+    keepPictures = doubleBuffer() && FrameCache::supported();
     frameStopwatch.restart();
 }
 

@@ -31,6 +31,12 @@ class ShaderProgram;
 // keys, screenshots) and view/FlowWidgetStreamlines.cpp (clicked and evenly
 // spaced streamlines; their logic lives in streamlines/SeededStreamlines and
 // streamlines/EvenStreamlines, which need no GL and nothing of the view).
+//
+// Frames: a 10 ms timer calls IdleFunc, which draws a frame only when the
+// view's picture changed since the last one (every change calls
+// pictureChanged); otherwise the window keeps showing the last frame. The
+// last complete picture is kept in a FrameCache, so a repaint the window
+// system asks for copies it instead of drawing every pass again.
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT

@@ -2,10 +2,9 @@
 
 namespace {
 
-// Binds framebuffer for drawing and the window's back buffer for reading, or
-// the other way round, runs a blit of width x height pixels between them and
-// leaves the window framebuffer bound for both, with the read buffer as it
-// was.
+// Copies width x height pixels from framebuffer source to framebuffer
+// destination, 0 standing for the window's back buffer; leaves the window's
+// framebuffer bound, with its read buffer as it was.
 void blit(GLuint source, GLuint destination, int width, int height)
 {
     GLint readBuffer = GL_BACK;
