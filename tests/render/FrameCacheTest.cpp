@@ -1,17 +1,21 @@
 // The view's frames while nothing changes and after a change: a tick of the
 // repaint timer in which nothing changed draws nothing, a repaint restores the
-// stored picture, and every change of what the view shows brings a new frame
-// that equals the one a fresh view draws in the same state.
+// stored picture, every change of what the view shows brings a new frame that
+// equals the one a fresh view draws in the same state, and the window on
+// screen shows the picture throughout.
 #include "RenderFixtures.h"
 
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <utility>
 
@@ -22,6 +26,39 @@ namespace {
 // Cleared into the back buffer before a tick: where it is still found
 // afterwards, the tick drew nothing.
 const QColor marker(255, 0, 255);
+
+// Loads the sample name.gri of the build's sample folder into view; the
+// dataset joins samples, which must outlive the view.
+bool showSample(FlowWidget &view, const QString &name, std::vector<std::unique_ptr<Dataset>> &samples)
+{
+    const QString folder = qEnvironmentVariable("ONDREVO_DAT_DIR");
+    std::unique_ptr<Dataset> dataset(new Dataset);
+    ConsoleCapture quiet;
+    if (folder.isEmpty() || !dataset->load(QDir(folder).filePath(name + ".gri").toStdString(), false))
+        return false;
+    view.makeCurrent();
+    if (!view.loadData(dataset.get()))
+        return false;
+    samples.push_back(std::move(dataset));
+    return true;
+}
+
+// What the X server shows in the view's window, rows bottom-up as in a Frame.
+Frame grabWindow(FlowWidget &view)
+{
+    const QImage image = view.windowHandle()->screen()->grabWindow(view.winId()).toImage();
+    Frame frame;
+    frame.width = image.width();
+    frame.height = image.height();
+    frame.rgba.reserve(size_t(frame.width) * size_t(frame.height) * 4);
+    for (int y = frame.height - 1; y >= 0; --y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            frame.rgba.insert(frame.rgba.end(), {uchar(qRed(pixel)), uchar(qGreen(pixel)), uchar(qBlue(pixel)), 255});
+        }
+    }
+    return frame;
+}
 
 // A shown view of a sample dataset whose repaint timer is stopped, so that
 // the test alone decides when a tick comes.
@@ -37,20 +74,7 @@ public:
     FlowWidget &view() { return shown.view(); }
     ShownView &window() { return shown; }
 
-    // The sample name.gri of the build's sample folder, loaded and handed to the view.
-    bool loadSample(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ONDREVO_DAT_DIR");
-        std::unique_ptr<Dataset> dataset(new Dataset);
-        ConsoleCapture quiet;
-        if (folder.isEmpty() || !dataset->load(QDir(folder).filePath(name + ".gri").toStdString(), false))
-            return false;
-        view().makeCurrent();
-        if (!view().loadData(dataset.get()))
-            return false;
-        samples.push_back(std::move(dataset));
-        return true;
-    }
+    bool loadSample(const QString &name) { return showSample(view(), name, samples); }
 
     // The flow past a cylinder (256 x 192 nodes) through the ramp table, with
     // glyphs and one RK2 streamline clicked upstream of the cylinder.
@@ -204,6 +228,7 @@ private slots:
     void tickAfterChangeDrawsNewPicture();
     void stillPictureIsNotDrawnAgain();
     void screenshotDrawsEveryPass();
+    void windowShowsPictureWhileIdle();
 };
 
 void FrameCacheTest::tickAfterChangeDrawsNewPicture_data()
@@ -308,6 +333,48 @@ void FrameCacheTest::screenshotDrawsEveryPass()
         }
     }
     QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels of the screenshot differ").arg(wrong)));
+}
+
+void FrameCacheTest::windowShowsPictureWhileIdle()
+{
+    // The pictures before and after the change, from a view that is gone
+    // before the tested one is shown: no other window may cover it.
+    Frame expected;
+    Frame changed;
+    {
+        Scene reference;
+        QVERIFY(reference.loadSample(QStringLiteral("cylinder")));
+        reference.window().uploadRampTable();
+        expected = reference.window().render();
+        reference.view().setCurrentChannelTexture(1);
+        changed = reference.window().render();
+    }
+    QVERIFY(differingPixels(changed, expected) > 0);
+
+    // The view as the program shows it: its own timer, buffer swaps, and the
+    // window's content read from the X server.
+    std::vector<std::unique_ptr<Dataset>> samples;
+    FlowWidget view;
+    view.resize(640, 640);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(showSample(view, QStringLiteral("cylinder"), samples));
+    const std::vector<float> table = rampTransferTable();
+    view.makeCurrent();
+    view.loadTransferTexture(table.data());
+    QTRY_COMPARE(differingPixels(grabWindow(view), expected), 0);
+
+    // Ticks with nothing to draw leave the picture on screen.
+    QSignalSpy ticks(view.findChild<QTimer *>(), &QTimer::timeout);
+    QTRY_VERIFY(ticks.count() >= 20);
+    QCOMPARE(differingPixels(grabWindow(view), expected), 0);
+
+    // A change reaches the screen with the timer's next ticks.
+    view.setCurrentChannelTexture(1);
+    QTRY_COMPARE(differingPixels(grabWindow(view), changed), 0);
+    ticks.clear();
+    QTRY_VERIFY(ticks.count() >= 20);
+    QCOMPARE(differingPixels(grabWindow(view), changed), 0);
 }
 
 int runFrameCacheTests(int argc, char **argv)
