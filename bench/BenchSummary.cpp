@@ -12,6 +12,7 @@ const double scalingAim = 2.0;
 const double openingAimMillis = 1000.0;
 const double yardstickAim = 3.0;
 const int openingSize = 1024;
+const double idleAimPercent = 5.0;
 
 const char *verdict(bool met)
 {
@@ -28,6 +29,33 @@ void printScaling(const BenchTable &table, const std::string &name, int smallest
     std::fprintf(out, "  %-34s %9.2f -> %9.2f %-9s  x %.2f  %-6s (wall x %.2f)\n", name.c_str(), small->cpuCost(),
                  large->cpuCost(), large->costUnit.c_str(), ratio, verdict(ratio <= scalingAim),
                  large->cost() / small->cost());
+}
+
+void printIdle(const BenchFigure &idle, const char *label, bool judged, std::FILE *out)
+{
+    std::fprintf(out, "  %-28s %6.1f %% of a core over %.1f s  %s\n", label, idle.cpuCost(), idle.wallMillis / 1000.0,
+                 judged ? verdict(idle.cpuCost() <= idleAimPercent) : "");
+}
+
+void printIdleFigures(const BenchTable &table, const std::vector<int> &sizes, std::FILE *out)
+{
+    const BenchFigure *empty = table.find(FieldBenchmark::idleWithoutDataset, 0);
+    bool any = empty != nullptr;
+    for (int size : sizes)
+        any = any || table.find(FieldBenchmark::idleWithDataset, size) != nullptr;
+    if (!any)
+        return;
+    std::fprintf(out, "\nCPU time of the idle view, whole process (aim with a dataset shown: at most %.0f %% of a core):\n",
+                 idleAimPercent);
+    if (empty != nullptr)
+        printIdle(*empty, "no dataset", false, out);
+    for (int size : sizes) {
+        const std::string label = std::to_string(size) + "x" + std::to_string(size) + " shown";
+        if (const BenchFigure *idle = table.find(FieldBenchmark::idleWithDataset, size))
+            printIdle(*idle, label.c_str(), true, out);
+        if (const BenchFigure *idle = table.find(FieldBenchmark::idleDensestLattice, size))
+            printIdle(*idle, (label + ", spacing 0.001").c_str(), true, out);
+    }
 }
 
 } // namespace
@@ -52,6 +80,7 @@ void BenchSummary::print(const BenchTable &table, const std::vector<int> &sizes,
                      openingSize, openingSize, opening->wallMillis, openingAimMillis,
                      verdict(opening->wallMillis < openingAimMillis));
     }
+    printIdleFigures(table, sizes, out);
     std::fprintf(out, "\nCPU time of the texels of one data channel over the bilinear yardstick (aim: at most x %.0f):\n",
                  yardstickAim);
     for (int size : sizes) {

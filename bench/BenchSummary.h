@@ -12,7 +12,9 @@ class BenchTable;
 //   smallest (aim: at most 2);
 // - opening a 1024 x 1024 field, load and loadData (aim: well under a second);
 // - the texel computation of one channel over the bilinear yardstick (aim: at
-//   most 3).
+//   most 3);
+// - the CPU time of the idle view with a dataset shown (aim: at most 5 % of a
+//   core), and without one.
 // Costs and ratios of single-threaded work are judged on the measuring
 // thread's CPU time, which other programs on a shared machine disturb far
 // less than the wall-clock time shown beside it; the opening, which waits for

@@ -14,13 +14,19 @@ double perUnit(double millis, double units, const std::string &unit)
 
 } // namespace
 
+const char *const BenchFigure::percentOfCore = "% core";
+
 double BenchFigure::cost() const
 {
+    if (costUnit == percentOfCore)
+        return cpuCost();
     return perUnit(wallMillis, units, costUnit);
 }
 
 double BenchFigure::cpuCost() const
 {
+    if (costUnit == percentOfCore)
+        return wallMillis > 0.0 ? 100.0 * cpuMillis / wallMillis : 0.0;
     return perUnit(cpuMillis, units, costUnit);
 }
 
@@ -51,7 +57,9 @@ void BenchTable::print(std::FILE *out) const
         for (const BenchFigure &figure : figures) {
             if (figure.name != name)
                 continue;
-            const std::string nodes = std::to_string(figure.size) + "x" + std::to_string(figure.size);
+            const std::string nodes = figure.size > 0
+                ? std::to_string(figure.size) + "x" + std::to_string(figure.size)
+                : std::string("-");
             std::fprintf(out, "%-34s %11s %10.3f %10.3f %11.2f %-9s %9.1f  %s\n", figure.name.c_str(), nodes.c_str(),
                          figure.wallMillis, figure.cpuMillis, figure.cost(), figure.costUnit.c_str(), figure.peakMiB,
                          figure.note.c_str());

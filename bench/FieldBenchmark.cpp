@@ -4,12 +4,15 @@
 
 #include "view/FlowWidget.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <cstdio>
 #include <iostream>
 
 #include "bench/BenchOptions.h"
 #include "bench/BenchTable.h"
 #include "bench/BilinearYardstick.h"
+#include "bench/IdleCost.h"
 #include "bench/LineDump.h"
 #include "bench/PeakMemory.h"
 #include "bench/QuietStdout.h"
@@ -30,6 +33,10 @@ const char *const FieldBenchmark::loadData = "loadData";
 const char *const FieldBenchmark::opening = "open: load + loadData";
 const char *const FieldBenchmark::defaultFrame = "frame 640x640, default settings";
 const char *const FieldBenchmark::denseGlyphFrame = "frame 640x640, glyph spacing 0.01";
+const char *const FieldBenchmark::idleWithoutDataset = "idle, no dataset";
+const char *const FieldBenchmark::idleWithDataset = "idle, dataset shown";
+const char *const FieldBenchmark::idleDensestLattice = "idle, glyph spacing 0.001";
+const char *const FieldBenchmark::mirrorDensestLattice = "mirror key, glyph spacing 0.001";
 const char *const FieldBenchmark::eulerTrace = "seeded trace, Euler";
 const char *const FieldBenchmark::rk2Trace = "seeded trace, RK2";
 
@@ -41,6 +48,8 @@ const float traceStep = 0.01f;
 const int seedsPerSide = 4;
 // The transfer table of the frames: 512 entries, a ramp from blue to red.
 const int transferEntries = 512;
+// The finest glyph spacing of the control panel's slider, 1 / 1000 view units.
+const int densestSpacingValue = 1;
 
 std::unique_ptr<Dataset> loadQuietly(const std::string &gridPath)
 {
@@ -109,6 +118,11 @@ bool FieldBenchmark::run(int fieldSize, const std::string &fieldGridPath, bool d
     measureUpload();
     measureLoadData();
     measureFrames();
+    measureIdle();
+    if (!densestLatticeMeasured) {
+        measureDensestLattice();
+        densestLatticeMeasured = true;
+    }
     measureSeededTraces(*dataset);
     measureEvenPlacement(dumpLines);
     discardQuietly(dataset);
@@ -323,9 +337,11 @@ void FieldBenchmark::measureFrames()
 
 void FieldBenchmark::measureFrame(const char *name, int glyphSpacingValue)
 {
-    view.setGlyphSpacing(glyphSpacingValue);
+    // Setting the spacing again tells the view its picture changed, so every
+    // run draws the whole frame.
     auto drawFrame = [&] {
         QuietStdout quiet;
+        view.setGlyphSpacing(glyphSpacingValue);
         view.updateGL();
         finishGL(view);
     };
@@ -335,6 +351,44 @@ void FieldBenchmark::measureFrame(const char *name, int glyphSpacingValue)
     const int perSide = int(1.0f / view.getGlyphSpacing() + 0.5f);
     record(name, times, 0.0, "frames/s", PeakMemory::peakMiB(),
            "about " + std::to_string(perSide * perSide) + " glyphs");
+}
+
+void FieldBenchmark::measureIdle()
+{
+    PeakMemory::reset();
+    const IdleSpan span = IdleCost::measure(view, IdleCost::spanSeconds);
+    BenchFigure figure = span.figure(idleWithDataset, size);
+    figure.peakMiB = PeakMemory::peakMiB();
+    table.add(figure);
+}
+
+// What an interaction costs where a frame is slowest: a mirror key changes
+// the picture, so the view draws it anew; pressed twice it leaves the view as
+// it was. Then the view is left idle there.
+void FieldBenchmark::measureDensestLattice()
+{
+    view.setGlyphSpacing(densestSpacingValue);
+    RunTimes times;
+    PeakMemory::reset();
+    for (int press = 0; press < 2; ++press) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        StopClock clock;
+        {
+            QuietStdout quiet;
+            QCoreApplication::sendEvent(&view, &key);
+            view.updateGL();
+            finishGL(view);
+        }
+        clock.stop(times);
+    }
+    const int perSide = int(1.0f / view.getGlyphSpacing() + 0.5f);
+    record(mirrorDensestLattice, times, 0.0, "frames/s", PeakMemory::peakMiB(),
+           "key to new frame, about " + std::to_string(perSide * perSide) + " glyphs");
+    const IdleSpan span = IdleCost::measure(view, IdleCost::spanSeconds);
+    BenchFigure figure = span.figure(idleDensestLattice, size);
+    figure.peakMiB = PeakMemory::peakMiB();
+    table.add(figure);
+    view.setGlyphSpacing(100);
 }
 
 void FieldBenchmark::measureSeededTraces(const Dataset &dataset)

@@ -18,6 +18,9 @@ class FlowWidget;
 //   whole and the opening of the dataset (load + loadData);
 // - the texel computation of one channel next to the bilinear yardstick;
 // - one 640 x 640 frame at default settings and at glyph spacing 0.01;
+// - the view left idle with the field shown (IdleCost), at default settings
+//   and, on the first field only, at the densest glyph lattice (spacing
+//   0.001), where also a mirror key's new frame is timed;
 // - a seeded trace from 16 fixed seeds per integrator (step 0.01);
 // - the evenly spaced placement from the field's centre at each DSep.
 // Each figure is run options.reps times, short ones more often (see
@@ -51,6 +54,10 @@ public:
     static const char *const opening;
     static const char *const defaultFrame;
     static const char *const denseGlyphFrame;
+    static const char *const idleWithoutDataset;
+    static const char *const idleWithDataset;
+    static const char *const idleDensestLattice;
+    static const char *const mirrorDensestLattice;
     static const char *const eulerTrace;
     static const char *const rk2Trace;
     // "even placement, DSep d".
@@ -72,6 +79,8 @@ private:
     void measureLoadData();
     void measureFrames();
     void measureFrame(const char *name, int glyphSpacingValue);
+    void measureIdle();
+    void measureDensestLattice();
     void measureSeededTraces(const Dataset &dataset);
     void measureEvenPlacement(bool dumpLines);
     // Slots of the textures' channels: velocity magnitude, then the data channels.
@@ -88,4 +97,5 @@ private:
     std::vector<float> vectorTexels;        // last vector texels computed, 3 floats per texel
     std::vector<std::vector<float>> dataTexels;    // last data texels, one array per texture
     std::unique_ptr<Dataset> shownDataset;  // the dataset the view shows
+    bool densestLatticeMeasured = false;    // its figures are taken once, on the first field
 };

@@ -63,3 +63,10 @@ double RepeatedTiming::threadCpuMillis()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
     return double(time.tv_sec) * 1.0e3 + double(time.tv_nsec) * 1.0e-6;
 }
+
+double RepeatedTiming::processCpuMillis()
+{
+    timespec time {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1.0e3 + double(time.tv_nsec) * 1.0e-6;
+}

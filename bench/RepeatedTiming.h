@@ -35,4 +35,6 @@ public:
     static double nowMillis();
     // CPU time of the calling thread, in milliseconds.
     static double threadCpuMillis();
+    // CPU time of every thread of the process, in milliseconds.
+    static double processCpuMillis();
 };

@@ -23,6 +23,7 @@
 #include "bench/BenchTable.h"
 #include "bench/FieldBenchmark.h"
 #include "bench/PlaybackBenchmark.h"
+#include "bench/IdleCost.h"
 #include "bench/QuietStdout.h"
 #include "common/NumericLocale.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char **argv)
     printMachine(view);
 
     BenchTable table;
+    std::cout << "- Measuring the idle view without a dataset ..." << std::endl;
+    table.add(IdleCost::measure(view, IdleCost::spanSeconds).figure(FieldBenchmark::idleWithoutDataset, 0));
     {
         FieldBenchmark benchmark(options, view, table);
         PlaybackBenchmark playback(options, view, table);

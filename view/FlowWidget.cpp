@@ -59,48 +59,63 @@ QSize FlowWidget::minimumSizeHint() const
 
 void FlowWidget::IdleFunc()
 {
+    // The window keeps showing the last frame painted; while that is still
+    // the view's picture a tick has nothing to draw. When the window system
+    // asks for a repaint (an exposed window), paintGL restores the stored
+    // picture instead of drawing it again.
+    if (shownFrameCurrent) {
+        reportFrameRate();
+        return;
+    }
     updateGL();
 }
 
 void FlowWidget::pictureChanged()
 {
-    // Every timer tick draws the whole frame afresh, so a change needs no
-    // bookkeeping yet.
+    frameCache.discard();
+    shownFrameCurrent = false;
 }
 
 void FlowWidget::setGlyphSpacing(int val)
 {
     glyphSpacing = float(val / 1000.0);
+    pictureChanged();
 }
 
 void FlowWidget::setGlyphSize(int val)
 {
     glyphSize = val;
+    pictureChanged();
 }
 
 void FlowWidget::setGlyphAlpha(int val)
 {
     glyphAlpha = float(val / 100.0);
+    pictureChanged();
 }
 
 void FlowWidget::setGlyphActive(int val)
 {
     showGlyphs = isChecked(val);
+    pictureChanged();
 }
 
 void FlowWidget::setDataChannelActive(int val)
 {
     showDataChannel = isChecked(val);
+    pictureChanged();
 }
 
 void FlowWidget::setGlyphColorCoding(int val)
 {
     glyphColorCoding = isChecked(val);
+    pictureChanged();
 }
 
 void FlowWidget::setGlyphScaling(int val)
 {
     glyphScaling = isChecked(val);
+    pictureChanged();
 }
 
 void FlowWidget::initializeGL()
@@ -112,6 +127,8 @@ void FlowWidget::initializeGL()
     loadArrowTexture();
     buildShaderPrograms();
     glReady = true;
+    keepPictures = doubleBuffer() && FrameCache::supported();
+    frameStopwatch.restart();
 }
 
 void FlowWidget::setupInitialGLState()
@@ -200,6 +217,7 @@ void FlowWidget::buildShaderPrograms()
 void FlowWidget::resizeGL(int width, int height)
 {
     setupProjection(width, height);
+    pictureChanged();
 }
 
 void FlowWidget::setupProjection(int width, int height)

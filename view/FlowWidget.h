@@ -16,6 +16,8 @@
 #include "streamlines/SeededStreamlines.h"
 #include "view/ChannelScale.h"
 #include "view/StreamlineArrays.h"
+#include "view/FrameCache.h"
+#include "view/Stopwatch.h"
 
 class Dataset;
 class Exception;
@@ -41,6 +43,12 @@ class ShaderProgram;
 // view/FieldProbe), view/FlowWidgetLegend.cpp (the colour legend over the
 // frame; its picture is view/ColourLegend) and view/FlowWidgetTime.cpp (new
 // channel values of the same dataset).
+//
+// Frames: a 10 ms timer calls IdleFunc, which draws a frame only when the
+// view's picture changed since the last one (every change calls
+// pictureChanged); otherwise the window keeps showing the last frame. The
+// last complete picture is kept in a FrameCache, so a repaint the window
+// system asks for copies it instead of drawing every pass again.
 class FlowWidget : public QGLWidget
 {
     Q_OBJECT
@@ -96,9 +104,18 @@ public:
     const float *getVectorTexels() const { return vectorTexels; }
     const QList<float *> &getDataTexels() const { return dataTexels; }
     const SeededStreamlines &seededStreamlines() const { return seeded; }
-    SeededStreamlines &seededStreamlines() { return seeded; }
     const EvenStreamlines &evenStreamlines() const { return even; }
-    EvenStreamlines &evenStreamlines() { return even; }
+    // Write access to the lines counts as a change of them.
+    SeededStreamlines &seededStreamlines()
+    {
+        pictureChanged();
+        return seeded;
+    }
+    EvenStreamlines &evenStreamlines()
+    {
+        pictureChanged();
+        return even;
+    }
 
 signals:
     // The read-out under the cursor as it moves over the view; empty when
@@ -155,7 +172,9 @@ protected:
 
 private:
     // Every change of what a frame shows (settings, dataset, channels,
-    // transfer function, streamlines, zoom, mirroring, size) calls this.
+    // transfer function, streamlines, zoom, mirroring, size) calls this: the
+    // stored picture is discarded, and the next timer tick draws a frame with
+    // every pass.
     void pictureChanged();
     void setupProjection(int width, int height);
     // Re-runs the projection set-up with the current size, outside resizeGL.
@@ -174,7 +193,13 @@ private:
     void listDataChannels();
     void buildDataTexture(int entry, const FieldTexels &field);
     void drawFieldQuad();
-    // Passes of paintGL (view/FlowWidgetFrame.cpp).
+    // Draws every pass into the back buffer and stores the picture when it is
+    // complete (view/FlowWidgetFrame.cpp).
+    void drawPicture();
+    // Writes the frame-rate line: the rate of the timer's ticks and of the
+    // frames drawn in between, from the time since the last line.
+    void reportFrameRate();
+    // Passes of drawPicture.
     void drawColorCodingPass();
     void drawGlyphPass();
     void drawSeededStreamlines();
@@ -229,6 +254,11 @@ private:
     ShaderProgram *colorCodingProgram = nullptr;
     GLuint transferTexture = 0;
     bool glReady = false;                       // GL set-up completed (GLEW, DevIL, arrow, shaders)
+    bool keepPictures = false;                  // GL set-up completed and the context can keep a picture
+    FrameCache frameCache;                      // the last complete picture, while nothing changed
+    bool pictureIncomplete = false;             // a pass of the frame being drawn failed
+    bool shownFrameCurrent = false;             // the last frame painted shows the view as it is
+    Stopwatch frameStopwatch;                   // since the last frame-rate line
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
 
     bool legendVisible = false;

@@ -1,5 +1,6 @@
 // Drawing of one frame: the colour-coded channel, the arrow glyphs, the
-// seeded and the evenly spaced streamlines, then the frame-rate line.
+// seeded and the evenly spaced streamlines, then the frame-rate line. While
+// nothing changed, a frame restores the picture the last one stored.
 #include "view/FlowWidget.h"
 
 #include <cstdio>
@@ -7,7 +8,6 @@
 
 #include "shaders/Exception.h"
 #include "shaders/ShaderProgram.h"
-#include "view/Stopwatch.h"
 
 namespace {
 
@@ -61,21 +61,23 @@ GLuint shownTexture(GLuint texture)
     return texture == GLuint(-1) ? 0 : texture;
 }
 
-void printFrameRate(Stopwatch &stopwatch)
-{
-    const double elapsed = stopwatch.elapsed();
-    const double rate = elapsed > 0.0 ? 1.0 / elapsed : 0.0;
-    stopwatch.restart();
-    std::printf("- %06.2f frames/second \r", rate);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 void FlowWidget::paintGL()
 {
-    static Stopwatch frameStopwatch;
+    if (keepPictures && frameCache.holds(width(), height()))
+        frameCache.restore();
+    else
+        drawPicture();
+    // Whatever is drawn over every frame without being part of the stored
+    // picture goes here, over the restored or the new picture.
+    shownFrameCurrent = !pictureIncomplete;
+    reportFrameRate();
+}
 
+void FlowWidget::drawPicture()
+{
+    pictureIncomplete = false;
     refreshStreamlineArrays();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();
@@ -114,7 +116,18 @@ void FlowWidget::paintGL()
     glPopMatrix();
     drawLegend();
 
-    printFrameRate(frameStopwatch);
+    // A frame with a failed pass is not the picture: the next one tries again.
+    if (keepPictures && !pictureIncomplete)
+        frameCache.store(width(), height());
+}
+
+void FlowWidget::reportFrameRate()
+{
+    const double elapsed = frameStopwatch.elapsed();
+    const double rate = elapsed > 0.0 ? 1.0 / elapsed : 0.0;
+    frameStopwatch.restart();
+    std::printf("- %06.2f frames/second \r", rate);
+    std::fflush(stdout);
 }
 
 void FlowWidget::drawColorCodingPass()
@@ -205,6 +218,7 @@ void FlowWidget::drawEvenStreamlines()
 
 void FlowWidget::recoverFromDrawingError(const Exception &exception)
 {
+    pictureIncomplete = true;
     // At 100 frames a second a lasting failure would flood the console.
     const QString message = QString::fromStdString(exception.message());
     if (!reportedDrawingErrors.contains(message)) {

@@ -60,6 +60,7 @@ void FlowWidget::wheelEvent(QWheelEvent *event)
     else
         zoom = zoom - zoom * zoomStep;
     refreshProjection();
+    pictureChanged();
 }
 
 void FlowWidget::keyPressEvent(QKeyEvent *event)
@@ -68,10 +69,12 @@ void FlowWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_X:
         mirrorX = !mirrorX;
         refreshProjection();
+        pictureChanged();
         break;
     case Qt::Key_Y:
         mirrorY = !mirrorY;
         refreshProjection();
+        pictureChanged();
         break;
     case Qt::Key_Right:
         emit nextTimestepRequested();
@@ -140,10 +143,16 @@ bool FlowWidget::writeScreenshot(const std::string &name)
     // The front buffer cannot be relied on for the picture shown: Mesa's
     // software path reads it back black, and covered or composited windows
     // fail GL's pixel ownership test. The same frame is drawn afresh into the
-    // back buffer instead and read from there, without being swapped in.
+    // back buffer instead, every pass rather than the stored picture, and
+    // read from there without being swapped in: the frame on screen stays
+    // what it was.
     const bool drawAgain = doubleBuffer();
-    if (drawAgain)
+    if (drawAgain) {
+        const bool shownBefore = shownFrameCurrent;
+        frameCache.discard();
         paintGL();
+        shownFrameCurrent = shownBefore;
+    }
     discardPendingGLErrors();
     glPushAttrib(GL_PIXEL_MODE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);

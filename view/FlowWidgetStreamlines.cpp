@@ -81,6 +81,7 @@ void FlowWidget::seedStreamline(float x, float y)
     if (seeded.hasChannels())
         clickedSeeds.append({x, y, seeded.mode(), seeded.getEulerStepSize(), seeded.getRK2StepSize()});
     seeded.seedStreamline(x, y);
+    pictureChanged();
 }
 
 void FlowWidget::clearStreamlines()
@@ -88,6 +89,7 @@ void FlowWidget::clearStreamlines()
     seeded.clear();
     even.clear();
     forgetStreamlineSeeds();
+    pictureChanged();
 }
 
 void FlowWidget::setEulerRendering()
@@ -134,7 +136,10 @@ void FlowWidget::calculateStreamlines()
 {
     if (!hasDataset() || vectorTexels == nullptr)
         return;
-    if (!even.prepare(fieldWidth, fieldHeight)) {
+    const bool placeable = even.prepare(fieldWidth, fieldHeight);
+    // prepare has removed the lines; the warning's own event loop shows frames.
+    pictureChanged();
+    if (!placeable) {
         QMessageBox::warning(this, tr("Step Size too small!"),
                              tr("If Step Size is smaller than DSep*DTest no Streamlines will be generated!"),
                              QMessageBox::Ok, QMessageBox::NoButton);

@@ -114,6 +114,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
     buildFieldTextures();
     std::cout << "- Data Texture generated." << std::endl << std::endl;
+    pictureChanged();
     return true;
 }
 
@@ -203,6 +204,7 @@ void FlowWidget::setCurrentChannelTexture(int val)
     if (val < 0 || val >= dataTextures.size())
         return;
     currentDataTexture = dataTextures[val];
+    pictureChanged();
 }
 
 void FlowWidget::loadTransferTexture(const float *table)
@@ -217,6 +219,7 @@ void FlowWidget::loadTransferTexture(const float *table)
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16, transferTableSize, 0, GL_RGBA, GL_FLOAT, table);
+    pictureChanged();
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;

@@ -184,6 +184,12 @@ void BenchTest::summaryHoldsFiguresAgainstTheirAims()
     table.add(figure(FieldBenchmark::yardstick, 256, 0.25, 1.0, "ns/texel"));
     table.add(figure(FieldBenchmark::oneChannelTexels, 1024, 10.0, 1.0, "ns/texel"));
     table.add(figure(FieldBenchmark::yardstick, 1024, 2.5, 1.0, "ns/texel"));
+    // Idle spans: the wall-clock time is twice the CPU time unless set here.
+    table.add(figure(FieldBenchmark::idleWithoutDataset, 0, 300.0, 0.0, BenchFigure::percentOfCore));
+    BenchFigure quiet = figure(FieldBenchmark::idleWithDataset, 256, 90.0, 0.0, BenchFigure::percentOfCore);
+    quiet.wallMillis = 3000.0;
+    table.add(quiet);
+    table.add(figure(FieldBenchmark::idleWithDataset, 1024, 1500.0, 0.0, BenchFigure::percentOfCore));
 
     const std::string summary = printed([&](std::FILE *out) {
         BenchSummary::print(table, {256, 1024}, {5}, out);
@@ -201,6 +207,11 @@ void BenchTest::summaryHoldsFiguresAgainstTheirAims()
     QVERIFY(lineOf("   1024x1024").find("x 4.00  MISSED") != std::string::npos);
     // The even placement was not measured: no line for it.
     QVERIFY(summary.find(FieldBenchmark::evenPlacement(5)) == std::string::npos);
+    const std::string withoutDataset = lineOf("  no dataset");
+    QVERIFY2(withoutDataset.find("50.0 % of a core over 0.6 s") != std::string::npos, withoutDataset.c_str());
+    QVERIFY(withoutDataset.find("ok") == std::string::npos && withoutDataset.find("MISSED") == std::string::npos);
+    QVERIFY(lineOf("  256x256 shown").find("3.0 % of a core over 3.0 s  ok") != std::string::npos);
+    QVERIFY(lineOf("  1024x1024 shown").find("50.0 % of a core over 3.0 s  MISSED") != std::string::npos);
 }
 
 void BenchTest::tableShowsCostPerUnitAndFramesPerSecond()
@@ -208,6 +219,8 @@ void BenchTest::tableShowsCostPerUnitAndFramesPerSecond()
     BenchTable table;
     table.add(figure(FieldBenchmark::datasetLoad, 64, 2.0, 4096.0, "ns/node"));
     table.add(figure(FieldBenchmark::defaultFrame, 64, 10.0, 0.0, "frames/s"));
+    table.add(figure(FieldBenchmark::idleWithoutDataset, 0, 750.0, 0.0, BenchFigure::percentOfCore));
+    QCOMPARE(table.find(FieldBenchmark::idleWithoutDataset, 0)->cost(), 50.0);
     QCOMPARE(table.find(FieldBenchmark::datasetLoad, 64)->cost(), 4.0e6 / 4096.0);
     QCOMPARE(table.find(FieldBenchmark::datasetLoad, 64)->cpuCost(), 2.0e6 / 4096.0);
     QCOMPARE(table.find(FieldBenchmark::defaultFrame, 64)->cost(), 50.0);
@@ -216,6 +229,9 @@ void BenchTest::tableShowsCostPerUnitAndFramesPerSecond()
     QVERIFY(text.find("dataset load") < text.find("frame 640x640"));
     QVERIFY(text.find("976.56 ns/node") != std::string::npos);
     QVERIFY(text.find("50.00 frames/s") != std::string::npos);
+    // A span measured without a field has no node count.
+    QVERIFY2(text.find("idle, no dataset                             -   1500.000    750.000       50.00 % core")
+                 != std::string::npos, text.c_str());
 }
 
 void BenchTest::peakMemoryCanBeLowered()

@@ -10,6 +10,7 @@ int runFramesAgainstFieldTests(int argc, char **argv);
 int runFieldProbeTests(int argc, char **argv);
 int runLegendTests(int argc, char **argv);
 int runFramePictureTests(int argc, char **argv);
+int runFrameCacheTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -26,5 +27,6 @@ int main(int argc, char **argv)
     failures += runFieldProbeTests(argc, argv);
     failures += runLegendTests(argc, argv);
     failures += runFramePictureTests(argc, argv);
+    failures += runFrameCacheTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
