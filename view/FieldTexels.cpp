@@ -3,6 +3,7 @@
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
+#include "view/SampleCell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ FieldTexels::FieldTexels(const GridGeometry &grid)
       columnStride(grid.getIndex(1, 0) - grid.getIndex(0, 0)),
       rowStride(grid.getIndex(0, 1) - grid.getIndex(0, 0)),
       rectilinear(checkRectilinear()),
+      hasCells(SampleCell::gridHasCells(grid)),
       sampleZ(grid.denormalisePosition(Vector3(0.0f, 0.0f, 0.0f)).z)
 {
     prepareColumns();
@@ -102,7 +104,8 @@ void FieldTexels::prepareColumns()
         AxisCell &cell = columns[static_cast<size_t>(c)];
         cell.position = grid.denormalisePosition(Vector3(columnPosition(c), 0.0f, 0.0f)).x;
         cell.inside = min.x <= cell.position && cell.position <= max.x;
-        const int i = grid.getColumn(grid.findNode(Vector3(cell.position, min.y, 0.0f)));
+        const int found = grid.getColumn(grid.findNode(Vector3(cell.position, min.y, 0.0f)));
+        const int i = SampleCell::cornerIndex(found, hasCells);
         cell.offset = i * columnStride;
         cell.hasPrevious = i >= 1;
         const float toFound = cell.position - grid.getPositionX(grid.getIndex(i, 0));
@@ -131,7 +134,8 @@ void FieldTexels::prepareRows()
         AxisCell &cell = rows[static_cast<size_t>(r)];
         cell.position = grid.denormalisePosition(Vector3(0.0f, rowPosition(r), 0.0f)).y;
         cell.inside = min.y <= cell.position && cell.position <= max.y;
-        const int j = grid.getRow(grid.findNode(Vector3(min.x, cell.position, 0.0f)));
+        const int found = grid.getRow(grid.findNode(Vector3(min.x, cell.position, 0.0f)));
+        const int j = SampleCell::cornerIndex(found, hasCells);
         cell.offset = j * rowStride;
         cell.hasPrevious = j >= 1;
         const float toFound = cell.position - grid.getPositionY(grid.getIndex(0, j));
@@ -148,6 +152,15 @@ void FieldTexels::cellWeights(const AxisCell &column, const AxisCell &row, CellW
     int *corners = cell.corners;
     float *weights = cell.weights;
     corners[0] = column.offset + row.offset;
+    if (!hasCells) {
+        // One row or column: the node found stands for the sample.
+        weights[0] = 1.0f;
+        for (int k = 1; k < 4; ++k) {
+            corners[k] = 0;
+            weights[k] = 0.0f;
+        }
+        return;
+    }
     corners[1] = column.hasPrevious ? corners[0] - columnStride : -1;
     corners[2] = column.hasPrevious && row.hasPrevious ? corners[0] - columnStride - rowStride : -1;
     corners[3] = row.hasPrevious ? corners[0] - rowStride : -1;
@@ -314,6 +327,17 @@ void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
     }
 }
 
+float FieldTexels::samplePoint(const DataChannel &channel, float x, float y) const
+{
+    const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+    int corners[4];
+    float weights[4];
+    if (!grid.getCellWeights(p, corners, weights))
+        return channel.sampleNormalised(x, y);
+    SampleCell::weigh(grid, p, corners, weights);
+    return SampleCell::sample(channel, corners, weights);
+}
+
 void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                                      float *texels) const
 {
@@ -321,8 +345,8 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
         for (int c = 0; c < columnCount; ++c) {
             const float x = float(c) / float(columnCount);
             const float y = 1.0f - float(r) / float(rowCount);
-            const float a = velocityX.sampleNormalised(x, y);
-            const float b = velocityY.sampleNormalised(x, y);
+            const float a = samplePoint(velocityX, x, y);
+            const float b = samplePoint(velocityY, x, y);
             encodeVector(a, b, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
         }
     }
@@ -334,7 +358,7 @@ void FieldTexels::sampleDataTexels(const DataChannel &channel, float *texels) co
         for (int c = 0; c < columnCount; ++c) {
             const float x = float(c) / float(columnCount);
             const float y = 1.0f - float(r) / float(rowCount);
-            texels[static_cast<size_t>(r) * columnCount + c] = channel.normalise(channel.sampleNormalised(x, y));
+            texels[static_cast<size_t>(r) * columnCount + c] = channel.normalise(samplePoint(channel, x, y));
         }
     }
 }
