@@ -254,7 +254,7 @@ void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataCh
                 samplesY[static_cast<size_t>(c)] = sampleTexel(velocityY, c, r);
             }
         }
-        encodeRow(samplesX.data(), samplesY.data(),
+        encodeRow(velocityX, velocityY, r, samplesX.data(), samplesY.data(),
                   texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount) * 3);
     }
 }
@@ -271,7 +271,8 @@ void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeight
     }
 }
 
-void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, float *rowTexels) const
+void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
+                            const float *samplesX, const float *samplesY, float *rowTexels) const
 {
     // encodeVector for a whole row, in a form the compiler can run several
     // columns at once: v.z is 0, so |v| is the square root of v.x^2 + v.y^2.
@@ -287,9 +288,18 @@ void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, float 
         texel[2] = length;
     }
     // The few texels whose length left the float range go the careful way.
+    const AxisCell &rowCell = rows[static_cast<size_t>(row)];
     for (int c = 0; c < columnCount; ++c) {
-        if (!lengthInRange(rowTexels[3 * c + 2]))
-            encodeVector(samplesX[c], samplesY[c], rowTexels + 3 * c);
+        if (lengthInRange(rowTexels[3 * c + 2]))
+            continue;
+        encodeVector(samplesX[c], samplesY[c], rowTexels + 3 * c);
+        const AxisCell &columnCell = columns[static_cast<size_t>(c)];
+        // Outside the grid the samples are 0, never infinite.
+        if ((!std::isfinite(samplesX[c]) || !std::isfinite(samplesY[c])) && columnCell.inside && rowCell.inside) {
+            CellWeights cell;
+            cellWeights(columnCell, rowCell, cell);
+            encodeOverflowed(velocityX, velocityY, cell.corners, cell.weights, rowTexels + 3 * c);
+        }
     }
 }
 
@@ -347,7 +357,15 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
             const float y = 1.0f - float(r) / float(rowCount);
             const float a = samplePoint(velocityX, x, y);
             const float b = samplePoint(velocityY, x, y);
-            encodeVector(a, b, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
+            float *rgb = texels + (static_cast<size_t>(r) * columnCount + c) * 3;
+            encodeVector(a, b, rgb);
+            const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+            int corners[4];
+            float weights[4];
+            if ((!std::isfinite(a) || !std::isfinite(b)) && grid.getCellWeights(p, corners, weights)) {
+                SampleCell::weigh(grid, p, corners, weights);
+                encodeOverflowed(velocityX, velocityY, corners, weights, rgb);
+            }
         }
     }
 }
@@ -379,10 +397,32 @@ void FieldTexels::encodeVector(float a, float b, float *rgb)
     }
     // Components beyond 1.8e19 square to infinity and below 1e-19 to zero,
     // which would lose the direction; in double precision it survives.
-    const double exactLength = std::hypot(double(v.x), double(v.y));
-    rgb[0] = float(0.5 + 0.5 * (v.x / exactLength));
-    rgb[1] = float(0.5 + 0.5 * (v.y / exactLength));
-    rgb[2] = float(exactLength);
+    encodeVector(double(a), double(b), rgb);
+}
+
+void FieldTexels::encodeVector(double a, double b, float *rgb)
+{
+    if (a == 0.0)
+        a = zeroVelocityStandIn;
+    if (b == 0.0)
+        b = zeroVelocityStandIn;
+    const double x = -b;
+    const double y = -a;
+    const double length = std::hypot(x, y);
+    rgb[0] = float(0.5 + 0.5 * (x / length));
+    rgb[1] = float(0.5 + 0.5 * (y / length));
+    rgb[2] = length <= double(std::numeric_limits<float>::max()) ? float(length)
+                                                                 : std::numeric_limits<float>::infinity();
+}
+
+void FieldTexels::encodeOverflowed(const DataChannel &velocityX, const DataChannel &velocityY,
+                                   const int corners[4], const float weights[4], float *rgb)
+{
+    double a = 0.0;
+    double b = 0.0;
+    if (SampleCell::sampleInDouble(velocityX, corners, weights, a)
+        && SampleCell::sampleInDouble(velocityY, corners, weights, b))
+        encodeVector(a, b, rgb);
 }
 
 bool FieldTexels::lengthInRange(float length)

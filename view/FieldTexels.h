@@ -72,6 +72,9 @@ public:
     // component beyond about 1.8e19, or both below about 1e-19) it is taken
     // in double precision, so that the direction survives.
     static void encodeVector(float a, float b, float *rgb);
+    // The same for samples taken in double precision; the direction is formed
+    // in double precision, B is |v| rounded to float (infinite beyond its range).
+    static void encodeVector(double a, double b, float *rgb);
 
     // Smallest power of two >= n; 1 for n <= 1.
     static int nextPowerOfTwo(int n);
@@ -124,7 +127,13 @@ private:
     // Samples of a regular row (see regularRow) into samples[0 .. width()).
     void sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights, float *samples) const;
     void normaliseRow(const DataChannel &channel, float *rowTexels) const;
-    void encodeRow(const float *samplesX, const float *samplesY, float *rowTexels) const;
+    void encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
+                   const float *samplesX, const float *samplesY, float *rowTexels) const;
+    // Re-encodes a texel whose float samples a, b overflowed although the
+    // cell's corners are finite (velocities near the float limit, whose
+    // weighted sum rounds past it): sampled again in double precision.
+    static void encodeOverflowed(const DataChannel &velocityX, const DataChannel &velocityY,
+                                 const int corners[4], const float weights[4], float *rgb);
     // One texel sampled as samplePoint would do it, from the prepared cells.
     float sampleTexel(const DataChannel &channel, int column, int row) const;
     // The channel at normalised position (x, y), point by point.

@@ -1,5 +1,7 @@
 #include "view/SampleCell.h"
 
+#include <cmath>
+
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
@@ -40,4 +42,17 @@ float SampleCell::sample(const DataChannel &channel, const int corners[4], const
 {
     return channel.getValue(corners[0]) * weights[0] + channel.getValue(corners[1]) * weights[1]
          + channel.getValue(corners[2]) * weights[2] + channel.getValue(corners[3]) * weights[3];
+}
+
+bool SampleCell::sampleInDouble(const DataChannel &channel, const int corners[4], const float weights[4],
+                                double &value)
+{
+    value = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const float corner = channel.getValue(corners[k]);
+        if (!std::isfinite(corner))
+            return false;
+        value += double(corner) * double(weights[k]);
+    }
+    return true;
 }

@@ -35,4 +35,9 @@ public:
     // The channel's value from the corners and weights of weigh, summed in
     // the order DataChannel::sample sums them.
     static float sample(const DataChannel &channel, const int corners[4], const float weights[4]);
+    // The same sum in double precision, where four values near the float
+    // limit cannot overflow; false (value unset) when a corner's value is not
+    // a finite number.
+    static bool sampleInDouble(const DataChannel &channel, const int corners[4], const float weights[4],
+                               double &value);
 };

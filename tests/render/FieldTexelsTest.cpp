@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "ConsoleCapture.h"
 #include "view/FieldTexels.h"
@@ -226,6 +227,10 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
     QTest::newRow("top row rounds outside") << variedFiles({0, 1, 2}, {-29.1263695f, -10, 0, 6.43155575f}, false)
                                             << false << true;
     QTest::newRow("nodes off the lattice") << variedFiles({0, 1, 2, 3, 4}, {0, 1, 2, 3}, false) << true << false;
+    // Weighted sums that round past the float range are taken again in double precision.
+    const float largest = std::numeric_limits<float>::max();
+    QTest::newRow("the largest float velocity") << uniformFlowFiles(21, 21, largest, -largest / 3.0f, 2)
+                                                << false << false;
 }
 
 void FieldTexelsTest::fastTexelsEqualSampledTexels()

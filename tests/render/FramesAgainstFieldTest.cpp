@@ -268,6 +268,8 @@ void FramesAgainstFieldTest::arrowDirectionsSurviveAnyFiniteSpeed_data()
 
     const float largest = std::numeric_limits<float>::max();
     QTest::newRow("half the largest float") << largest / 2.0f << -largest / 6.0f;
+    // Four corners of the largest float weigh to a sum that rounds past it.
+    QTest::newRow("the largest float") << largest << -largest / 3.0f;
     QTest::newRow("enormous") << -3e37f << 4e37f;
     QTest::newRow("subnormal") << 3e-39f << 2e-39f;
     QTest::newRow("tiny") << -1e-30f << -2e-30f;
