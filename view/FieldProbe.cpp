@@ -6,6 +6,7 @@
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
 #include "view/ReadoutNumber.h"
+#include "view/SampleCell.h"
 
 namespace {
 
@@ -48,56 +49,15 @@ FieldReading FieldProbe::readAt(double viewX, double viewY) const
     // onto its column and would otherwise take any point as inside.
     if (!inside || !grid.getCellWeights(world, corners, weights))
         return reading;
-    cellWeights(world, corners, weights);
+    SampleCell::weigh(grid, world, corners, weights);
 
     reading.inside = true;
-    reading.velocityX = sample(velocityX, corners, weights);
-    reading.velocityY = sample(velocityY, corners, weights);
+    reading.velocityX = SampleCell::sample(velocityX, corners, weights);
+    reading.velocityY = SampleCell::sample(velocityY, corners, weights);
     reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
     if (shownChannel)
-        reading.channelValue = sample(*shownChannel, corners, weights);
+        reading.channelValue = SampleCell::sample(*shownChannel, corners, weights);
     return reading;
-}
-
-void FieldProbe::cellWeights(const Vector3 &p, int corners[4], float weights[4]) const
-{
-    const GridGeometry &grid = *velocityX.getGrid();
-    const int found = grid.findNode(p);
-    const int foundColumn = grid.getColumn(found);
-    const int foundRow = grid.getRow(found);
-    // Inside the grid, away from its left column and bottom row, the
-    // texture's own weights are right as they are.
-    if (foundColumn >= 1 && foundRow >= 1) {
-        grid.getCellWeights(p, corners, weights);
-        return;
-    }
-
-    const int i = grid.getDimX() > 1 ? 1 : 0;
-    const int j = grid.getDimY() > 1 ? 1 : 0;
-    const int column = foundColumn >= 1 ? foundColumn : i;
-    const int row = foundRow >= 1 ? foundRow : j;
-    corners[0] = grid.getIndex(column, row);
-    corners[1] = column >= 1 ? grid.getIndex(column - 1, row) : -1;
-    corners[2] = column >= 1 && row >= 1 ? grid.getIndex(column - 1, row - 1) : -1;
-    corners[3] = row >= 1 ? grid.getIndex(column, row - 1) : -1;
-    static const int opposite[4] = {2, 3, 0, 1};
-    for (int k = 0; k < 4; ++k) {
-        const int other = corners[opposite[k]];
-        weights[k] = other >= 0 ? (p - grid.getPosition(other)).lengthSquared() : 0.0f;
-    }
-    const int nearest = corners[0];
-    GridGeometry::normaliseCellWeights(corners, weights);
-    // A single row or column has no cell to weigh over: the node found stands for it.
-    if (weights[0] + weights[1] + weights[2] + weights[3] == 0.0f) {
-        corners[0] = nearest;
-        weights[0] = 1.0f;
-    }
-}
-
-float FieldProbe::sample(const DataChannel &channel, const int corners[4], const float weights[4])
-{
-    return channel.getValue(corners[0]) * weights[0] + channel.getValue(corners[1]) * weights[1]
-         + channel.getValue(corners[2]) * weights[2] + channel.getValue(corners[3]) * weights[3];
 }
 
 QString FieldProbe::text(const FieldReading &reading)

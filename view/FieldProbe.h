@@ -10,14 +10,11 @@ class DataChannel;
 // velocity and the value of the shown channel there. Needs no GL.
 //
 // The point is given in view coordinates (the unit square; view (x, y) is
-// the normalised grid point (x, 1 - y)). Values are sampled the way the
-// field textures sample the grid: over the four corners of the cell around
-// the point, each corner weighing the squared distance from the point to the
-// corner opposite it (GridGeometry::getCellWeights). Two places differ, where
-// that rule has no corners to weigh and would give 0: a point on the grid's
-// left column or bottom row takes the cell to its right or above (so the
-// border shows its values as the right and top borders do), and a grid of a
-// single row or column gives the value of the node found.
+// the normalised grid point (x, 1 - y)). Values are sampled over the cell
+// the field textures sample (SampleCell): its four corners each weigh the
+// squared distance from the point to the corner opposite it; on the grid's
+// left column or bottom row the cell to the right or above is taken, and on a
+// grid of a single row or column the node found gives the value.
 // Points outside the unit square read as outside; nothing is written to the
 // console for them. Inside it, a position that rounding carries past the
 // grid's last node is taken back onto the edge.

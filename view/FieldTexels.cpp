@@ -3,6 +3,7 @@
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
+#include "view/SampleCell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ FieldTexels::FieldTexels(const GridGeometry &grid)
       columnStride(grid.getIndex(1, 0) - grid.getIndex(0, 0)),
       rowStride(grid.getIndex(0, 1) - grid.getIndex(0, 0)),
       rectilinear(checkRectilinear()),
+      hasCells(SampleCell::gridHasCells(grid)),
       sampleZ(grid.denormalisePosition(Vector3(0.0f, 0.0f, 0.0f)).z)
 {
     prepareColumns();
@@ -102,7 +104,8 @@ void FieldTexels::prepareColumns()
         AxisCell &cell = columns[static_cast<size_t>(c)];
         cell.position = grid.denormalisePosition(Vector3(columnPosition(c), 0.0f, 0.0f)).x;
         cell.inside = min.x <= cell.position && cell.position <= max.x;
-        const int i = grid.getColumn(grid.findNode(Vector3(cell.position, min.y, 0.0f)));
+        const int found = grid.getColumn(grid.findNode(Vector3(cell.position, min.y, 0.0f)));
+        const int i = SampleCell::cornerIndex(found, hasCells);
         cell.offset = i * columnStride;
         cell.hasPrevious = i >= 1;
         const float toFound = cell.position - grid.getPositionX(grid.getIndex(i, 0));
@@ -131,7 +134,8 @@ void FieldTexels::prepareRows()
         AxisCell &cell = rows[static_cast<size_t>(r)];
         cell.position = grid.denormalisePosition(Vector3(0.0f, rowPosition(r), 0.0f)).y;
         cell.inside = min.y <= cell.position && cell.position <= max.y;
-        const int j = grid.getRow(grid.findNode(Vector3(min.x, cell.position, 0.0f)));
+        const int found = grid.getRow(grid.findNode(Vector3(min.x, cell.position, 0.0f)));
+        const int j = SampleCell::cornerIndex(found, hasCells);
         cell.offset = j * rowStride;
         cell.hasPrevious = j >= 1;
         const float toFound = cell.position - grid.getPositionY(grid.getIndex(0, j));
@@ -148,6 +152,15 @@ void FieldTexels::cellWeights(const AxisCell &column, const AxisCell &row, CellW
     int *corners = cell.corners;
     float *weights = cell.weights;
     corners[0] = column.offset + row.offset;
+    if (!hasCells) {
+        // One row or column: the node found stands for the sample.
+        weights[0] = 1.0f;
+        for (int k = 1; k < 4; ++k) {
+            corners[k] = 0;
+            weights[k] = 0.0f;
+        }
+        return;
+    }
     corners[1] = column.hasPrevious ? corners[0] - columnStride : -1;
     corners[2] = column.hasPrevious && row.hasPrevious ? corners[0] - columnStride - rowStride : -1;
     corners[3] = row.hasPrevious ? corners[0] - rowStride : -1;
@@ -241,7 +254,7 @@ void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataCh
                 samplesY[static_cast<size_t>(c)] = sampleTexel(velocityY, c, r);
             }
         }
-        encodeRow(samplesX.data(), samplesY.data(),
+        encodeRow(velocityX, velocityY, r, samplesX.data(), samplesY.data(),
                   texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount) * 3);
     }
 }
@@ -258,7 +271,8 @@ void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeight
     }
 }
 
-void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, float *rowTexels) const
+void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
+                            const float *samplesX, const float *samplesY, float *rowTexels) const
 {
     // encodeVector for a whole row, in a form the compiler can run several
     // columns at once: v.z is 0, so |v| is the square root of v.x^2 + v.y^2.
@@ -274,9 +288,18 @@ void FieldTexels::encodeRow(const float *samplesX, const float *samplesY, float 
         texel[2] = length;
     }
     // The few texels whose length left the float range go the careful way.
+    const AxisCell &rowCell = rows[static_cast<size_t>(row)];
     for (int c = 0; c < columnCount; ++c) {
-        if (!lengthInRange(rowTexels[3 * c + 2]))
-            encodeVector(samplesX[c], samplesY[c], rowTexels + 3 * c);
+        if (lengthInRange(rowTexels[3 * c + 2]))
+            continue;
+        encodeVector(samplesX[c], samplesY[c], rowTexels + 3 * c);
+        const AxisCell &columnCell = columns[static_cast<size_t>(c)];
+        // Outside the grid the samples are 0, never infinite.
+        if ((!std::isfinite(samplesX[c]) || !std::isfinite(samplesY[c])) && columnCell.inside && rowCell.inside) {
+            CellWeights cell;
+            cellWeights(columnCell, rowCell, cell);
+            encodeOverflowed(velocityX, velocityY, cell.corners, cell.weights, rowTexels + 3 * c);
+        }
     }
 }
 
@@ -314,6 +337,17 @@ void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
     }
 }
 
+float FieldTexels::samplePoint(const DataChannel &channel, float x, float y) const
+{
+    const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+    int corners[4];
+    float weights[4];
+    if (!grid.getCellWeights(p, corners, weights))
+        return channel.sampleNormalised(x, y);
+    SampleCell::weigh(grid, p, corners, weights);
+    return SampleCell::sample(channel, corners, weights);
+}
+
 void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                                      float *texels) const
 {
@@ -321,9 +355,17 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
         for (int c = 0; c < columnCount; ++c) {
             const float x = float(c) / float(columnCount);
             const float y = 1.0f - float(r) / float(rowCount);
-            const float a = velocityX.sampleNormalised(x, y);
-            const float b = velocityY.sampleNormalised(x, y);
-            encodeVector(a, b, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
+            const float a = samplePoint(velocityX, x, y);
+            const float b = samplePoint(velocityY, x, y);
+            float *rgb = texels + (static_cast<size_t>(r) * columnCount + c) * 3;
+            encodeVector(a, b, rgb);
+            const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+            int corners[4];
+            float weights[4];
+            if ((!std::isfinite(a) || !std::isfinite(b)) && grid.getCellWeights(p, corners, weights)) {
+                SampleCell::weigh(grid, p, corners, weights);
+                encodeOverflowed(velocityX, velocityY, corners, weights, rgb);
+            }
         }
     }
 }
@@ -334,7 +376,7 @@ void FieldTexels::sampleDataTexels(const DataChannel &channel, float *texels) co
         for (int c = 0; c < columnCount; ++c) {
             const float x = float(c) / float(columnCount);
             const float y = 1.0f - float(r) / float(rowCount);
-            texels[static_cast<size_t>(r) * columnCount + c] = channel.normalise(channel.sampleNormalised(x, y));
+            texels[static_cast<size_t>(r) * columnCount + c] = channel.normalise(samplePoint(channel, x, y));
         }
     }
 }
@@ -355,10 +397,32 @@ void FieldTexels::encodeVector(float a, float b, float *rgb)
     }
     // Components beyond 1.8e19 square to infinity and below 1e-19 to zero,
     // which would lose the direction; in double precision it survives.
-    const double exactLength = std::hypot(double(v.x), double(v.y));
-    rgb[0] = float(0.5 + 0.5 * (v.x / exactLength));
-    rgb[1] = float(0.5 + 0.5 * (v.y / exactLength));
-    rgb[2] = float(exactLength);
+    encodeVector(double(a), double(b), rgb);
+}
+
+void FieldTexels::encodeVector(double a, double b, float *rgb)
+{
+    if (a == 0.0)
+        a = zeroVelocityStandIn;
+    if (b == 0.0)
+        b = zeroVelocityStandIn;
+    const double x = -b;
+    const double y = -a;
+    const double length = std::hypot(x, y);
+    rgb[0] = float(0.5 + 0.5 * (x / length));
+    rgb[1] = float(0.5 + 0.5 * (y / length));
+    rgb[2] = length <= double(std::numeric_limits<float>::max()) ? float(length)
+                                                                 : std::numeric_limits<float>::infinity();
+}
+
+void FieldTexels::encodeOverflowed(const DataChannel &velocityX, const DataChannel &velocityY,
+                                   const int corners[4], const float weights[4], float *rgb)
+{
+    double a = 0.0;
+    double b = 0.0;
+    if (SampleCell::sampleInDouble(velocityX, corners, weights, a)
+        && SampleCell::sampleInDouble(velocityY, corners, weights, b))
+        encodeVector(a, b, rgb);
 }
 
 bool FieldTexels::lengthInRange(float length)

@@ -16,8 +16,12 @@ class GridGeometry;
 // x = c / width(), y = 1 - r / height(), so row 0 is the top of the grid and
 // texel (c, r) is shown at view position (c / width(), r / height()).
 //
-// Every texel equals what DataChannel::sampleNormalised(x, y) gives, bit for
-// bit, but the cell search is done once per column and once per row: the
+// Every texel is the channel sampled at that position over the cell
+// SampleCell chooses: within the grid, away from its first column and row,
+// exactly what DataChannel::sampleNormalised(x, y) gives; on the first column
+// (x = 0) the cell to its right, on a grid of one row or column the node
+// found, so the left border shows its values as the right border does.
+// The cell search is done once per column and once per row: the
 // column of the cell around a texel depends only on x, its row only on y.
 // On a rectilinear grid (every node at its column's x and its row's y, all at
 // one z) the squared corner distances split into an x part per column and a
@@ -47,8 +51,9 @@ public:
     void computeDataTexels(const DataChannel &channel, float *texels,
                            const RowStarted &rowStarted = RowStarted()) const;
 
-    // The same images sampled texel by texel through sampleNormalised: the
-    // reference the fast computation must match.
+    // The same images sampled texel by texel, through SampleCell inside the
+    // grid and sampleNormalised outside it: the reference the fast
+    // computation must match bit for bit.
     void sampleVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                             float *texels) const;
     void sampleDataTexels(const DataChannel &channel, float *texels) const;
@@ -67,6 +72,9 @@ public:
     // component beyond about 1.8e19, or both below about 1e-19) it is taken
     // in double precision, so that the direction survives.
     static void encodeVector(float a, float b, float *rgb);
+    // The same for samples taken in double precision; the direction is formed
+    // in double precision, B is |v| rounded to float (infinite beyond its range).
+    static void encodeVector(double a, double b, float *rgb);
 
     // Smallest power of two >= n; 1 for n <= 1.
     static int nextPowerOfTwo(int n);
@@ -84,6 +92,8 @@ private:
     {
         float position = 0.0f;      // world coordinate of the samples
         bool inside = false;        // within the bounding box on this axis
+        // "Found" is the cell's corner (i, j) on this axis: the node the
+        // search found, or the next one in place of the first (SampleCell).
         int offset = 0;             // linear-index contribution of the found node
         bool hasPrevious = false;   // a node before the found one exists
         float squaredToFound = 0.0f;    // (position - coordinate of found node)^2
@@ -117,9 +127,17 @@ private:
     // Samples of a regular row (see regularRow) into samples[0 .. width()).
     void sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights, float *samples) const;
     void normaliseRow(const DataChannel &channel, float *rowTexels) const;
-    void encodeRow(const float *samplesX, const float *samplesY, float *rowTexels) const;
-    // One texel sampled as getCellWeights and sample would do it.
+    void encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
+                   const float *samplesX, const float *samplesY, float *rowTexels) const;
+    // Re-encodes a texel whose float samples a, b overflowed although the
+    // cell's corners are finite (velocities near the float limit, whose
+    // weighted sum rounds past it): sampled again in double precision.
+    static void encodeOverflowed(const DataChannel &velocityX, const DataChannel &velocityY,
+                                 const int corners[4], const float weights[4], float *rgb);
+    // One texel sampled as samplePoint would do it, from the prepared cells.
     float sampleTexel(const DataChannel &channel, int column, int row) const;
+    // The channel at normalised position (x, y), point by point.
+    float samplePoint(const DataChannel &channel, float x, float y) const;
 
     const GridGeometry &grid;
     int columnCount;
@@ -127,6 +145,7 @@ private:
     int columnStride;               // linear-index step from column i to i + 1
     int rowStride;                  // linear-index step from row j to j + 1
     bool rectilinear;               // every node lies at (column x, row y, min z)
+    bool hasCells;                  // two columns and two rows at least (SampleCell)
     float sampleZ;                  // world z of every sample position
     std::vector<AxisCell> columns;  // columns[c]: the cell column of texel column c
     std::vector<AxisCell> rows;     // rows[r]: the cell row of texel row r

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include <QTimer>
 
@@ -225,12 +226,18 @@ void FlowWidget::setupProjection(int width, int height)
     glViewport(0, 0, width, height);
     // The field's aspect ratio, not the window's, shapes the extents.
     const float ratio = float(fieldHeight) / float(fieldWidth);
-    const float horizontal = ((ratio - 1.0f) / 2.0f + (mirrorX ? 0.0f : 1.0f)) * zoom;
-    const float vertical = (mirrorY ? 0.0f : 1.0f) * zoom;
-    const double left = 1.0f - horizontal;
-    const double right = horizontal;
-    const double bottom = 1.0f - vertical;
-    const double top = vertical;
+    const float horizontal = ((ratio - 1.0f) / 2.0f + 1.0f) * zoom;
+    const float vertical = zoom;
+    // A mirror swaps the ends of its axis, so the mirrored picture is the
+    // unmirrored one flipped, at the same scale and zoom.
+    double left = 1.0f - horizontal;
+    double right = horizontal;
+    double bottom = 1.0f - vertical;
+    double top = vertical;
+    if (mirrorX)
+        std::swap(left, right);
+    if (mirrorY)
+        std::swap(bottom, top);
 
     glMatrixMode(GL_PROJECTION);
     // An empty extent is no projection (GL refuses it and its error would

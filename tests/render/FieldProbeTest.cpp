@@ -123,9 +123,9 @@ void FieldProbeTest::readoutText()
 }
 
 // A read-out at a texel's own position gives the value that texel holds, on
-// a non-square grid of uneven spacing. Not compared: the left column, where
-// the texture's rule has no corners to weigh, and the top row, whose
-// position may round past the grid's top and then samples as outside.
+// a non-square grid of uneven spacing, the left column included. Not
+// compared: the top row, whose position may round past the grid's top and
+// then samples as outside.
 void FieldProbeTest::agreesWithFieldTexels()
 {
     DatasetFiles files = DatasetFiles::rectilinear({0.0f, 0.3f, 0.45f, 1.1f, 1.2f, 2.0f, 2.9f},
@@ -147,7 +147,7 @@ void FieldProbeTest::agreesWithFieldTexels()
     const float range = channel.getMax() - channel.getMin();
     int compared = 0;
     for (int r = 1; r < field.height(); ++r) {
-        for (int c = 1; c < field.width(); ++c) {
+        for (int c = 0; c < field.width(); ++c) {
             const FieldReading reading = probe.readAt(double(c) / field.width(), double(r) / field.height());
             QVERIFY(reading.inside);
             const float texel = texels[size_t(r) * size_t(field.width()) + size_t(c)];
@@ -156,7 +156,7 @@ void FieldProbeTest::agreesWithFieldTexels()
             ++compared;
         }
     }
-    QCOMPARE(compared, 3 * 6);
+    QCOMPARE(compared, 3 * 7);
 }
 
 // A single column has no cells: the read-out gives the nearest node at or

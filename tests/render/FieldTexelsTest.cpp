@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "ConsoleCapture.h"
 #include "view/FieldTexels.h"
@@ -79,6 +80,8 @@ private slots:
     void vectorTexelsEncodeVelocity_data();
     void vectorTexelsEncodeVelocity();
     void dataTexelsHoldTopRowFirstNormalisedByChannelRange();
+    void singleRowOrColumnShowsTheNodeFound_data();
+    void singleRowOrColumnShowsTheNodeFound();
     void fastTexelsEqualSampledTexels_data();
     void fastTexelsEqualSampledTexels();
     void textureSizes_data();
@@ -125,9 +128,8 @@ void FieldTexelsTest::vectorTexelsEncodeVelocity()
     const std::vector<float> texels = fastVectorTexels(field, *dataset, errors);
     QVERIFY(errors.empty());
 
-    // Column 0 lies on the left boundary, where every sample is 0.
     for (int r = 0; r < field.height(); ++r) {
-        for (int c = 1; c < field.width(); ++c) {
+        for (int c = 0; c < field.width(); ++c) {
             const float *texel = &texels[(size_t(r) * field.width() + c) * 3];
             QVERIFY2(std::fabs(texel[0] - red) < 1e-5f && std::fabs(texel[1] - green) < 2e-6f
                          && std::fabs(texel[2] - blue) < 1e-5f * std::max(1.0f, blue),
@@ -165,6 +167,49 @@ void FieldTexelsTest::dataTexelsHoldTopRowFirstNormalisedByChannelRange()
     QCOMPARE(field.columnPosition(0), 0.0f);
 }
 
+void FieldTexelsTest::singleRowOrColumnShowsTheNodeFound_data()
+{
+    QTest::addColumn<bool>("oneRow");
+    QTest::addColumn<QVector<float>>("texels");
+
+    // Nodes at 0, 1, 3, 4 hold 5, 1, 3, 2 (normalised 1, 0, 0.5, 0.25). A
+    // texel takes the first node at or beyond its position: columns sample
+    // x = 0, 1, 2, 3, rows y = 4, 3, 2, 1 from the top.
+    QTest::newRow("one row") << true << QVector<float>{1.0f, 0.0f, 0.5f, 0.5f};
+    QTest::newRow("one column") << false << QVector<float>{0.25f, 0.5f, 0.5f, 0.0f};
+}
+
+// Without a cell to weigh over, the node found stands for the texel.
+void FieldTexelsTest::singleRowOrColumnShowsTheNodeFound()
+{
+    QFETCH(bool, oneRow);
+    QFETCH(QVector<float>, texels);
+    const std::vector<float> along{0.0f, 1.0f, 3.0f, 4.0f};
+    DatasetFiles files = oneRow ? DatasetFiles::rectilinear(along, {2.0f}) : DatasetFiles::rectilinear({2.0f}, along);
+    files.scalarChannels = 1;
+    files.record = [oneRow](int i, int j) {
+        const float values[4] = {5.0f, 1.0f, 3.0f, 2.0f};
+        const float value = values[oneRow ? i : j];
+        return std::vector<float>{value, -value, 0.0f, value};
+    };
+    std::unique_ptr<Dataset> dataset = loadDataset(files);
+    QVERIFY(dataset);
+    const FieldTexels field(*dataset->getGrid());
+    QVector<float> computed(texels.size());
+    field.computeDataTexels(*dataset->getChannel(3), computed.data());
+    QCOMPARE(computed, texels);
+
+    // The velocity (v, -v) points along (1, 1) in texel space everywhere.
+    std::string errors;
+    const std::vector<float> vectors = fastVectorTexels(field, *dataset, errors);
+    QVERIFY(errors.empty());
+    for (size_t t = 0; t < size_t(texels.size()); ++t) {
+        QVERIFY2(std::fabs(1.0f - 2.0f * vectors[t * 3 + 1] - (2.0f * vectors[t * 3] - 1.0f)) < 1e-6f
+                     && vectors[t * 3 + 2] > 1.0f,
+                 qPrintable(QString("texel %1: %2 %3 %4").arg(t).arg(vectors[t * 3]).arg(vectors[t * 3 + 1]).arg(vectors[t * 3 + 2])));
+    }
+}
+
 void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
 {
     QTest::addColumn<DatasetFiles>("files");
@@ -182,6 +227,10 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
     QTest::newRow("top row rounds outside") << variedFiles({0, 1, 2}, {-29.1263695f, -10, 0, 6.43155575f}, false)
                                             << false << true;
     QTest::newRow("nodes off the lattice") << variedFiles({0, 1, 2, 3, 4}, {0, 1, 2, 3}, false) << true << false;
+    // Weighted sums that round past the float range are taken again in double precision.
+    const float largest = std::numeric_limits<float>::max();
+    QTest::newRow("the largest float velocity") << uniformFlowFiles(21, 21, largest, -largest / 3.0f, 2)
+                                                << false << false;
 }
 
 void FieldTexelsTest::fastTexelsEqualSampledTexels()

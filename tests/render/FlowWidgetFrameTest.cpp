@@ -1,10 +1,13 @@
 // Frames drawn by the view, read back pixel by pixel: the colour-coded
-// channel, the glyphs, the streamlines, the frame-rate line and the frame's
-// behaviour without a dataset, without GL set-up and on shader failures.
+// channel, mirrored frames, the glyphs, the streamlines, the frame-rate line
+// and the frame's behaviour without a dataset, without GL set-up and on
+// shader failures.
 #include "RenderFixtures.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 
@@ -82,6 +85,8 @@ private slots:
     void cleanup();
     void colourCodingShowsChannelThroughTransferTable_data();
     void colourCodingShowsChannelThroughTransferTable();
+    void mirroredFrameIsTheFrameFlipped_data();
+    void mirroredFrameIsTheFrameFlipped();
     void glyphsPointDownstream_data();
     void glyphsPointDownstream();
     void glyphLattice_data();
@@ -126,6 +131,82 @@ void FlowWidgetFrameTest::colourCodingShowsChannelThroughTransferTable()
             QVERIFY2(coloursClose(shownColour, rampColour(std::min(std::max(value, 0.0f), 1.0f)), 4),
                      qPrintable(QString("texel %1,%2 value %3 shown as %4").arg(c).arg(r).arg(value).arg(shownColour.name())));
         }
+    }
+}
+
+void FlowWidgetFrameTest::mirroredFrameIsTheFrameFlipped_data()
+{
+    QTest::addColumn<int>("dimX");
+    QTest::addColumn<int>("dimY");
+    QTest::addColumn<int>("wheelSteps");    // positive: away from the user, the field shrinks
+
+    QTest::newRow("tall 20 x 40") << 20 << 40 << 0;
+    QTest::newRow("tall 20 x 40, zoomed out") << 20 << 40 << 2;
+    QTest::newRow("wide 40 x 20") << 40 << 20 << 0;
+    QTest::newRow("wide 40 x 20, zoomed in") << 40 << 20 << -2;
+}
+
+// A mirror key shows the picture it mirrors, at the same scale: every pixel
+// of the mirrored frame is the pixel at the flipped place of the plain one.
+void FlowWidgetFrameTest::mirroredFrameIsTheFrameFlipped()
+{
+    QFETCH(int, dimX);
+    QFETCH(int, dimY);
+    QFETCH(int, wheelSteps);
+
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    // Data 1 = 1 + i + 2 j: no axis of the picture is symmetric.
+    QVERIFY(shown.load(uniformFlowFiles(dimX, dimY, 1.0f, 0.0f, 1)));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    view.setCurrentChannelTexture(1);
+    for (int step = 0; step < std::abs(wheelSteps); ++step) {
+        QWheelEvent wheel(QPointF(320, 320), view.mapToGlobal(QPoint(320, 320)), QPoint(),
+                          QPoint(0, wheelSteps > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+    }
+    const Frame plain = shown.render();
+    QTest::keyClick(&view, Qt::Key_X);
+    const Frame mirroredX = shown.render();
+    QTest::keyClick(&view, Qt::Key_Y);
+    const Frame mirroredBoth = shown.render();
+    QTest::keyClick(&view, Qt::Key_X);
+    const Frame mirroredY = shown.render();
+
+    const int w = plain.width;
+    const int h = plain.height;
+    const struct
+    {
+        const char *name;
+        const Frame &frame;
+        std::function<QColor(int, int)> expected;
+    } cases[] = {
+        {"x", mirroredX, [&](int x, int y) { return plain.pixel(w - 1 - x, y); }},
+        {"y", mirroredY, [&](int x, int y) { return plain.pixel(x, h - 1 - y); }},
+        {"x and y", mirroredBoth, [&](int x, int y) { return plain.pixel(w - 1 - x, h - 1 - y); }},
+    };
+    // The field fills a good part of the frame; the rest is black background.
+    const int fieldPixels = countPixels(plain, [](const QColor &c) { return c.green() > 50; });
+    QVERIFY2(fieldPixels > w * h / 5, qPrintable(QString::number(fieldPixels)));
+    for (const auto &mirror : cases) {
+        int differing = 0;
+        QString first;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const QColor shownColour = mirror.frame.pixel(x, y);
+                const QColor expected = mirror.expected(x, y);
+                if (!coloursClose(shownColour, expected, 2)) {
+                    if (differing++ == 0)
+                        first = QString("pixel %1,%2 is %3, flipped plain frame %4")
+                                    .arg(x).arg(y).arg(shownColour.name(), expected.name());
+                }
+            }
+        }
+        qInfo("mirrored %s: %d of %d pixels differ from the flipped plain frame", mirror.name, differing, w * h);
+        QVERIFY2(differing == 0, qPrintable(QString("mirrored %1: %2 pixels differ; %3")
+                                                     .arg(mirror.name).arg(differing).arg(first)));
     }
 }
 

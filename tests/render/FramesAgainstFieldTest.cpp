@@ -8,8 +8,12 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
+#include "dataset/DataChannel.h"
+#include "dataset/GridGeometry.h"
+#include "view/FieldTexels.h"
 #include "view/TextureCapabilities.h"
 
 namespace {
@@ -109,6 +113,8 @@ private slots:
     void arrowDirectionsSurviveAnyFiniteSpeed_data();
     void arrowDirectionsSurviveAnyFiniteSpeed();
     void finiteValuesBesideInfinityShowTheBottom();
+    void leftBorderShowsItsValuesAsTheRightBorderDoes_data();
+    void leftBorderShowsItsValuesAsTheRightBorderDoes();
 };
 
 void FramesAgainstFieldTest::cleanup()
@@ -262,6 +268,8 @@ void FramesAgainstFieldTest::arrowDirectionsSurviveAnyFiniteSpeed_data()
 
     const float largest = std::numeric_limits<float>::max();
     QTest::newRow("half the largest float") << largest / 2.0f << -largest / 6.0f;
+    // Four corners of the largest float weigh to a sum that rounds past it.
+    QTest::newRow("the largest float") << largest << -largest / 3.0f;
     QTest::newRow("enormous") << -3e37f << 4e37f;
     QTest::newRow("subnormal") << 3e-39f << 2e-39f;
     QTest::newRow("tiny") << -1e-30f << -2e-30f;
@@ -279,10 +287,9 @@ void FramesAgainstFieldTest::arrowDirectionsSurviveAnyFiniteSpeed()
     QVERIFY(shown.load(uniformFlowFiles(21, 21, velocityX, velocityY)));
     const QPointF expected = viewDirection(double(velocityX), double(velocityY));
 
-    // Column 0 lies on the left border, where every sample is 0.
     const int width = view.getFieldWidth();
     for (int r = 0; r < view.getFieldHeight(); ++r) {
-        for (int c = 1; c < width; ++c) {
+        for (int c = 0; c < width; ++c) {
             const float *texel = view.getVectorTexels() + (size_t(r) * size_t(width) + size_t(c)) * 3;
             const QPointF stored(1.0 - 2.0 * texel[1], 2.0 * texel[0] - 1.0);
             QVERIFY2(std::fabs(stored.x() - expected.x()) < 1e-3 && std::fabs(stored.y() - expected.y()) < 1e-3,
@@ -333,6 +340,64 @@ void FramesAgainstFieldTest::finiteValuesBesideInfinityShowTheBottom()
         }
     }
     QCOMPARE(compared, 21 * 21 - 6);
+}
+
+void FramesAgainstFieldTest::leftBorderShowsItsValuesAsTheRightBorderDoes_data()
+{
+    QTest::addColumn<bool>("yFastest");
+    QTest::newRow("x fastest") << false;
+    QTest::newRow("y fastest") << true;
+}
+
+// A field symmetric about the grid's middle column: the texels on the left
+// border (x = min.x) hold what the same rule gives on the right border
+// (x = max.x), and the frame shows them in their colours.
+void FramesAgainstFieldTest::leftBorderShowsItsValuesAsTheRightBorderDoes()
+{
+    QFETCH(bool, yFastest);
+    DatasetFiles files = DatasetFiles::rectilinear({0.0f, 0.5f, 2.0f, 3.5f, 4.0f},
+                                                   {0.0f, 1.0f, 1.5f, 2.5f, 4.0f, 4.5f});
+    files.yFastest = yFastest;
+    files.scalarChannels = 1;
+    files.record = [](int i, int j) {
+        const float fromMiddle = float(std::abs(i - 2));
+        return std::vector<float>{1.0f + fromMiddle + float(j), -2.0f - float(j * j), 0.0f,
+                                  3.0f * fromMiddle + float(j * j)};
+    };
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    showChannelOnly(view, 1);
+    const Frame frame = shown.render();
+
+    const Dataset &dataset = *shown.lastDataset();
+    const GridGeometry &grid = *dataset.getGrid();
+    const DataChannel &data = *dataset.getChannel(3);
+    const int width = view.getFieldWidth();
+    const int height = view.getFieldHeight();
+    QCOMPARE(width, 5);
+    for (int r = 0; r < height; ++r) {
+        // The right border at the texel row's height, sampled as any position.
+        const float y = grid.denormalisePosition(Vector3(0.0f, 1.0f - float(r) / float(height), 0.0f)).y;
+        const Vector3 rightBorder(grid.getMax().x, y, 0.0f);
+        const float value = data.normalise(data.sample(rightBorder));
+        const float texel = view.getDataTexels()[1][r * width];
+        QVERIFY2(std::fabs(texel - value) < 1e-6f,
+                 qPrintable(QString("row %1: left border %2, right border %3").arg(r).arg(texel).arg(value)));
+        float rgb[3];
+        FieldTexels::encodeVector(dataset.getChannel(0)->sample(rightBorder), dataset.getChannel(1)->sample(rightBorder), rgb);
+        const float *vectorTexel = view.getVectorTexels() + size_t(r) * size_t(width) * 3;
+        for (int k = 0; k < 3; ++k)
+            QVERIFY2(std::fabs(vectorTexel[k] - rgb[k]) < 1e-6f * std::max(1.0f, rgb[k]),
+                     qPrintable(QString("row %1, component %2: %3, right border %4").arg(r).arg(k).arg(vectorTexel[k]).arg(rgb[k])));
+
+        const QColor expected = rampColour(value);
+        // Taller than wide, the field shows whole at zoom 1.
+        QVERIFY(frame.showsInside(0.5 / width, (r + 0.5) / height, 2.0));
+        const QColor shownColour = frame.shownAt(0.5 / width, (r + 0.5) / height);
+        QVERIFY2(coloursClose(shownColour, expected, 4), qPrintable(describeTexel(0, r, shownColour, expected)));
+    }
 }
 
 int runFramesAgainstFieldTests(int argc, char **argv)

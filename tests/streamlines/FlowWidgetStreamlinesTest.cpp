@@ -98,6 +98,7 @@ private slots:
     void slotsForwardTheSettings();
     void clickSeedsFromTheNodeUnderTheCursor();
     void clickBesideTheDataSeedsOnTheBorder();
+    void clickOnMirroredTallFieldSeedsUnderTheCursor();
     void calculateFillsTheFieldFromAnIntegerSeed();
     void stepNotAboveDTestShowsTheWarning();
 
@@ -227,6 +228,22 @@ void FlowWidgetStreamlinesTest::clickBesideTheDataSeedsOnTheBorder()
     // the border.
     QCOMPARE(seeded.eulerPoints().size(), 2);
     QVERIFY(near(seeded.eulerPoints().last(), 0.0f, 0.5f, 1e-6f));
+}
+
+void FlowWidgetStreamlinesTest::clickOnMirroredTallFieldSeedsUnderTheCursor()
+{
+    // 11 x 21 nodes: the horizontal extent runs from 1.4545 on the left to
+    // -0.4545 on the right once X mirrors it.
+    QVERIFY(load(analyticField(11, 21, 0.0f, 1.0f, 0.0f, 1.0f, [](float, float) { return Vector3(1.0f, 0.5f, 0.0f); })));
+    QTest::keyClick(view.get(), Qt::Key_X);
+    view->updateGL();
+
+    // Pixel (400, 170) is view point (0.2614, 0.7344), grid point
+    // (0.2614, 0.2656): the node found is (0.3, 0.3), P1 one step beyond it.
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 170));
+    const SeededStreamlines &seeded = view->seededStreamlines();
+    QCOMPARE(seeded.eulerLineStarts().size(), 2);
+    QVERIFY(containsNear(seeded.eulerPoints(), 0.31f, 0.695f));
 }
 
 void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()

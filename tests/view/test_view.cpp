@@ -358,17 +358,19 @@ private slots:
         QTest::newRow("square, seven steps back") << 0 << 0 << "-------"
             << 1.0 - 0.4782969 << 0.4782969 << 1.0 - 0.4782969 << 0.4782969;
         QTest::newRow("square, mirror x") << 0 << 0 << "x" << 1.0 << 0.0 << 0.0 << 1.0;
-        QTest::newRow("square, mirror x zoomed") << 0 << 0 << "+x" << 1.0 << 0.0 << -0.1 << 1.1;
-        QTest::newRow("square, mirror y zoomed") << 0 << 0 << "y+" << -0.1 << 1.1 << 1.0 << 0.0;
+        QTest::newRow("square, mirror x zoomed") << 0 << 0 << "+x" << 1.1 << -0.1 << -0.1 << 1.1;
+        QTest::newRow("square, mirror y zoomed") << 0 << 0 << "y+" << -0.1 << 1.1 << 1.1 << -0.1;
         QTest::newRow("square, both mirrors") << 0 << 0 << "yx" << 1.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("square, both mirrors, seven steps back") << 0 << 0 << "xy-------"
+            << 0.4782969 << 1.0 - 0.4782969 << 0.4782969 << 1.0 - 0.4782969;
         QTest::newRow("tall") << 4 << 8 << "" << -0.5 << 1.5 << 0.0 << 1.0;
         QTest::newRow("tall, zoom 1.1") << 4 << 8 << "+" << -0.65 << 1.65 << -0.1 << 1.1;
-        // Mirrored, a field twice as tall as wide has no horizontal extent
-        // (left = right = 0.5): the last projection stays.
-        QTest::newRow("tall, mirror x") << 4 << 8 << "x" << -0.5 << 1.5 << 0.0 << 1.0;
-        QTest::newRow("tall, mirror x zoomed") << 4 << 8 << "x+" << 0.45 << 0.55 << -0.1 << 1.1;
+        QTest::newRow("tall, mirror x") << 4 << 8 << "x" << 1.5 << -0.5 << 0.0 << 1.0;
+        QTest::newRow("tall, mirror x zoomed") << 4 << 8 << "x+" << 1.65 << -0.65 << -0.1 << 1.1;
+        QTest::newRow("tall, mirror y") << 4 << 8 << "y" << -0.5 << 1.5 << 1.0 << 0.0;
         QTest::newRow("wide") << 8 << 4 << "" << 0.25 << 0.75 << 0.0 << 1.0;
-        QTest::newRow("wide, mirror x") << 8 << 4 << "x" << 1.25 << -0.25 << 0.0 << 1.0;
+        QTest::newRow("wide, mirror x") << 8 << 4 << "x" << 0.75 << 0.25 << 0.0 << 1.0;
+        QTest::newRow("wide, both mirrors zoomed") << 8 << 4 << "xy+" << 0.825 << 0.175 << 1.1 << -0.1;
     }
 
     void projection()

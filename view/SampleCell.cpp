@@ -1,0 +1,58 @@
+#include "view/SampleCell.h"
+
+#include <cmath>
+
+#include "common/Vector3.h"
+#include "dataset/DataChannel.h"
+#include "dataset/GridGeometry.h"
+
+bool SampleCell::gridHasCells(const GridGeometry &grid)
+{
+    return grid.getDimX() > 1 && grid.getDimY() > 1;
+}
+
+void SampleCell::weigh(const GridGeometry &grid, const Vector3 &p, int corners[4], float weights[4])
+{
+    const int found = grid.findNode(p);
+    const bool hasCells = gridHasCells(grid);
+    if (!hasCells) {
+        corners[0] = found;
+        weights[0] = 1.0f;
+        for (int k = 1; k < 4; ++k) {
+            corners[k] = 0;
+            weights[k] = 0.0f;
+        }
+        return;
+    }
+
+    // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1), all present.
+    const int i = cornerIndex(grid.getColumn(found), hasCells);
+    const int j = cornerIndex(grid.getRow(found), hasCells);
+    corners[0] = grid.getIndex(i, j);
+    corners[1] = grid.getIndex(i - 1, j);
+    corners[2] = grid.getIndex(i - 1, j - 1);
+    corners[3] = grid.getIndex(i, j - 1);
+    static const int opposite[4] = {2, 3, 0, 1};
+    for (int k = 0; k < 4; ++k)
+        weights[k] = (p - grid.getPosition(corners[opposite[k]])).lengthSquared();
+    GridGeometry::normaliseCellWeights(corners, weights);
+}
+
+float SampleCell::sample(const DataChannel &channel, const int corners[4], const float weights[4])
+{
+    return channel.getValue(corners[0]) * weights[0] + channel.getValue(corners[1]) * weights[1]
+         + channel.getValue(corners[2]) * weights[2] + channel.getValue(corners[3]) * weights[3];
+}
+
+bool SampleCell::sampleInDouble(const DataChannel &channel, const int corners[4], const float weights[4],
+                                double &value)
+{
+    value = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const float corner = channel.getValue(corners[k]);
+        if (!std::isfinite(corner))
+            return false;
+        value += double(corner) * double(weights[k]);
+    }
+    return true;
+}
