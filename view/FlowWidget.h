@@ -209,6 +209,9 @@ private:
     void refreshStreamlineArrays();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
+    // Window pixel (y from the top) to view coordinates through the current
+    // matrices, at the depth read there or at 0; false without an inverse.
+    bool unprojectPixel(const QPoint &pixel, bool readDepth, QPointF &viewPoint);
     bool writeScreenshot(const std::string &name);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);

@@ -4,7 +4,6 @@
 
 // GLEW must precede every other GL header.
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include "view/FlowWidget.h"
 
@@ -42,19 +41,10 @@ QPointF FlowWidget::viewPointAt(const QPoint &pixel)
     // The same unprojection as a click, without its depth read: the
     // projection is orthographic, so depth does not move x and y.
     makeCurrent();
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble x = 0.0;
-    GLdouble y = 0.0;
-    GLdouble z = 0.0;
-    if (gluUnProject(pixel.x(), double(viewport[3]) - pixel.y(), 0.0, modelView, projection, viewport,
-                     &x, &y, &z) != GL_TRUE)
+    QPointF viewPoint;
+    if (!unprojectPixel(pixel, false, viewPoint))
         return QPointF(-1.0, -1.0);   // no inverse: outside whatever is shown
-    return QPointF(x, y);
+    return viewPoint;
 }
 
 int FlowWidget::shownEntry() const

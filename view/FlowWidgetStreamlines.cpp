@@ -55,6 +55,13 @@ void FlowWidget::mousePressEvent(QMouseEvent *event)
 
 Vector3 FlowWidget::pickPoint(int x, int y)
 {
+    QPointF picked;
+    unprojectPixel(QPoint(x, y), true, picked);
+    return Vector3(float(clampToUnit(picked.x())), float(clampToUnit(picked.y())), 0.0f);
+}
+
+bool FlowWidget::unprojectPixel(const QPoint &pixel, bool readDepth, QPointF &viewPoint)
+{
     GLdouble modelView[16];
     GLdouble projection[16];
     GLint viewport[4];
@@ -62,17 +69,19 @@ Vector3 FlowWidget::pickPoint(int x, int y)
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
 
-    const double windowX = x;
-    const double windowY = double(viewport[3]) - y;
+    const double windowX = pixel.x();
+    const double windowY = double(viewport[3]) - pixel.y();
     GLfloat depth = 0.0f;
-    glReadPixels(x, int(windowY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    if (readDepth)
+        glReadPixels(pixel.x(), int(windowY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 
     GLdouble objectX = 0.0;
     GLdouble objectY = 0.0;
     GLdouble objectZ = 0.0;
-    gluUnProject(windowX, windowY, depth, modelView, projection, viewport,
-                 &objectX, &objectY, &objectZ);
-    return Vector3(float(clampToUnit(objectX)), float(clampToUnit(objectY)), 0.0f);
+    const bool inverted = gluUnProject(windowX, windowY, depth, modelView, projection, viewport,
+                                       &objectX, &objectY, &objectZ) == GL_TRUE;
+    viewPoint = QPointF(objectX, objectY);
+    return inverted;
 }
 
 void FlowWidget::seedStreamline(float x, float y)

@@ -202,12 +202,7 @@ void FieldProbeTest::viewReadoutMatchesColourUnderCursor()
     shown.uploadRampTable();
     view.setGlyphActive(0);
     view.setCurrentChannelTexture(1);
-    for (int step = 0; step < std::abs(wheelSteps); ++step) {
-        QWheelEvent wheel(QPointF(320, 320), view.mapToGlobal(QPoint(320, 320)), QPoint(),
-                          QPoint(0, wheelSteps > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &wheel);
-    }
+    turnWheelSteps(view, wheelSteps);
     if (mirrorX)
         QTest::keyClick(&view, Qt::Key_X);
     if (mirrorY)

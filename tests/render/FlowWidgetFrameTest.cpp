@@ -66,15 +66,6 @@ void showCoarseGlyphsOnly(FlowWidget &view)
     view.setGlyphSize(glyphSize);
 }
 
-int countMatches(const std::string &text, const QString &pattern)
-{
-    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromStdString(text));
-    int count = 0;
-    for (; it.hasNext(); it.next())
-        ++count;
-    return count;
-}
-
 } // namespace
 
 class FlowWidgetFrameTest : public QObject
@@ -161,12 +152,7 @@ void FlowWidgetFrameTest::mirroredFrameIsTheFrameFlipped()
     shown.uploadRampTable();
     view.setGlyphActive(0);
     view.setCurrentChannelTexture(1);
-    for (int step = 0; step < std::abs(wheelSteps); ++step) {
-        QWheelEvent wheel(QPointF(320, 320), view.mapToGlobal(QPoint(320, 320)), QPoint(),
-                          QPoint(0, wheelSteps > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&view, &wheel);
-    }
+    turnWheelSteps(view, wheelSteps);
     const Frame plain = shown.render();
     QTest::keyClick(&view, Qt::Key_X);
     const Frame mirroredX = shown.render();

@@ -157,14 +157,6 @@ void overwriteTransferTexture(FlowWidget &view, const std::vector<float> &table)
     glBindTexture(GL_TEXTURE_1D, 0);
 }
 
-void turnWheel(FlowWidget &view, int angle)
-{
-    const QPointF centre(view.width() / 2.0, view.height() / 2.0);
-    QWheelEvent wheel(centre, view.mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, angle), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&view, &wheel);
-}
-
 // Each change of what the view shows, as a user or the main window makes it.
 struct Change
 {
@@ -206,15 +198,6 @@ const std::vector<Change> &changes()
         {"window resized", slot([](FlowWidget &v) { v.resize(560, 600); })},
     };
     return all;
-}
-
-int countMatches(const std::string &text, const QString &pattern)
-{
-    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromStdString(text));
-    int count = 0;
-    for (; it.hasNext(); it.next())
-        ++count;
-    return count;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "RenderFixtures.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QTest>
 #include <cmath>
 
@@ -251,4 +254,27 @@ bool arrowPointsAlong(const Frame &frame, QPointF centre, QPointF direction, int
     const int ahead = litAcross(frame, centre + direction * offset, direction, halfLength);
     const int behind = litAcross(frame, centre - direction * offset, direction, halfLength);
     return behind > 0 && ahead >= behind + 4;
+}
+
+void turnWheel(FlowWidget &view, int angle)
+{
+    const QPointF centre(view.width() / 2.0, view.height() / 2.0);
+    QWheelEvent wheel(centre, view.mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+}
+
+void turnWheelSteps(FlowWidget &view, int steps)
+{
+    for (int step = 0; step < std::abs(steps); ++step)
+        turnWheel(view, steps > 0 ? 120 : -120);
+}
+
+int countMatches(const std::string &text, const QString &pattern)
+{
+    QRegularExpressionMatchIterator it = QRegularExpression(pattern).globalMatch(QString::fromStdString(text));
+    int count = 0;
+    for (; it.hasNext(); it.next())
+        ++count;
+    return count;
 }

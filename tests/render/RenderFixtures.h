@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointF>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DatasetFiles.h"
@@ -75,6 +76,15 @@ private:
     FlowWidget *widget;
     std::vector<std::unique_ptr<Dataset>> datasets;
 };
+
+// Sends one wheel event of angle eighths of a degree (120 per notch) at the
+// view's centre.
+void turnWheel(FlowWidget &view, int angle);
+// Turns the wheel notch by notch: steps away from the user when positive.
+void turnWheelSteps(FlowWidget &view, int steps);
+
+// How often pattern matches in text.
+int countMatches(const std::string &text, const QString &pattern);
 
 // Texture filtering of data texture entry's texels at view position (x, y),
 // as GL_LINEAR does it with the texel centres at (c + 0.5) / width.
