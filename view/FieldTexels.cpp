@@ -337,14 +337,21 @@ void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
     }
 }
 
-float FieldTexels::samplePoint(const DataChannel &channel, float x, float y) const
+bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) const
 {
     const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+    if (!grid.getCellWeights(p, corners, weights))
+        return false;
+    SampleCell::weigh(grid, p, corners, weights);
+    return true;
+}
+
+float FieldTexels::samplePoint(const DataChannel &channel, float x, float y) const
+{
     int corners[4];
     float weights[4];
-    if (!grid.getCellWeights(p, corners, weights))
+    if (!pointCell(x, y, corners, weights))
         return channel.sampleNormalised(x, y);
-    SampleCell::weigh(grid, p, corners, weights);
     return SampleCell::sample(channel, corners, weights);
 }
 
@@ -355,17 +362,16 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
         for (int c = 0; c < columnCount; ++c) {
             const float x = float(c) / float(columnCount);
             const float y = 1.0f - float(r) / float(rowCount);
-            const float a = samplePoint(velocityX, x, y);
-            const float b = samplePoint(velocityY, x, y);
-            float *rgb = texels + (static_cast<size_t>(r) * columnCount + c) * 3;
-            encodeVector(a, b, rgb);
-            const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+            // One cell search serves both components and the overflow check.
             int corners[4];
             float weights[4];
-            if ((!std::isfinite(a) || !std::isfinite(b)) && grid.getCellWeights(p, corners, weights)) {
-                SampleCell::weigh(grid, p, corners, weights);
+            const bool inGrid = pointCell(x, y, corners, weights);
+            const float a = inGrid ? SampleCell::sample(velocityX, corners, weights) : velocityX.sampleNormalised(x, y);
+            const float b = inGrid ? SampleCell::sample(velocityY, corners, weights) : velocityY.sampleNormalised(x, y);
+            float *rgb = texels + (static_cast<size_t>(r) * columnCount + c) * 3;
+            encodeVector(a, b, rgb);
+            if (inGrid && (!std::isfinite(a) || !std::isfinite(b)))
                 encodeOverflowed(velocityX, velocityY, corners, weights, rgb);
-            }
         }
     }
 }

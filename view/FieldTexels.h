@@ -136,6 +136,9 @@ private:
                                  const int corners[4], const float weights[4], float *rgb);
     // One texel sampled as samplePoint would do it, from the prepared cells.
     float sampleTexel(const DataChannel &channel, int column, int row) const;
+    // Corners and weights of the cell SampleCell takes at normalised position
+    // (x, y); false (arrays unspecified) outside the grid.
+    bool pointCell(float x, float y, int corners[4], float weights[4]) const;
     // The channel at normalised position (x, y), point by point.
     float samplePoint(const DataChannel &channel, float x, float y) const;
 
