@@ -204,9 +204,6 @@ private:
     void drawGlyphPass();
     void drawSeededStreamlines();
     void drawEvenStreamlines();
-    // Rebuilds the vertex arrays of the streamlines that changed since the
-    // last frame (directly or through the accessors above).
-    void refreshStreamlineArrays();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
     // Window pixel (y from the top) to view coordinates through the current

@@ -78,7 +78,7 @@ void FlowWidget::paintGL()
 void FlowWidget::drawPicture()
 {
     pictureIncomplete = false;
-    refreshStreamlineArrays();
+    streamlineArrays.update(seeded, even);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry
@@ -192,12 +192,6 @@ void FlowWidget::drawGlyphPass()
     bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, 0);
     glyphProgram->release();
     glDisable(GL_POINT_SPRITE_ARB);
-}
-
-void FlowWidget::refreshStreamlineArrays()
-{
-    if (streamlineArrays.update(seeded, even))
-        pictureChanged();
 }
 
 void FlowWidget::drawSeededStreamlines()

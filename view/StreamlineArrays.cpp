@@ -3,26 +3,23 @@
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
 
-bool StreamlineArrays::update(const SeededStreamlines &seeded, const EvenStreamlines &even)
+void StreamlineArrays::update(const SeededStreamlines &seeded, const EvenStreamlines &even)
 {
-    bool changed = updateFamily(seeded.eulerPoints(), seeded.eulerLineStarts(), eulerSource, eulerStrips);
-    changed = updateFamily(seeded.rk2Points(), seeded.rk2LineStarts(), rk2Source, rk2Strips) || changed;
+    updateFamily(seeded.eulerPoints(), seeded.eulerLineStarts(), eulerSource, eulerStrips);
+    updateFamily(seeded.rk2Points(), seeded.rk2LineStarts(), rk2Source, rk2Strips);
     const QList<QVector<QPointF>> &lines = even.lines();
     if (!lines.isSharedWith(evenSource)) {
         evenSource = lines;
         evenStrips.build(lines, 0.0f);
-        changed = true;
     }
-    return changed;
 }
 
-bool StreamlineArrays::updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
+void StreamlineArrays::updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
                                     SeededSource &source, LineStrips &strips)
 {
     if (points.isSharedWith(source.points) && lineStarts.isSharedWith(source.lineStarts))
-        return false;
+        return;
     source.points = points;
     source.lineStarts = lineStarts;
     strips.build(points, lineStarts);
-    return true;
 }

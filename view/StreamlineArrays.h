@@ -22,8 +22,10 @@ class SeededStreamlines;
 class StreamlineArrays
 {
 public:
-    // True when any family's array was rebuilt: the picture changed.
-    bool update(const SeededStreamlines &seeded, const EvenStreamlines &even);
+    // Rebuilds the arrays of the families whose lines changed. Whether the
+    // picture changed is not its business: every change of the lines already
+    // tells the view (FlowWidget::pictureChanged).
+    void update(const SeededStreamlines &seeded, const EvenStreamlines &even);
 
     const LineStrips &euler() const { return eulerStrips; }
     const LineStrips &rk2() const { return rk2Strips; }
@@ -37,7 +39,7 @@ private:
         QVector<int> lineStarts;
     };
 
-    static bool updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
+    static void updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
                              SeededSource &source, LineStrips &strips);
 
     SeededSource eulerSource;
