@@ -31,9 +31,7 @@ public:
 
     bool isEmpty() const { return counts.isEmpty(); }
     int stripCount() const { return counts.size(); }
-    const QVector<Vector3> &vertices() const { return vertexArray; }
-    // Strip k is vertices()[stripFirsts()[k] .. + stripCounts()[k]); every count is at least 2.
-    const QVector<int> &stripFirsts() const { return firsts; }
+    // Vertices in each strip; every count is at least 2.
     const QVector<int> &stripCounts() const { return counts; }
 
     // Draws every strip in the opaque colour (red, green, blue in 0..1) from a
