@@ -160,9 +160,8 @@ bool StartupRun::placeStreamlines()
 
 bool StartupRun::writePicture(const QString &name)
 {
-    FlowWidget *view = window.view();
-    view->makeCurrent();
-    return view->saveScreenshot(QFile::encodeName(name).toStdString(), options.overwrite);
+    // The writer makes the view's context current itself.
+    return window.view()->saveScreenshot(QFile::encodeName(name).toStdString(), options.overwrite);
 }
 
 bool StartupRun::writeAllTimesteps()

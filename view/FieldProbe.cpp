@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
 #include "view/ReadoutNumber.h"
@@ -43,12 +44,13 @@ FieldReading FieldProbe::readAt(double viewX, double viewY) const
     reading.y = world.y;
     reading.channelName = shownChannel ? shownName : QString();
 
+    // The unit-square test decides: a grid of one column maps every x onto
+    // its column and would otherwise take any point as inside. Inside it the
+    // position lies in the bounding box, so only an empty grid has no cell.
+    if (!inside || grid.getNodeCount() == 0)
+        return reading;
     int corners[4];
     float weights[4];
-    // The unit-square test comes first: a grid of one column maps every x
-    // onto its column and would otherwise take any point as inside.
-    if (!inside || !grid.getCellWeights(world, corners, weights))
-        return reading;
     SampleCell::weigh(grid, world, corners, weights);
 
     reading.inside = true;

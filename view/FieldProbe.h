@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include "common/Vector3.h"
-
 class DataChannel;
 
 // What the field holds at one point of the view: the world position, the
@@ -46,10 +44,6 @@ public:
     static QString text(const FieldReading &reading);
 
 private:
-    // Corner indices and weights for world position p inside the grid.
-    void cellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
-    static float sample(const DataChannel &channel, const int corners[4], const float weights[4]);
-
     const DataChannel &velocityX;
     const DataChannel &velocityY;
     const DataChannel *shownChannel;

@@ -263,9 +263,8 @@ private:
 
     bool legendVisible = false;
     std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
-    quint64 legendColoursVersion = 0;           // counts uploads, so the legend follows each
     QImage legendImage;                         // the legend as drawn, GL row order
-    QString legendImageKey;                     // what legendImage was drawn from
+    QString legendImageKey;                     // what legendImage was drawn from; empty: draw anew
 
     SeededStreamlines seeded;                   // clicked streamlines, view coordinates
     EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates

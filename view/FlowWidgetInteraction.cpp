@@ -60,7 +60,6 @@ void FlowWidget::wheelEvent(QWheelEvent *event)
     else
         zoom = zoom - zoom * zoomStep;
     refreshProjection();
-    pictureChanged();
 }
 
 void FlowWidget::keyPressEvent(QKeyEvent *event)
@@ -69,12 +68,10 @@ void FlowWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_X:
         mirrorX = !mirrorX;
         refreshProjection();
-        pictureChanged();
         break;
     case Qt::Key_Y:
         mirrorY = !mirrorY;
         refreshProjection();
-        pictureChanged();
         break;
     case Qt::Key_Right:
         emit nextTimestepRequested();
@@ -99,6 +96,7 @@ void FlowWidget::keyPressEvent(QKeyEvent *event)
 
 void FlowWidget::refreshProjection()
 {
+    pictureChanged();   // the stored picture was seen through the old projection
     // Before the first show there is no context yet; resizeGL sets the
     // projection from the current zoom and mirror flags then.
     if (!isValid())

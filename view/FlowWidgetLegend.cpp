@@ -12,16 +12,14 @@ namespace {
 
 const int legendMargin = 10;    // pixels between the legend and the view's top right corner
 
-// What the legend image depends on; a new image is drawn when it changes.
-QString legendKey(const ChannelScale &scale, int width, int height, quint64 tableVersion)
+// What the legend image shows besides the colours; a new image is drawn
+// when it changes, or when a new table arrives.
+QString legendKey(const ChannelScale &scale)
 {
-    return QStringLiteral("%1|%2|%3|%4x%5|%6")
+    return QStringLiteral("%1|%2|%3")
         .arg(scale.name)
         .arg(double(scale.minimum), 0, 'g', 9)
-        .arg(double(scale.maximum), 0, 'g', 9)
-        .arg(width)
-        .arg(height)
-        .arg(tableVersion);
+        .arg(double(scale.maximum), 0, 'g', 9);
 }
 
 } // namespace
@@ -37,7 +35,7 @@ void FlowWidget::setLegendVisible(bool visible)
 void FlowWidget::keepLegendColours(const float *table, int entries)
 {
     legendColours.assign(table, table + 4 * entries);
-    ++legendColoursVersion;
+    legendImageKey.clear();   // no key matches: the next frame draws the legend anew
 }
 
 void FlowWidget::drawLegend()
@@ -46,7 +44,7 @@ void FlowWidget::drawLegend()
         return;
     const ChannelScale scale = shownChannelScale();
     const int entries = int(legendColours.size() / 4);
-    const QString key = legendKey(scale, width(), height(), legendColoursVersion);
+    const QString key = legendKey(scale);
     if (key != legendImageKey) {
         const QImage legend = ColourLegend::render(scale, legendColours.data(), entries);
         // GL rows run bottom-up, bytes red, green, blue, alpha.

@@ -50,6 +50,17 @@ void countContrast(const Frame &frame, const QRect &region, int &white, int &dar
         }
 }
 
+// A shown channel's scale.
+ChannelScale shownScale(const QString &name, float minimum, float maximum)
+{
+    ChannelScale scale;
+    scale.valid = true;
+    scale.name = name;
+    scale.minimum = minimum;
+    scale.maximum = maximum;
+    return scale;
+}
+
 } // namespace
 
 class LegendTest : public QObject
@@ -67,11 +78,7 @@ private slots:
 
 void LegendTest::labelsSpanTheRange()
 {
-    ChannelScale scale;
-    scale.valid = true;
-    scale.name = "Data 1";
-    scale.minimum = 1.0f;
-    scale.maximum = 86.0f;
+    const ChannelScale scale = shownScale("Data 1", 1.0f, 86.0f);
     QCOMPARE(ColourLegend::labels(scale), QStringList({"86", "64.75", "43.5", "22.25", "1"}));
     QVERIFY(ColourLegend::render(ChannelScale(), rampTransferTable().data(), 512).isNull());
 }
@@ -81,11 +88,7 @@ void LegendTest::labelsSpanTheRange()
 // black (premultiplied by the entry's opacity).
 void LegendTest::imageShowsTableColoursTopToBottom()
 {
-    ChannelScale scale;
-    scale.valid = true;
-    scale.name = "Velocity";
-    scale.minimum = 0.0f;
-    scale.maximum = 2.0f;
+    const ChannelScale scale = shownScale("Velocity", 0.0f, 2.0f);
     std::vector<float> table = rampTransferTable();
     for (int k = 0; k < 512; ++k)
         table[size_t(4 * k + 3)] = 0.5f;
