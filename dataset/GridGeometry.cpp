@@ -275,10 +275,15 @@ int GridGeometry::findNodeLinear(const Vector3 &p) const
     return getIndex(i, j);
 }
 
-bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const
+bool GridGeometry::contains(const Vector3 &p) const
 {
     // An empty grid has corners at the origin but no node to weigh.
-    if (nodes.empty() || !(min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y))
+    return !nodes.empty() && min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;
+}
+
+bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const
+{
+    if (!contains(p))
         return false;
 
     // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1) of the node found.

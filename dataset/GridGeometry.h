@@ -81,6 +81,8 @@ public:
     // lies outside the bounding box (boundaries belong to the grid) or the
     // grid is empty. Allocates nothing.
     bool getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
+    // p lies within the bounding corners (inclusive, x and y only) of a grid that has nodes.
+    bool contains(const Vector3 &p) const;
     // The last step of getCellWeights, given corners (-1 where missing) and raw
     // weights: divides by the sum over existing corners (1e-7 when that is 0)
     // and turns missing corners into index 0 with weight 0.

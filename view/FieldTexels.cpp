@@ -340,7 +340,7 @@ void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
 bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) const
 {
     const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
-    if (!grid.getCellWeights(p, corners, weights))
+    if (!grid.contains(p))
         return false;
     SampleCell::weigh(grid, p, corners, weights);
     return true;
