@@ -4,21 +4,11 @@
 
 #include <cstdio>
 
-namespace {
-
-struct FileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-} // namespace
-
 DataFileStatus readDataFloats(const std::string &path, std::size_t floatCount, bool swap,
                               std::unique_ptr<float[]> &buffer)
 {
     buffer.reset();
-    File file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return DataFileStatus::CannotOpen;
     const long long available = remainingBytes(file.get());

@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "dataset/DataFile.h"
+#include "dataset/FileBytes.h"
 #include "dataset/GridHeader.h"
 
 #include <cmath>
@@ -8,12 +9,6 @@
 #include <iostream>
 
 namespace {
-
-struct FileCloser
-{
-    void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The path without its extension: everything before the last dot, wherever it is.
 std::string pathWithoutExtension(const std::string &path)
@@ -98,7 +93,7 @@ bool Dataset::load(std::string path, bool swap)
 
 bool Dataset::readGridFile(const std::string &gridPath, bool swap, std::string &header)
 {
-    File file(std::fopen(gridPath.c_str(), "rb"));
+    FileHandle file(std::fopen(gridPath.c_str(), "rb"));
     if (!file) {
         reportError("+ Error loading grid file:", gridPath);
         return false;

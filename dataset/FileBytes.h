@@ -2,6 +2,14 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+
+// An open file, closed when it goes.
+struct FileCloser
+{
+    void operator()(std::FILE *file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Number of bytes between the current position of an open file and its end,
 // or -1 when the file cannot tell (not seekable). The position is kept.

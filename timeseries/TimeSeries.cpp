@@ -49,8 +49,8 @@ bool TimeSeries::showTimestep(int timestep)
         return true;
     std::shared_ptr<TimestepData> data = timestepLoader.take(timestep);
     if (!data->isRead() || !dataset->replaceFileChannels(data->channels)) {
-        const std::string name = data->isRead() ? timestepLoader.getSource().fileName(timestep) : data->failedFile;
-        std::cerr << "+ Error reading dat file:" << name << std::endl << std::endl;
+        std::cerr << "+ Error reading dat file:" << timestepLoader.getSource().fileName(timestep) << std::endl
+                  << std::endl;
         emit timestepFailed(timestep);
         return false;
     }

@@ -32,10 +32,8 @@ std::shared_ptr<TimestepData> TimestepSource::read(int timestep) const
     auto data = std::make_shared<TimestepData>();
     data->timestep = timestep;
     std::unique_ptr<float[]> buffer;
-    if (!readInterleaved(timestep, buffer)) {
-        data->failedFile = fileName(timestep);
+    if (!readInterleaved(timestep, buffer))
         return data;
-    }
     const std::size_t stride = static_cast<std::size_t>(floatsPerNode);
     data->channels.resize(stride);
     for (std::size_t k = 0; k < stride; ++k) {
@@ -46,5 +44,6 @@ std::shared_ptr<TimestepData> TimestepSource::read(int timestep) const
         for (std::size_t n = 0; n < nodes; ++n)
             values.push_back(from[n * stride]);
     }
+    data->read = true;
     return data;
 }

@@ -18,6 +18,8 @@
 // and v = -dpsi/dx; vorticity is dv/dx - du/dy. Lengths and velocities are in
 // the flows' own dimensionless units.
 
+#include "dataset/Dataset.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,10 +44,9 @@ struct Sample
     std::vector<double> ys;         // y of every row, growing
     bool yFastest = false;          // store with y varying fastest ("flipped")
     int scalarChannels = 0;
-    std::function<std::vector<double>(double x, double y)> record;
-    // Time-dependent samples: the record of timestep k, and the count.
     int timesteps = 1;
-    std::function<std::vector<double>(double x, double y, int timestep)> recordAt;
+    // The record at a point in timestep k (steady samples ignore k).
+    std::function<std::vector<double>(double x, double y, int timestep)> record;
 };
 
 std::vector<double> uniform(double from, double to, int count)
@@ -115,7 +116,7 @@ std::string dataBytes(const Sample &sample, int timestep)
     std::string data;
     data.reserve(4 * (3 + static_cast<size_t>(sample.scalarChannels)) * sample.xs.size() * sample.ys.size());
     forEachNode(sample, [&](double x, double y) {
-        std::vector<double> values = sample.recordAt ? sample.recordAt(x, y, timestep) : sample.record(x, y);
+        std::vector<double> values = sample.record(x, y, timestep);
         values.resize(3 + static_cast<size_t>(sample.scalarChannels), 0.0);
         for (double v : values)
             appendFloat(data, v);
@@ -128,9 +129,8 @@ bool writeSample(const Sample &sample, const std::filesystem::path &folder)
     std::vector<std::pair<std::filesystem::path, std::string>> files;
     files.emplace_back(folder / (sample.name + ".gri"), gridBytes(sample));
     for (int timestep = 0; timestep < sample.timesteps; ++timestep) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%.5u.dat", static_cast<unsigned>(timestep));
-        files.emplace_back(folder / (sample.name + suffix), dataBytes(sample, timestep));
+        const std::string base = (folder / sample.name).string();
+        files.emplace_back(Dataset::dataFileName(base, static_cast<unsigned>(timestep)), dataBytes(sample, timestep));
     }
     for (const auto &[path, bytes] : files) {
         if (!writeFile(path, bytes)) {
@@ -181,7 +181,7 @@ Sample vortexSample()
     sample.ys = uniform(-1.0, 1.0, 256);
     sample.scalarChannels = 3;
     const GaussianVortex vortex{0.1, -0.05, 0.5, 0.45};
-    sample.record = [vortex](double x, double y) {
+    sample.record = [vortex](double x, double y, int) {
         return std::vector<double>{vortex.velocityX(x, y), vortex.velocityY(x, y), 0.0,
                                    vortex.streamFunction(x, y), vortex.vorticity(x, y), vortex.pressure(x, y)};
     };
@@ -197,58 +197,44 @@ Sample saddleSample()
     sample.ys = uniform(-1.0, 1.0, 256);
     sample.yFastest = true;
     sample.scalarChannels = 2;
-    sample.record = [](double x, double y) {
+    sample.record = [](double x, double y, int) {
         return std::vector<double>{x, -y, 0.0, x * y, -0.5 * (x * x + y * y)};
     };
     return sample;
 }
 
-// Steady double gyre: psi = -A sin(pi x) sin(pi y) on [0, 2] x [0, 1].
-Sample doubleGyreSample()
+// The double gyre (Shadden, Lekien and Marsden, 2005) on [0, 2] x [0, 1]:
+// psi = -A sin(pi f(x)) sin(pi y) with f = a x^2 + b x, a = sway,
+// b = 1 - 2 sway; sway 0 gives the steady gyre psi = -A sin(pi x) sin(pi y).
+// Channels: stream function and vorticity.
+std::vector<double> doubleGyreRecord(double x, double y, double sway)
 {
-    Sample sample;
-    sample.name = "double_gyre";
-    sample.xs = uniform(0.0, 2.0, 384);
-    sample.ys = uniform(0.0, 1.0, 192);
-    sample.scalarChannels = 2;
-    sample.record = [](double x, double y) {
-        const double amplitude = 0.1;
-        const double sx = std::sin(pi * x), cx = std::cos(pi * x);
-        const double sy = std::sin(pi * y), cy = std::cos(pi * y);
-        return std::vector<double>{-pi * amplitude * sx * cy, pi * amplitude * cx * sy, 0.0,
-                                   -amplitude * sx * sy, -2.0 * pi * pi * amplitude * sx * sy};
-    };
-    return sample;
+    const double amplitude = 0.1;
+    const double a = sway, b = 1.0 - 2.0 * sway;
+    const double f = a * x * x + b * x;
+    const double fx = 2.0 * a * x + b, fxx = 2.0 * a;
+    const double sf = std::sin(pi * f), cf = std::cos(pi * f);
+    const double sy = std::sin(pi * y), cy = std::cos(pi * y);
+    const double u = -pi * amplitude * sf * cy;
+    const double v = pi * amplitude * cf * sy * fx;
+    const double dvdx = pi * amplitude * sy * (cf * fxx - pi * fx * fx * sf);
+    const double dudy = pi * pi * amplitude * sf * sy;
+    return std::vector<double>{u, v, 0.0, -amplitude * sf * sy, dvdx - dudy};
 }
 
-// The time-periodic double gyre (Shadden, Lekien and Marsden, 2005):
-// psi = -A sin(pi f(x, t)) sin(pi y) with f = a x^2 + b x,
-// a = eps sin(omega t), b = 1 - 2 eps sin(omega t), on [0, 2] x [0, 1]; the
-// dividing line between the gyres sways left and right once per period.
-// Timestep k is at t = k / timesteps of one period. Channels: stream
-// function and vorticity.
-Sample periodicGyreSample()
+// The gyre at dimX x dimY nodes over timesteps 0 ... timesteps - 1 of one
+// period, where sway = epsilon sin(omega t): the dividing line between the
+// gyres sways left and right once per period.
+Sample doubleGyreSample(const std::string &name, int dimX, int dimY, double epsilon, int timesteps)
 {
     Sample sample;
-    sample.name = "periodic_gyre";
-    sample.xs = uniform(0.0, 2.0, 200);
-    sample.ys = uniform(0.0, 1.0, 100);
+    sample.name = name;
+    sample.xs = uniform(0.0, 2.0, dimX);
+    sample.ys = uniform(0.0, 1.0, dimY);
     sample.scalarChannels = 2;
-    sample.timesteps = 50;
-    const int timesteps = sample.timesteps;
-    sample.recordAt = [timesteps](double x, double y, int timestep) {
-        const double amplitude = 0.1, epsilon = 0.25;
-        const double sway = epsilon * std::sin(2.0 * pi * timestep / timesteps);
-        const double a = sway, b = 1.0 - 2.0 * sway;
-        const double f = a * x * x + b * x;
-        const double fx = 2.0 * a * x + b, fxx = 2.0 * a;
-        const double sf = std::sin(pi * f), cf = std::cos(pi * f);
-        const double sy = std::sin(pi * y), cy = std::cos(pi * y);
-        const double u = -pi * amplitude * sf * cy;
-        const double v = pi * amplitude * cf * sy * fx;
-        const double dvdx = pi * amplitude * sy * (cf * fxx - pi * fx * fx * sf);
-        const double dudy = pi * pi * amplitude * sf * sy;
-        return std::vector<double>{u, v, 0.0, -amplitude * sf * sy, dvdx - dudy};
+    sample.timesteps = timesteps;
+    sample.record = [epsilon, timesteps](double x, double y, int timestep) {
+        return doubleGyreRecord(x, y, epsilon * std::sin(2.0 * pi * timestep / timesteps));
     };
     return sample;
 }
@@ -263,7 +249,7 @@ Sample cylinderSample()
     sample.xs = stretched(3.0, 256, 1.6);
     sample.ys = stretched(2.0, 192, 1.4);
     sample.scalarChannels = 2;
-    sample.record = [](double x, double y) {
+    sample.record = [](double x, double y, int) {
         const double stream = 1.0, a = 0.5, gamma = -2.0;
         const double r = std::hypot(x, y);
         if (r < a)
@@ -296,7 +282,7 @@ Sample vortexLatticeSample(const std::string &name, int size)
                                 sense * (0.04 + 0.01 * row), 0.09 + 0.01 * column});
         }
     }
-    sample.record = [vortices](double x, double y) {
+    sample.record = [vortices](double x, double y, int) {
         const double stream = 0.05;
         double psi = stream * y, u = stream, v = 0.0, omega = 0.0;
         for (const GaussianVortex &vortex : vortices) {
@@ -362,8 +348,9 @@ int main(int argc, char **argv)
     if (size > 0) {
         samples.push_back(vortexLatticeSample(name, size));
     } else {
-        samples = {vortexSample(), saddleSample(), doubleGyreSample(), cylinderSample(),
-                   vortexLatticeSample("vortices", 256), periodicGyreSample()};
+        samples = {vortexSample(), saddleSample(), doubleGyreSample("double_gyre", 384, 192, 0.0, 1), cylinderSample(),
+                   vortexLatticeSample("vortices", 256),
+                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50)};
     }
     for (const Sample &sample : samples) {
         if (!writeSample(sample, folder))
