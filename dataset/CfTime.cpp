@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <string_view>
 
+// Units and reference dates are read here rather than with libudunits2: it
+// knows only the mixed Gregorian calendar, so the reference date of every
+// other calendar would have to be read again here, and the few unit words CF
+// allows for time do not warrant a library, its XML database and its
+// messages on standard error.
+
 namespace {
 
 const long long millisecondsPerDay = 86400000;
@@ -449,10 +455,11 @@ private:
         if (accept(':')) {
             if (!number(minutes))
                 return false;
-        } else if (at - start == 4) {
+        } else if (at - start == 3 || at - start == 4) {
+            // hmm or hhmm
             minutes = hours % 100;
             hours /= 100;
-        } else if (at - start > 2) {
+        } else if (at - start > 4) {
             return false;
         }
         if (hours > 23 || minutes > 59)

@@ -141,6 +141,7 @@ void CfTimeTest::decodesKnownDates_data()
     QTest::newRow("zone +05:30 crosses the year")
         << "hours since 1900-01-01 00:00:00 +05:30" << "standard" << 0.0 << "1899-12-31 18:30";
     QTest::newRow("zone +0530") << "hours since 2000-01-01 00:00+0530" << "standard" << 0.0 << "1999-12-31 18:30";
+    QTest::newRow("zone -530") << "hours since 2000-01-01 00:00 -530" << "standard" << 0.0 << "2000-01-01 05:30";
     QTest::newRow("zone -6 after the date") << "days since 2000-01-01 -6" << "standard" << 0.0 << "2000-01-01 06:00";
     QTest::newRow("zone across the switch")
         << "days since 1582-10-15 00:00 +01:00" << "standard" << 0.0 << "1582-10-04 23:00";
@@ -189,6 +190,8 @@ void CfTimeTest::refusesUnreadableUnits_data()
                                     << "the reference date \"2000-01-01 00:00 local\"" + form;
     QTest::newRow("zone hours") << "days since 2000-01-01 00:00 +25:00" << ""
                                 << "the reference date \"2000-01-01 00:00 +25:00\"" + form;
+    QTest::newRow("zone of five digits") << "days since 2000-01-01 00:00 +05300" << ""
+                                         << "the reference date \"2000-01-01 00:00 +05300\"" + form;
     QTest::newRow("T without time") << "days since 2000-01-01T" << "" << "the reference date \"2000-01-01T\"" + form;
     QTest::newRow("sign only") << "days since -" << "" << "the reference date \"-\"" + form;
     QTest::newRow("month 13") << "days since 2000-13-01" << "" << "the reference date 2000-13-1 has no month 13";
