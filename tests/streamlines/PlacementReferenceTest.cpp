@@ -1,6 +1,7 @@
 // The evenly spaced placement against a straightforward placement written
-// here from the algorithm itself: a plain FIFO of candidates, plain lists of
-// points per separation cell, every distance test spelled out. Whatever the
+// here from the algorithm itself: a plain FIFO of candidates, then the centres
+// of the cells left empty, plain lists of points per separation cell, every
+// distance test spelled out. Whatever the
 // placement does to go faster (prefetching, its own bookkeeping), its lines
 // must come out bit for bit the same. The direction functions are taken from
 // EvenStreamlines: they are checked on their own elsewhere.
