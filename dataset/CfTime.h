@@ -26,10 +26,10 @@ struct CfDateTime
 //         mins; hour, hr, hrs, h; day, d; msec, ms; usec, us; ...). Months
 //         are 30 days and allowed only in the 360_day calendar; years are
 //         refused (their length is not fixed: CF advises against them).
-//   reference: Y-M[-D] with an optional sign on the year and one or more
-//         digits per field, then optionally a time h[:m[:s[.fraction]]]
+//   reference: Y-M[-D] with an optional sign on the year, one or more digits
+//         per field (at most nine significant ones in the year), then optionally a time h[:m[:s[.fraction]]]
 //         after blanks or a "T", then optionally a time zone: Z, UTC, GMT or
-//         an offset such as +05:30, +0530, -6 or -6:00. The reference is
+//         an offset such as +05:30, +0530, +530, -6 or -6:00. The reference is
 //         local time at that offset; decoded times are in UTC.
 // Examples: "days since 1900-01-01", "hours since 1900-01-01 00:00:0.0",
 // "seconds since 2000-1-1T00:00:00Z", "minutes since 1970-01-01 00:00 +05:30".
@@ -42,7 +42,7 @@ struct CfDateTime
 //   noleap, 365_day      every year 365 days.
 //   all_leap, 366_day    every year 366 days.
 //   360_day              twelve months of 30 days.
-// An empty calendar means standard; any other value is refused. A reference
+// An empty calendar (no attribute) means standard; other names are refused. A reference
 // date that does not exist in the calendar (1900-02-29 in noleap, year 0 in
 // julian and standard, 1582-10-10 in standard) is refused too.
 //
