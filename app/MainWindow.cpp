@@ -56,9 +56,11 @@ void MainWindow::createViewAndTransferFunction()
     flowWidget->setGeometry(QRect(360, 10, 640, 640));
     transferFuncWidget = new TransferFuncWidget(this);
     transferFuncDisplayWidget = new TransferFuncDisplayWidget(transferFuncWidget->height(), this);
-    // The preset row goes above the preview; the box grows to hold it.
+    // The preset row goes above the preview; the box grows upwards to hold
+    // it, as the dock's lowest pixels lie below the central widget.
     colourMapSelector = new ColourMapSelector(this);
-    verticalLayoutWidget->setGeometry(QRect(10, 2, 512, 154));
+    colourMapSelector->setFixedHeight(22);
+    verticalLayoutWidget->setGeometry(QRect(10, 0, 512, 150));
     transferFuncBox->setSpacing(4);
     transferFuncBox->addWidget(colourMapSelector);
     transferFuncBox->addWidget(transferFuncDisplayWidget);
