@@ -69,6 +69,9 @@ public:
     const std::string &getBasePath() const { return basePath; }
     // The files hold big-endian floats (load's swap switch).
     bool isByteSwapped() const { return byteSwapped; }
+    // x and y are longitude and latitude in degrees: directions follow the sphere.
+    bool isGeographic() const { return geographic; }
+    void setGeographic(bool value) { geographic = value; }
 
     // Scalar channels of the data file plus the three velocity channels.
     int getNumChannels() const { return channelCount; }
@@ -100,4 +103,5 @@ private:
     MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
     std::string basePath;                               // the loaded path without its extension
     bool byteSwapped = false;
+    bool geographic = false;
 };
