@@ -13,8 +13,14 @@ varying float dataValue;          // normalised; below 0 where the channel has n
 // The colour-coding pass's no-data colour.
 const vec3 noDataColour = vec3(1.0, 0.0, 1.0);
 
+// The data texels hold values normalised to the channel's range; the
+// transfer function's axis may span another (centred on zero): input =
+// value * valueMapping.x + valueMapping.y.
+uniform vec2 valueMapping;
+
 float transferCoordinate(float value)
 {
+    value = value * valueMapping.x + valueMapping.y;
     const float entries = 512.0;
     return (clamp(value, 0.0, 1.0) * (entries - 1.0) + 0.5) / entries;
 }

@@ -9,7 +9,7 @@ ChannelList ChannelList::of(const Dataset &dataset, int magnitudeSlot)
     list.names.append(QStringLiteral("Velocity"));
     for (int slot = Dataset::velocityChannels; slot < dataset.getNumChannels(); ++slot) {
         list.slotNumbers.append(slot);
-        list.names.append(QStringLiteral("Data %1").arg(slot - 2));
+        list.names.append(QString::fromStdString(dataset.getChannelName(slot)));
     }
     return list;
 }
