@@ -5,6 +5,7 @@
 
 #include "transfer/ColourMaps.h"
 
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -45,6 +46,10 @@ const QCommandLineOption allTimestepsOption(QStringLiteral("all-timesteps"),
 const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
+const QCommandLineOption probeOption(QStringLiteral("probe"),
+    QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
+                   "and end; without --screenshot or --all-timesteps no window opens."),
+    QStringLiteral("X,Y"));
 const QCommandLineOption overwriteOption(QStringLiteral("overwrite"),
     QStringLiteral("Let --screenshot or --all-timesteps replace existing files."));
 
@@ -58,7 +63,7 @@ void setUp(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
-                       overwriteOption});
+                       overwriteOption, probeOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"), QStringLiteral("Grid file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
@@ -189,6 +194,14 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return QStringLiteral("--all-timesteps and --screenshot exclude each other.");
     if (!parsed.allTimesteps.isEmpty() && parsed.hasTimestep)
         return QStringLiteral("--all-timesteps and --timestep exclude each other.");
+    for (const QString &text : parser.values(probeOption)) {
+        QPointF point;
+        if (!parseSeed(text, point) || !std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return QStringLiteral("--probe takes two numbers X,Y in world coordinates, not '%1'.").arg(text);
+        parsed.probes.append(point);
+    }
+    if (!parsed.probes.isEmpty() && parsed.dataset.isEmpty())
+        return QStringLiteral("--probe needs a dataset to read.");
     parsed.overwrite = parser.isSet(overwriteOption);
     if (parsed.overwrite && !parsed.batch())
         return QStringLiteral("--overwrite goes with --screenshot or --all-timesteps.");

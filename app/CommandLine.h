@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@ struct StartupOptions
     QString screenshot;         // picture to write in a batch run; empty: interactive
     QString allTimesteps;       // folder for a picture of every timestep; empty: none
     bool overwrite = false;     // the pictures may replace existing files
+    QList<QPointF> probes;      // world points whose read-out is printed before the run ends
 
     bool batch() const { return !screenshot.isEmpty() || !allTimesteps.isEmpty(); }
 };

@@ -16,6 +16,7 @@
 
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
+#include "app/ProbeRun.h"
 #include "app/TimeControls.h"
 #include "transfer/ColourMapSelector.h"
 #include "transfer/TransferFuncWidget.h"
@@ -51,7 +52,16 @@ int StartupRun::runBatch()
         return failed;
     if (!options.allTimesteps.isEmpty())
         return writeAllTimesteps() ? 0 : failed;
-    return writePicture(options.screenshot) ? 0 : failed;
+    if (!writePicture(options.screenshot))
+        return failed;
+    printProbes(QString());
+    return 0;
+}
+
+void StartupRun::printProbes(const QString &prefix)
+{
+    for (const QPointF &point : options.probes)
+        std::cout << (prefix + window.view()->probeWorldText(point.x(), point.y())).toStdString() << std::endl;
 }
 
 void StartupRun::waitForWindow()
@@ -113,11 +123,7 @@ bool StartupRun::showTimestep()
     const int timestep = options.timestep;
     if (timestep >= 0 && timestep < count)
         return time->showTimestep(timestep);   // a file that cannot be read prints its own line
-    std::cerr << "+ No timestep " << timestep << ": "
-              << (count == 0   ? std::string("no dataset is open.")
-                  : count == 1 ? std::string("this dataset has only timestep 0.")
-                               : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".")
-              << std::endl;
+    std::cerr << ProbeRun::missingTimestepLine(timestep, count) << std::endl;
     return false;
 }
 
@@ -197,8 +203,10 @@ bool StartupRun::writeAllTimesteps()
         return false;
     }
     // Streamlines and ranges follow each timestep as it is shown.
-    for (int timestep = 0; timestep < count; ++timestep)
+    for (int timestep = 0; timestep < count; ++timestep) {
         if (!time->showTimestep(timestep) || !writePicture(names[timestep]))
             return false;
+        printProbes(QStringLiteral("%1: ").arg(timestep));
+    }
     return true;
 }

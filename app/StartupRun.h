@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 
+#include <QString>
+
 class MainWindow;
 
 // Carries out the command line's options on a shown main window, in the
@@ -40,6 +42,8 @@ private:
     // written when one of the names exists and --overwrite was not given.
     bool writeAllTimesteps();
     void waitForWindow();
+    // The read-out at each --probe point, each line starting with prefix.
+    void printProbes(const QString &prefix);
 
     MainWindow &window;
     StartupOptions options;

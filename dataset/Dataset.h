@@ -77,6 +77,9 @@ public:
     std::string getChannelUnits(int slot) const;
     // A timestep's time as the file tells it; empty when it tells none.
     std::string getTimestepLabel(int timestep) const;
+    // x and y are longitude and latitude in degrees: directions follow the sphere.
+    bool isGeographic() const { return geographic; }
+    void setGeographic(bool value) { geographic = value; }
 
     // Scalar channels of the data file plus the three velocity channels.
     int getNumChannels() const { return channelCount; }
@@ -105,4 +108,5 @@ private:
     int channelCount = 0;                               // data file floats per node, set by load
     MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
     std::shared_ptr<DatasetReader> reader;              // set by a successful load
+    bool geographic = false;
 };

@@ -149,7 +149,7 @@ void EvenStreamlines::traceEvenStreamline(QPointF seed, QVector<QPointF> &line)
 {
     if (outsideTexture(seed))
         return;
-    if (!(texelMagnitude(int(seed.x()), int(seed.y())) > minimumSpeed))
+    if (!(texelMagnitude(int(seed.x()), int(seed.y())) > minimumSpeed) || missingAt(seed))
         return;
     if (!farEnough(seed, cellColumn(seed.x()), cellRow(seed.y()), float(dSep)))
         return;
@@ -182,6 +182,13 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
             points.append(q);
             return;
         }
+        if (missingAt(q)) {
+            // The line ends at the edge of the missing area, as at the border.
+            const QPointF edge = edgeOfData(p, q);
+            if (edge != p)
+                points.append(edge);
+            return;
+        }
         const int cx = cellColumn(q.x());
         const int cy = cellRow(q.y());
         // On a large field q's texels and cells are far away in memory: their
@@ -191,7 +198,9 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
             return;
         if (dTest < 0.5f * stepSize && !clearOfOwnLine(q, cx, cy))
             return;
-        if (!(texelMagnitude(int(q.x()), int(q.y())) > minimumSpeed))
+        // A missing texel below q is not a slow one: the nearest texel decided above.
+        const float speed = texelMagnitude(int(q.x()), int(q.y()));
+        if (!(speed > minimumSpeed) && !std::isnan(speed))
             return;
         points.append(q);
         file(q);
@@ -313,15 +322,45 @@ const float *EvenStreamlines::texelAt(int column, int row) const
     return texels + (std::size_t(row) * fieldWidth + column) * 3;
 }
 
-// The decoders narrow to float; a texel outside the field reads as zero.
+bool EvenStreamlines::missingAt(const QPointF &p) const
+{
+    // The texel nearest to p, as the picture's no-data area follows the texels.
+    const int column = std::max(0, std::min(fieldWidth - 1, int(std::lround(p.x()))));
+    const int row = std::max(0, std::min(fieldHeight - 1, int(std::lround(p.y()))));
+    const float *texel = texelAt(column, row);
+    return texel != nullptr && missingTexel(texel);
+}
+
+QPointF EvenStreamlines::edgeOfData(QPointF present, QPointF missing) const
+{
+    // Halving the step 12 times puts the end within step / 4096 of the edge.
+    for (int k = 0; k < 12; ++k) {
+        const QPointF middle = (present + missing) * 0.5;
+        if (missingAt(middle))
+            missing = middle;
+        else
+            present = middle;
+    }
+    return present;
+}
+
+bool EvenStreamlines::missingTexel(const float *texel)
+{
+    // Only a missing velocity makes B, its length, not a number.
+    return std::isnan(texel[2]);
+}
+
+// The decoders narrow to float; a texel outside the field, or one without a
+// velocity, reads as zero, so directions next to missing data come from the
+// texels that hold one.
 float EvenStreamlines::directionX(const float *texel)
 {
-    return texel ? float((0.5 - texel[1]) * 2) : 0.0f;
+    return texel && !missingTexel(texel) ? float((0.5 - texel[1]) * 2) : 0.0f;
 }
 
 float EvenStreamlines::directionY(const float *texel)
 {
-    return texel ? float((0.5 - texel[0]) * (-2)) : 0.0f;
+    return texel && !missingTexel(texel) ? float((0.5 - texel[0]) * (-2)) : 0.0f;
 }
 
 float EvenStreamlines::texelDirectionX(int column, int row) const

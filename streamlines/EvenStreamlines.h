@@ -30,6 +30,14 @@
 // can be formed, or after halfPointLimit() points. Every candidate leaves one
 // entry in lines(), empty when it was rejected.
 //
+// Missing data: a texel whose B is not a number has no velocity (the view
+// writes NaN into R, G and B there). A
+// point lies in the missing area when its nearest texel has none. No seed
+// is taken there, and a line that steps into it ends at its edge (the last
+// point lies on the edge, found by halving the step). The direction
+// functions read missing texels as zero, so next to the edge the direction
+// comes from the texels that have one.
+//
 // Closed orbits: a line also keeps half a step from its own earlier points
 // (which only matters when DTest is smaller than that), so with a DTest near
 // 0 a line on a closed orbit ends where it comes round to itself instead of
@@ -91,6 +99,11 @@ public:
 
     // x < 0, y < 0, x >= W or y >= H, or a coordinate that is not a number.
     bool outsideTexture(const QPointF &p) const;
+    // The texel nearest to p (within the field) has no velocity.
+    bool missingAt(const QPointF &p) const;
+    // The point nearest to the missing area on the segment from present
+    // (not missing) towards missing, to within 1/4096 of the segment.
+    QPointF edgeOfData(QPointF present, QPointF missing) const;
     // True when no accepted point in the 3 x 3 cells around (cx, cy) is closer
     // to p than d.
     bool farEnough(const QPointF &p, int cx, int cy, float d) const;
@@ -134,6 +147,7 @@ private:
     void prefetchAround(const QPointF &p, int cx, int cy) const;
     // The R, G, B record of texel (column, row); null outside the field.
     const float *texelAt(int column, int row) const;
+    static bool missingTexel(const float *texel);
     static float directionX(const float *texel);
     static float directionY(const float *texel);
 

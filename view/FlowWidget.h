@@ -84,6 +84,8 @@ public:
     // The status-bar read-out of what the field holds under window pixel
     // pixel (empty without a dataset); fieldProbed carries it on mouse moves.
     QString probeText(const QPoint &pixel);
+    // The same read-out at world position (x, y), as --probe prints it.
+    QString probeWorldText(double x, double y) const;
 
     // Read access for tests and the benchmark.
     float getGlyphSpacing() const { return glyphSpacing; }

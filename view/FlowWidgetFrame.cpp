@@ -92,7 +92,8 @@ void FlowWidget::drawPicture()
         glScalef(float(fieldWidth) / float(textureWidth), float(fieldHeight) / float(textureHeight), 1.0f);
         glMatrixMode(GL_MODELVIEW);
 
-        if (showDataChannel) {
+        // Without a data texture there is nothing to colour, not even no-data.
+        if (showDataChannel && shownTexture(currentDataTexture) != 0) {
             try {
                 drawColorCodingPass();
             } catch (const Exception &exception) {

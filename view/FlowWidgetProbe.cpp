@@ -38,6 +38,17 @@ QString FlowWidget::probeText(const QPoint &pixel)
     return FieldProbe::text(probe.readAt(viewPoint.x(), viewPoint.y()));
 }
 
+QString FlowWidget::probeWorldText(double x, double y) const
+{
+    if (!hasDataset())
+        return QString();
+    const int entry = shownEntry();
+    const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
+    const QString name = entry >= 0 ? channelNameList[entry] : QString();
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
+    return FieldProbe::text(probe.readAtWorld(x, y));
+}
+
 QPointF FlowWidget::viewPointAt(const QPoint &pixel)
 {
     // The same unprojection as a click, without its depth read: the

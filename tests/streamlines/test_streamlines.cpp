@@ -528,7 +528,17 @@ void TestStreamlines::hostileVelocitiesEndTheTrace()
     QCOMPARE(field.seeded.rk2LineStarts().last(), field.seeded.rk2Points().size());
     for (const Vector3 &p : field.seeded.eulerPoints() + field.seeded.rk2Points())
         QVERIFY(isFinite(p));
-    QVERIFY(field.seeded.eulerPoints().size() <= 8);
+    if (std::isnan(value) && onlyAwayFromSeed) {
+        // Missing data around the one node with a velocity: the line stays
+        // where that node is the nearest, at most half a cell from it.
+        for (const Vector3 &p : field.seeded.eulerPoints() + field.seeded.rk2Points()) {
+            const Vector3 world = field.toWorld(p);
+            QVERIFY(std::fabs(world.x - 0.5f) <= 0.0501f && std::fabs(world.y - 0.5f) <= 0.0501f);
+        }
+        QVERIFY(field.seeded.eulerPoints().size() <= 40);
+    } else {
+        QVERIFY(field.seeded.eulerPoints().size() <= 8);
+    }
 }
 
 void TestStreamlines::sampleVelocityIsBilinearOverTheBlock_data()
