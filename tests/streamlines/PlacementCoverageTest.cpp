@@ -96,11 +96,14 @@ void PlacementCoverageTest::placementCoversTheField()
     // lies farther than about 2 x DSep from a line.
     const double gap = largestGap(even, field);
     QVERIFY2(gap <= 2.0 * even.getDSep(), qPrintable(QString("a texel %1 texels from every line").arg(gap)));
-    // Lines stop where the field stops: none crosses the band.
+    // Lines stop where the field stops: none crosses the band. A still texel
+    // stops a line at the texel below the point, missing data where the
+    // nearest texel has none (a line ends on the edge half way between).
     for (const QVector<QPointF> &line : even.lines()) {
         for (const QPointF &p : line) {
             const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < field.width && p.y() < field.height;
-            QVERIFY(!inside || even.texelMagnitude(int(p.x()), int(p.y())) > minimumSpeed);
+            const float speed = even.texelMagnitude(int(p.x()), int(p.y()));
+            QVERIFY(!inside || (!even.missingAt(p) && (speed > minimumSpeed || std::isnan(speed))));
         }
     }
 }
