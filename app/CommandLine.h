@@ -28,6 +28,9 @@ struct StartupOptions
     QString screenshot;         // picture to write in a batch run; empty: interactive
     QString allTimesteps;       // folder for a picture of every timestep; empty: none
     bool overwrite = false;     // the pictures may replace existing files
+    QString velocityU;          // --velocity U,V: the variables of the velocity; empty: the file's own
+    QString velocityV;
+    int level = 0;              // --level K: index along a further dimension (depth, height, ...)
 
     bool batch() const { return !screenshot.isEmpty() || !allTimesteps.isEmpty(); }
 };

@@ -98,18 +98,18 @@ void MainWindow::About()
 void MainWindow::openDataFiles()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder,
-                                                      tr("GRI-Files (*.gri)"), nullptr,
+                                                      tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
         openDataset(path);
 }
 
-bool MainWindow::openDataset(const QString &path)
+bool MainWindow::openDataset(const QString &path, const DatasetOptions &options)
 {
     // The loader opens the file by its bytes: hand it the platform's own
     // encoding of the name, so names outside Latin-1 open too.
     auto dataset = std::make_unique<Dataset>();
-    if (!dataset->load(QFile::encodeName(path).toStdString(), false))
+    if (!dataset->load(QFile::encodeName(path).toStdString(), false, options))
         return false;   // the loader has reported why; nothing else changes
     return showDataset(std::move(dataset));
 }

@@ -79,7 +79,11 @@ bool StartupRun::apply(bool stopAtFailure)
         allDone = allDone && done;
         return done || !stopAtFailure;
     };
-    const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset);
+    DatasetOptions datasetOptions;
+    datasetOptions.velocityU = options.velocityU.toStdString();
+    datasetOptions.velocityV = options.velocityV.toStdString();
+    datasetOptions.level = options.level;
+    const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset, datasetOptions);
     if (!step(hasDataset))
         return false;
     // Before everything that is placed in the field, such as streamlines.

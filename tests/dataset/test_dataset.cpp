@@ -1083,5 +1083,15 @@ void TestDataset::sampleToolWritesBenchmarkField()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDataset)
+int runNetcdfReaderTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    TestDataset test;
+    int failures = QTest::qExec(&test, argc, argv);
+    failures += runNetcdfReaderTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
+
 #include "test_dataset.moc"
