@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "transfer/ColourMaps.h"
+
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -13,6 +16,14 @@ const int largestDSep = 30;
 
 const QCommandLineOption transferFunctionOption(QStringLiteral("transfer-function"),
     QStringLiteral("Load the transfer function from the XML file TF, as the menu would."), QStringLiteral("TF"));
+const QCommandLineOption colourMapOption(QStringLiteral("colormap"),
+    QStringLiteral("Set the transfer function from the colour map NAME (NAME_r reversed): ")
+        + ColourMaps::names().join(QStringLiteral(", ")) + QLatin1Char('.'),
+    QStringLiteral("NAME"));
+const QCommandLineOption opaqueOption(QStringLiteral("opaque"),
+    QStringLiteral("Make the transfer function opaque (opacity 1 everywhere)."));
+const QCommandLineOption symmetricOption(QStringLiteral("symmetric"),
+    QStringLiteral("Centre the transfer function's axis on zero, as Centre on 0."));
 const QCommandLineOption channelOption(QStringLiteral("channel"),
     QStringLiteral("Show the channel NAME as the selector names it: Velocity, Data 1, ..."), QStringLiteral("NAME"));
 const QCommandLineOption glyphsOption(QStringLiteral("glyphs"),
@@ -40,6 +51,10 @@ const QCommandLineOption velocityOption(QStringLiteral("velocity"),
 const QCommandLineOption levelOption(QStringLiteral("level"),
     QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
                    "pressure level or ensemble member."), QStringLiteral("K"));
+const QCommandLineOption probeOption(QStringLiteral("probe"),
+    QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
+                   "and end; without --screenshot or --all-timesteps no window opens."),
+    QStringLiteral("X,Y"));
 const QCommandLineOption overwriteOption(QStringLiteral("overwrite"),
     QStringLiteral("Let --screenshot or --all-timesteps replace existing files."));
 
@@ -51,9 +66,9 @@ void setUp(QCommandLineParser &parser)
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({transferFunctionOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
+    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
-                       overwriteOption, velocityOption, levelOption});
+                       overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
                                  QStringLiteral("Grid file or NetCDF file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
@@ -127,6 +142,16 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
             .arg(files.size()).arg(files.join(QStringLiteral(", ")));
     parsed.dataset = files.value(0);
     parsed.transferFunction = parser.value(transferFunctionOption);
+    if (parser.isSet(colourMapOption)) {
+        const QString name = parser.value(colourMapOption);
+        if (!ColourMaps::parse(name, &parsed.colourMap, &parsed.colourMapReversed))
+            return QStringLiteral("--colormap takes one of %1 (or NAME_r for the reversed map), not '%2'.")
+                .arg(ColourMaps::names().join(QStringLiteral(", ")), name);
+        if (parser.isSet(transferFunctionOption))
+            return QStringLiteral("--colormap and --transfer-function exclude each other.");
+    }
+    parsed.opaque = parser.isSet(opaqueOption);
+    parsed.symmetric = parser.isSet(symmetricOption);
     parsed.channel = parser.value(channelOption);
     if (parser.isSet(channelOption) && parsed.channel.isEmpty())
         return QStringLiteral("--channel needs a channel name.");
@@ -188,6 +213,14 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         if (!ok || parsed.level < 0)
             return QStringLiteral("--level takes a whole number from 0, not '%1'.").arg(parser.value(levelOption));
     }
+    for (const QString &text : parser.values(probeOption)) {
+        QPointF point;
+        if (!parseSeed(text, point) || !std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return QStringLiteral("--probe takes two numbers X,Y in world coordinates, not '%1'.").arg(text);
+        parsed.probes.append(point);
+    }
+    if (!parsed.probes.isEmpty() && parsed.dataset.isEmpty())
+        return QStringLiteral("--probe needs a dataset to read.");
     parsed.overwrite = parser.isSet(overwriteOption);
     if (parsed.overwrite && !parsed.batch())
         return QStringLiteral("--overwrite goes with --screenshot or --all-timesteps.");

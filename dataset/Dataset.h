@@ -85,7 +85,7 @@ public:
     int getShownLevel() const { return reader ? reader->shownLevel() : 0; }
     std::string getLevelLabel(int level) const { return reader ? reader->levelLabel(level) : std::string(); }
 
-    // x is longitude and y latitude, both in degrees.
+    // x and y are longitude and latitude in degrees: directions follow the sphere.
     bool isGeographic() const { return geographic; }
     void setGeographic(bool value) { geographic = value; }
 

@@ -455,6 +455,10 @@ bool NetcdfReader::chooseTime(const NetcdfVariable &velocity)
         && file.readDoubles(c, {0}, {static_cast<std::size_t>(timesteps)}, times, error)) {
         const NetcdfVariable &coordinate = schema.variables[static_cast<std::size_t>(c)];
         timeUnits = coordinate.text("units");
+        timeDecoder = CfTime(timeUnits, coordinate.text("calendar"));
+        if (CfTime::isTimeUnits(timeUnits) && !timeDecoder.isValid())
+            std::cout << "- Time of '" << coordinate.name << "' cannot be decoded (" << timeDecoder.error()
+                      << "): its plain values are shown." << std::endl;
         double fill = 0.0;
         const bool hasFill = coordinate.number("_FillValue", fill) || defaultFill(coordinate.type, fill);
         // A time that does not follow on from the ones before (a fill value,
@@ -672,6 +676,8 @@ std::string NetcdfReader::timestepLabel(int timestep) const
 {
     if (timestep < 0 || static_cast<std::size_t>(timestep) >= times.size())
         return std::string();
-    const std::string number = formatNumber(times[static_cast<std::size_t>(timestep)]);
-    return timeUnits.empty() ? number : number + " " + timeUnits;
+    const double value = times[static_cast<std::size_t>(timestep)];
+    if (timeDecoder.isValid() && CfTime::isTimeUnits(timeUnits))
+        return timeDecoder.text(value);
+    return CfTime::plainText(value, timeUnits);
 }

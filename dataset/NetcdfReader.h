@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/DatasetOptions.h"
+#include "dataset/CfTime.h"
 #include "dataset/DatasetReader.h"
 #include "dataset/NetcdfFile.h"
 #include "dataset/NetcdfSchema.h"
@@ -91,6 +92,7 @@ private:
     std::vector<double> times;          // the time coordinate, when there is one
     std::vector<bool> timeReadable;     // [k]: timestep k's time follows on from the ones before
     std::string timeUnits;
+    CfTime timeDecoder{std::string()};  // decodes "X since DATE" units in the file's calendar
     int levels = 0;
     int level = 0;
     std::vector<double> levelValues;

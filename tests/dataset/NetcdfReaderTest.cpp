@@ -150,6 +150,7 @@ void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues()
     QVERIFY(dataset.isGeographic());
     QCOMPARE(dataset.getNumChannels(), 4);
     QCOMPARE(dataset.getTimesteps(), 2);
+    QCOMPARE(dataset.getTimestepLabel(1), std::string("2000-01-01 06:00"));
     QCOMPARE(dataset.getChannelName(3), std::string("temp"));
     QCOMPARE(dataset.getChannelUnits(3), std::string("K"));
     std::vector<std::vector<float>> second;
@@ -477,6 +478,7 @@ void TestNetcdfReader::realWorldShapes_data()
     QTest::addColumn<int>("timesteps");
     QTest::addColumn<bool>("geographic");
     QTest::addColumn<float>("firstU");
+    QTest::addColumn<QString>("timeLabel");     // of the last timestep
 
     // Reanalysis winds: packed shorts, latitudes from north to south, hours since 1900.
     QTest::newRow("packed reanalysis winds")
@@ -491,7 +493,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "data:\n  longitude = 0, 90, 180, 270 ;\n  latitude = 90, 0, -90 ;\n  time = 1000000, 1000006 ;\n"
            "  u10 = 1000, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -32767 ;\n"
            "  v10 = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
-        << "nc3" << 3 << 2 << true << 0.009f + 1.5f;
+        << "nc3" << 3 << 2 << true << 0.009f + 1.5f << "2014-01-29 22:00";
     // Ocean currents: a land mask, depth levels, fill values on land.
     QTest::newRow("ocean currents with land and depth")
         << "dimensions: time = 1 ; depth = 2 ; lat = 2 ; lon = 3 ;\nvariables:\n"
@@ -509,7 +511,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "  uo = 1.e20, 0.5, 0.25, 1, 1, 1, 1.e20, 1, 1, 1, 1, 1 ;\n"
            "  vo = 1.e20, 0, 0, 0, 0, 0, 1.e20, 0, 0, 0, 0, 0 ;\n  mask = 0, 1, 1, 1, 1, 1 ;\n"
            "  thetao = 1.e20, 20, 20, 20, 20, 20, 1.e20, 4, 4, 4, 4, 4 ;\n"
-        << "nc4" << 5 << 1 << true << std::numeric_limits<float>::quiet_NaN();
+        << "nc4" << 5 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-17 00:00";
     // xarray output of a simulation: time in plain seconds, dimensions (time, x, y).
     QTest::newRow("xarray simulation output, (time, x, y)")
         << "dimensions: time = 2 ; x = 3 ; y = 2 ;\nvariables:\n"
@@ -519,14 +521,14 @@ void TestNetcdfReader::realWorldShapes_data()
            "data:\n  time = 0, 0.5 ;\n  x = 0, 0.5, 1 ;\n  y = 0, 0.25 ;\n"
            "  u = 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
            "  pressure = 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1 ;\n"
-        << "nc4" << 4 << 2 << false << 7.0f;
+        << "nc4" << 4 << 2 << false << 7.0f << "0.5";
     QTest::newRow("xarray simulation output, (time, y, x), classic")
         << "dimensions: time = 2 ; y = 2 ; x = 3 ;\nvariables:\n"
            "  double time(time) ; double x(x) ; double y(y) ;\n"
            "  float u(time, y, x) ; float v(time, y, x) ;\n"
            "data:\n  time = 0, 0.5 ;\n  x = 0, 0.5, 1 ;\n  y = 0, 0.25 ;\n"
            "  u = 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
-        << "nc3" << 3 << 2 << false << 7.0f;
+        << "nc3" << 3 << 2 << false << 7.0f << "0.5";
 }
 
 void TestNetcdfReader::realWorldShapes()
@@ -537,6 +539,7 @@ void TestNetcdfReader::realWorldShapes()
     QFETCH(int, timesteps);
     QFETCH(bool, geographic);
     QFETCH(float, firstU);
+    QFETCH(QString, timeLabel);
     const QString path = write(cdl, kind);
     QVERIFY(!path.isEmpty());
     const Opened opened = openFile(path);
@@ -556,6 +559,7 @@ void TestNetcdfReader::realWorldShapes()
         QVERIFY(dataset.getReader()->readTimestep(t, values));
     }
     QVERIFY(dataset.getGrid()->getMax().y > dataset.getGrid()->getMin().y);
+    QCOMPARE(dataset.getTimestepLabel(timesteps - 1), timeLabel.toStdString());
 }
 
 int runNetcdfReaderTests(int argc, char **argv)
