@@ -44,7 +44,7 @@ void ChannelRangePanel::showScale(const ChannelScale &scale)
         maximum->clear();
         return;
     }
-    channel->setText(tr("Channel: %1").arg(scale.name));
+    channel->setText(tr("Channel: %1").arg(scale.title()));
     minimum->setText(QStringLiteral("min ") + readoutNumber(scale.valueAt(0.0)));
     middle->setText(QStringLiteral("mid ") + readoutNumber(scale.valueAt(0.5)));
     maximum->setText(QStringLiteral("max ") + readoutNumber(scale.valueAt(1.0)));

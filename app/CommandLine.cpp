@@ -46,6 +46,11 @@ const QCommandLineOption allTimestepsOption(QStringLiteral("all-timesteps"),
 const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
+const QCommandLineOption velocityOption(QStringLiteral("velocity"),
+    QStringLiteral("Take the NetCDF variables U and V as the velocity."), QStringLiteral("U,V"));
+const QCommandLineOption levelOption(QStringLiteral("level"),
+    QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
+                   "pressure level or ensemble member."), QStringLiteral("K"));
 const QCommandLineOption probeOption(QStringLiteral("probe"),
     QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
                    "and end; without --screenshot or --all-timesteps no window opens."),
@@ -57,14 +62,15 @@ void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file) when given; --screenshot writes a picture, --all-timesteps one of every "
+                       "file) or FILE.nc when given; --screenshot writes a picture, --all-timesteps one of every "
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
-                       overwriteOption, probeOption});
-    parser.addPositionalArgument(QStringLiteral("FILE.gri"), QStringLiteral("Grid file of the dataset to open."),
+                       overwriteOption, probeOption, velocityOption, levelOption});
+    parser.addPositionalArgument(QStringLiteral("FILE.gri"),
+                                 QStringLiteral("Grid file or NetCDF file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
 
@@ -194,6 +200,19 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return QStringLiteral("--all-timesteps and --screenshot exclude each other.");
     if (!parsed.allTimesteps.isEmpty() && parsed.hasTimestep)
         return QStringLiteral("--all-timesteps and --timestep exclude each other.");
+    if (parser.isSet(velocityOption)) {
+        const QStringList names = parser.value(velocityOption).split(QLatin1Char(','));
+        if (names.size() != 2 || names[0].trimmed().isEmpty() || names[1].trimmed().isEmpty())
+            return QStringLiteral("--velocity takes two variable names U,V, not '%1'.").arg(parser.value(velocityOption));
+        parsed.velocityU = names[0].trimmed();
+        parsed.velocityV = names[1].trimmed();
+    }
+    if (parser.isSet(levelOption)) {
+        bool ok = false;
+        parsed.level = parser.value(levelOption).toInt(&ok);
+        if (!ok || parsed.level < 0)
+            return QStringLiteral("--level takes a whole number from 0, not '%1'.").arg(parser.value(levelOption));
+    }
     for (const QString &text : parser.values(probeOption)) {
         QPointF point;
         if (!parseSeed(text, point) || !std::isfinite(point.x()) || !std::isfinite(point.y()))

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -118,18 +119,18 @@ void MainWindow::About()
 void MainWindow::openDataFiles()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder,
-                                                      tr("GRI-Files (*.gri)"), nullptr,
+                                                      tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
         openDataset(path);
 }
 
-bool MainWindow::openDataset(const QString &path)
+bool MainWindow::openDataset(const QString &path, const DatasetOptions &options)
 {
     // The loader opens the file by its bytes: hand it the platform's own
     // encoding of the name, so names outside Latin-1 open too.
     auto dataset = std::make_unique<Dataset>();
-    if (!dataset->load(QFile::encodeName(path).toStdString(), false))
+    if (!dataset->load(QFile::encodeName(path).toStdString(), false, options))
         return false;   // the loader has reported why; nothing else changes
     if (!showDataset(std::move(dataset)))
         return false;
@@ -263,6 +264,8 @@ bool MainWindow::openTransferFunction(const QString &fileName)
     HoverPoints *editor = transferFuncWidget->pointEditor();
     editor->replacePointsAndColors(points, colors);
     editor->publishPoints();
+    // The list no longer names what the editor shows.
+    colourMapSelector->presetList()->setCurrentIndex(-1);
     return true;
 }
 

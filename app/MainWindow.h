@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/Ui_MainWindow.h"
+#include "dataset/DatasetOptions.h"
 
 #include <memory>
 
@@ -34,7 +35,8 @@ public:
 
     // The menu's operations without their dialogs, for the command line:
     // the same console lines, false when nothing was loaded.
-    bool openDataset(const QString &path);
+    // options: how a NetCDF file becomes a dataset (velocity pair, level).
+    bool openDataset(const QString &path, const DatasetOptions &options = DatasetOptions());
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }

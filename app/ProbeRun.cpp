@@ -25,7 +25,7 @@ std::string ProbeRun::missingTimestepLine(int timestep, int count)
 int ProbeRun::run()
 {
     Dataset dataset;
-    if (!dataset.load(QFile::encodeName(options.dataset).toStdString(), false))
+    if (!dataset.load(QFile::encodeName(options.dataset).toStdString(), false, options.datasetOptions()))
         return 1;   // the loader has said why
     const int magnitudeSlot = dataset.createMagnitudeChannel(0, 1, 2);
     TimeSeries time;

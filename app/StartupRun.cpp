@@ -91,7 +91,7 @@ bool StartupRun::apply(bool stopAtFailure)
         allDone = allDone && done;
         return done || !stopAtFailure;
     };
-    const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset);
+    const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset, options.datasetOptions());
     if (!step(hasDataset))
         return false;
     // Before everything that is placed in the field, such as streamlines.

@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "dataset/GridFileReader.h"
+#include "dataset/NetcdfReader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,13 +26,15 @@ std::string Dataset::dataFileName(const std::string &base, unsigned timestep)
     return GridFileReader::dataFileName(base, timestep);
 }
 
-bool Dataset::load(std::string path, bool swap)
+bool Dataset::load(std::string path, bool swap, const DatasetOptions &options)
 {
     if (hasChannels()) {
         std::cerr << "+ A dataset is loaded only once; load '" << path << "' into a new one." << std::endl
                   << std::endl;
         return false;
     }
+    if (NetcdfReader::looksLikeNetcdf(path))
+        return open(std::make_shared<NetcdfReader>(path, options));
     return open(std::make_shared<GridFileReader>(path, swap));
 }
 
@@ -63,6 +66,7 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
             return false;
         }
     }
+    geographic = newReader->isGeographic();
     reader = std::move(newReader);
     return true;
 }
@@ -101,6 +105,7 @@ void Dataset::discard()
     channelCount = 0;
     timesteps = 0;
     reader.reset();
+    geographic = false;
 }
 
 int Dataset::createChannel()

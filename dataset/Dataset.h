@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/DataChannel.h"
+#include "dataset/DatasetOptions.h"
 #include "dataset/DatasetReader.h"
 #include "dataset/GridGeometry.h"
 
@@ -32,11 +33,12 @@ public:
     Dataset(const Dataset &) = delete;
     Dataset &operator=(const Dataset &) = delete;
 
-    // path: any path whose extension is replaced by ".gri" for the grid file
-    // and by ".00000.dat" for the data file (the last dot counts, even one
-    // in a folder name). swap: the files hold big-endian floats. Returns true
-    // when both files were read completely.
-    bool load(std::string path, bool swap);
+    // A NetCDF file (told by its first bytes) is read as such, with options.
+    // Otherwise path is any path whose extension is replaced by ".gri" for
+    // the grid file and by ".00000.dat" for the data file (the last dot
+    // counts, even one in a folder name). swap: the files hold big-endian
+    // floats. Returns true when the grid and timestep 0 were read completely.
+    bool load(std::string path, bool swap, const DatasetOptions &options = DatasetOptions());
     // Builds the grid and the file's channels through reader, which the
     // dataset keeps for reading further timesteps. True when timestep 0 was
     // read completely.
@@ -77,6 +79,12 @@ public:
     std::string getChannelUnits(int slot) const;
     // A timestep's time as the file tells it; empty when it tells none.
     std::string getTimestepLabel(int timestep) const;
+    // Entries along the file's further dimension (0: none), the one shown,
+    // and how an entry reads.
+    int getLevelCount() const { return reader ? reader->levelCount() : 0; }
+    int getShownLevel() const { return reader ? reader->shownLevel() : 0; }
+    std::string getLevelLabel(int level) const { return reader ? reader->levelLabel(level) : std::string(); }
+
     // x and y are longitude and latitude in degrees: directions follow the sphere.
     bool isGeographic() const { return geographic; }
     void setGeographic(bool value) { geographic = value; }

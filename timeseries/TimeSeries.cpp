@@ -28,6 +28,11 @@ void TimeSeries::setDataset(Dataset *newDataset)
     startRangeScanIfNeeded();
 }
 
+std::string TimeSeries::timestepLabel(int timestep) const
+{
+    return dataset ? dataset->getTimestepLabel(timestep) : std::string();
+}
+
 int TimeSeries::timestepCount() const
 {
     if (!dataset)

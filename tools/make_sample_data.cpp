@@ -10,6 +10,8 @@
 //                    256 x 192 nodes, non-uniform spacing densest at the cylinder
 //       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
 //       periodic_gyre  the time-periodic double gyre (epsilon 0.25), 200 x 100
+//       global_wind.nc a synthetic global wind on a 1 degree lon/lat grid, 24 hourly
+//                      timesteps, missing over two blob continents (a land mask)
 //                    nodes, 50 timesteps over one period
 //       island_gyre  the steady double gyre on 256 x 128 nodes with missing
 //                    values (NaN) on an island and a strip along the bottom
@@ -20,6 +22,7 @@
 // and v = -dpsi/dx; vorticity is dv/dx - du/dy. Lengths and velocities are in
 // the flows' own dimensionless units.
 
+#include "GlobalWindSample.h"
 #include "dataset/Dataset.h"
 
 #include <cmath>
@@ -378,5 +381,7 @@ int main(int argc, char **argv)
         if (!writeSample(sample, folder))
             return 1;
     }
+    if (size == 0 && !writeGlobalWind((std::filesystem::path(folder) / "global_wind.nc").string(), 360, 181, 24))
+        return 1;
     return 0;
 }

@@ -78,6 +78,9 @@ ChannelScale FlowWidget::shownChannelScale() const
     const DataChannel *channel = dataset->getChannel(channelSlots[entry]);
     scale.valid = true;
     scale.name = channelNameList[entry];
+    // The magnitude is in the units of the velocity it is made of.
+    const int slot = channelSlots[entry];
+    scale.units = QString::fromStdString(dataset->getChannelUnits(slot < dataset->getNumChannels() ? slot : 0));
     scale.minimum = channel->getMin();
     scale.maximum = channel->getMax();
     return centredOnZero ? scale.centredOnZero() : scale;

@@ -100,6 +100,7 @@ private:
     QString binDir;
     QString sample;         // a non-square sample: 384 x 192 nodes, two data channels
     QString gyre;           // the time-periodic sample: 200 x 100 nodes, 50 timesteps
+    QString wind;           // the NetCDF sample: 360 x 181 nodes, 24 timesteps
     QString out;            // where a run writes its picture
 };
 
@@ -112,6 +113,8 @@ void CommandLineTest::initTestCase()
     QVERIFY2(QFile::exists(sample), qPrintable(sample));
     gyre = QDir(fromEnv("ONDREVO_DAT_DIR")).filePath("periodic_gyre.gri");
     QVERIFY2(QFile::exists(gyre), qPrintable(gyre));
+    wind = QDir(fromEnv("ONDREVO_DAT_DIR")).filePath("global_wind.nc");
+    QVERIFY2(QFile::exists(wind), qPrintable(wind));
     QVERIFY(writeBytes(folder.filePath("red.xml"), uniformTransferFunction(255, 0, 0).toStdString()));
     QVERIFY(writeBytes(folder.filePath("broken.xml"), "<TransferFunction><ColorPoint>"));
     out = folder.filePath("out.png");
@@ -129,6 +132,7 @@ QStringList CommandLineTest::expand(const QStringList &arguments) const
     for (QString argument : arguments) {
         argument.replace("{sample}", sample);
         argument.replace("{gyre}", gyre);
+        argument.replace("{wind}", wind);
         argument.replace("{out}", out);
         argument.replace("{folder}", folder.path());
         argument.replace("{program}", QDir(binDir).filePath("ondrevo"));
@@ -193,6 +197,8 @@ void CommandLineTest::argumentLists_data()
         {"all timesteps and timestep", {"{gyre}", "--all-timesteps", "{folder}", "--timestep", "3"},
          "+ --all-timesteps and --timestep exclude each other."},
         {"two datasets", {"a.gri", "b.gri"}, "+ Only one dataset can be opened, not 2: a.gri, b.gri."},
+        {"velocity of one name", {"--velocity", "u"}, "+ --velocity takes two variable names U,V, not 'u'."},
+        {"level negative", {"--level", "-1"}, "+ --level takes a whole number from 0, not '-1'."},
         {"colour map unknown", {"{sample}", "--colormap", "jet"},
          "+ --colormap takes one of viridis, magma, cividis, coolwarm, gray, turbo (or NAME_r for the "
          "reversed map), not 'jet'."},
@@ -214,6 +220,20 @@ void CommandLineTest::argumentLists_data()
         << QStringList{"- Loading grid file '{sample}' ... ", "- Saving screenshot to '{out}' ...",
                        "- Screenshot saved."}
         << QStringList() << true;
+    QTest::newRow("NetCDF file") << QStringList{"{wind}", "--timestep", "5", "--screenshot", "{out}"} << 0
+        << QStringList{"- Velocity: u, v.", "- Time: 'time', 24 timesteps.", "- Timestep 5 shown (timesteps 0 to 23).",
+                       "- Screenshot saved."}
+        << QStringList() << true;
+    QTest::newRow("NetCDF velocity named") << QStringList{"{wind}", "--velocity", "v,u", "--screenshot", "{out}"} << 0
+        << QStringList{"- Velocity: v, u (chosen)."} << QStringList() << true;
+    QTest::newRow("NetCDF velocity unknown") << QStringList{"{wind}", "--velocity", "a,b", "--screenshot", "{out}"}
+        << 1 << QStringList()
+        << QStringList{"+ Error reading NetCDF file:{wind}: it has no variables 'a' and 'b' that can hold a velocity; "
+                       "candidates: u, v, land_mask."}
+        << false;
+    QTest::newRow("NetCDF level it does not have") << QStringList{"{wind}", "--level", "1", "--screenshot", "{out}"}
+        << 1 << QStringList() << QStringList{"+ Error reading NetCDF file:{wind}: it has no level dimension for --level 1."}
+        << false;
     QTest::newRow("screenshot without dataset") << QStringList{"--screenshot", "{out}"} << 0
         << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("every option") << QStringList{"--transfer-function", "{folder}/red.xml", "--channel", "Data 2",

@@ -2,6 +2,7 @@
 
 int runDatasetTests(int argc, char **argv);
 int runCfTimeTests(int argc, char **argv);
+int runNetcdfReaderTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
     int failures = 0;
     failures += runDatasetTests(argc, argv);
     failures += runCfTimeTests(argc, argv);
+    failures += runNetcdfReaderTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
