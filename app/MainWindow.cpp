@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -263,6 +264,8 @@ bool MainWindow::openTransferFunction(const QString &fileName)
     HoverPoints *editor = transferFuncWidget->pointEditor();
     editor->replacePointsAndColors(points, colors);
     editor->publishPoints();
+    // The list no longer names what the editor shows.
+    colourMapSelector->presetList()->setCurrentIndex(-1);
     return true;
 }
 

@@ -77,6 +77,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void colourMapRowLeavesEditorVisible();
     void colourMapOptionsSetTheWindow();
     void opaqueAppliesToLoadedTransferFunction();
     void droppedDatasetOpens();
@@ -133,6 +134,21 @@ bool ColoursAndFilesTest::startWith(const QStringList &arguments)
     return true;
 }
 
+// The row above the preview must not push the editor's lowest pixels (the
+// opacity 0 line) below what the window shows.
+void ColoursAndFilesTest::colourMapRowLeavesEditorVisible()
+{
+    MainWindow *w = shownWindow();
+    TransferFuncWidget *editor = w->findChild<TransferFuncWidget *>();
+    const QRect editorInWindow(editor->mapTo(w, QPoint(0, 0)), editor->size());
+    const QRect selectorInWindow(w->colourMaps()->mapTo(w, QPoint(0, 0)), w->colourMaps()->size());
+    QVERIFY2(w->centralwidget->geometry().contains(editorInWindow),
+             qPrintable(QString("editor bottom %1, centre bottom %2")
+                            .arg(editorInWindow.bottom()).arg(w->centralwidget->geometry().bottom())));
+    QVERIFY(selectorInWindow.bottom() < editorInWindow.top());
+    QVERIFY(w->colourMaps()->presetList()->isVisible());
+}
+
 void ColoursAndFilesTest::colourMapOptionsSetTheWindow()
 {
     QVERIFY(startWith({signedGrid, "--colormap", "coolwarm_r", "--opaque", "--symmetric", "--channel", "Data 1"}));
@@ -171,6 +187,15 @@ void ColoursAndFilesTest::opaqueAppliesToLoadedTransferFunction()
     TransferFuncWidget *editor = window->findChild<TransferFuncWidget *>();
     QCOMPARE(editor->controlPoints(), QPolygonF(QVector<QPointF>{QPointF(0, 0), QPointF(512, 0)}));
     QCOMPARE(editor->pointEditor()->colorList()->last(), QColor(255, 0, 0));
+
+    // A loaded transfer function is no preset: the list shows none.
+    window->colourMaps()->choose("magma", false, false);
+    QCOMPARE(window->colourMaps()->presetList()->currentText(), QString("magma"));
+    {
+        ConsoleCapture quiet;
+        QVERIFY(window->openTransferFunction(xml));
+    }
+    QCOMPARE(window->colourMaps()->presetList()->currentIndex(), -1);
 }
 
 void ColoursAndFilesTest::droppedDatasetOpens()

@@ -25,6 +25,7 @@
 
 #include "app/MainWindow.h"
 #include "common/NumericLocale.h"
+#include "transfer/ColourMapSelector.h"
 #include "transfer/HoverPoints.h"
 #include "transfer/TransferFuncDisplayWidget.h"
 #include "transfer/TransferFuncWidget.h"
@@ -412,8 +413,9 @@ void TestApp::menus()
     QCOMPARE(w->menu->title(), QString("&Hilfe"));
 
     const QList<QAction *> file = w->menuDatei->actions();
-    QCOMPARE(file.size(), 8);
-    const QList<QAction *> expected{w->action_Oeffnen, nullptr, w->action_Transferfunktion_oeffnen,
+    QCOMPARE(file.size(), 9);
+    const QList<QAction *> expected{w->action_Oeffnen, w->recentMenu()->menuAction(), nullptr,
+                                     w->action_Transferfunktion_oeffnen,
                                      w->action_Transferfunktion_speichern, nullptr, w->action_Screenshot,
                                      nullptr, w->action_Beenden};
     for (int i = 0; i < file.size(); ++i) {
@@ -546,7 +548,7 @@ void TestApp::geometry_data()
         {"frame", QRect(360, 10, 640, 640)},
         {"dockWidget", QRect(20, 660, 551, 181)},
         {"scrollArea", QRect(10, 0, 531, 161)},
-        {"verticalLayoutWidget", QRect(10, 10, 512, 130)},
+        {"verticalLayoutWidget", QRect(10, 0, 512, 150)},
         {"groupBox_2", QRect(20, 10, 281, 61)},
         {"ChannelActive", QRect(30, 20, 71, 19)},
         {"ChannelSelector", QRect(120, 20, 131, 22)},
@@ -737,13 +739,15 @@ void TestApp::transferFunctionArea()
     QCOMPARE(w->transferFuncBox->contentsMargins(), QMargins(0, 0, 0, 0));
     QVERIFY(w->ChannelSelector->count() == 0);
 
-    // The preview above the editor, both in the dock's layout; the view at
-    // the frame's place.
-    QCOMPARE(w->transferFuncBox->count(), 2);
-    QCOMPARE(w->transferFuncBox->itemAt(0)->widget(), static_cast<QWidget *>(preview()));
-    QCOMPARE(w->transferFuncBox->itemAt(1)->widget(), static_cast<QWidget *>(editor()));
-    QCOMPARE(w->transferFuncBox->stretch(0), 0);
-    QCOMPARE(w->transferFuncBox->stretch(1), 0);
+    // The colour-map row above the preview above the editor, all in the
+    // dock's layout; the view at the frame's place.
+    QCOMPARE(w->transferFuncBox->count(), 3);
+    QCOMPARE(w->transferFuncBox->itemAt(0)->widget(), static_cast<QWidget *>(w->colourMaps()));
+    QCOMPARE(w->transferFuncBox->itemAt(1)->widget(), static_cast<QWidget *>(preview()));
+    QCOMPARE(w->transferFuncBox->itemAt(2)->widget(), static_cast<QWidget *>(editor()));
+    for (int item = 0; item < 3; ++item)
+        QCOMPARE(w->transferFuncBox->stretch(item), 0);
+
     QCOMPARE(preview()->parentWidget(), w->verticalLayoutWidget);
     QCOMPARE(editor()->parentWidget(), w->verticalLayoutWidget);
     QCOMPARE(view()->parentWidget(), w->centralwidget);

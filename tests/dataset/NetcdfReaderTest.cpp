@@ -511,7 +511,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "  uo = 1.e20, 0.5, 0.25, 1, 1, 1, 1.e20, 1, 1, 1, 1, 1 ;\n"
            "  vo = 1.e20, 0, 0, 0, 0, 0, 1.e20, 0, 0, 0, 0, 0 ;\n  mask = 0, 1, 1, 1, 1, 1 ;\n"
            "  thetao = 1.e20, 20, 20, 20, 20, 20, 1.e20, 4, 4, 4, 4, 4 ;\n"
-        << "nc4" << 5 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-17 00:00";
+        << "nc4" << 5 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-18 00:00";
     // xarray output of a simulation: time in plain seconds, dimensions (time, x, y).
     QTest::newRow("xarray simulation output, (time, x, y)")
         << "dimensions: time = 2 ; x = 3 ; y = 2 ;\nvariables:\n"
