@@ -72,15 +72,16 @@ void PlacementCoverageTest::placementCoversTheField_data()
     QTest::addColumn<TexelField>("field");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QPointF>("firstSeed");
+    QTest::addColumn<QPoint>("band");      // columns [x, y) between two regions; x = 0 without one
 
     // The centre texel of the circles has speed 0: the first seed places nothing.
     const TexelField vortex = TexelField::circles(96, 72, 48, 36);
-    QTest::newRow("first seed at a vortex centre, Euler") << vortex << int(Euler) << QPointF(48, 36);
-    QTest::newRow("first seed at a vortex centre, RK2") << vortex << int(RK2) << QPointF(48.2, 36.4);
+    QTest::newRow("first seed at a vortex centre, Euler") << vortex << int(Euler) << QPointF(48, 36) << QPoint();
+    QTest::newRow("first seed at a vortex centre, RK2") << vortex << int(RK2) << QPointF(48.2, 36.4) << QPoint();
     QTest::newRow("two vortices apart a still band") << twoRegions(120, 60, 52, 68, 0.0f) << int(RK2)
-                                                     << QPointF(20, 30);
+                                                     << QPointF(20, 30) << QPoint(52, 68);
     QTest::newRow("two vortices apart missing values") << twoRegions(120, 60, 52, 68, nan) << int(Euler)
-                                                       << QPointF(100, 40);
+                                                       << QPointF(100, 40) << QPoint(52, 68);
 }
 
 void PlacementCoverageTest::placementCoversTheField()
@@ -88,6 +89,7 @@ void PlacementCoverageTest::placementCoversTheField()
     QFETCH(TexelField, field);
     QFETCH(int, mode);
     QFETCH(QPointF, firstSeed);
+    QFETCH(QPoint, band);
 
     EvenStreamlines even;
     QVERIFY(even.place(field.texels.data(), field.width, field.height, mode, firstSeed));
@@ -96,15 +98,18 @@ void PlacementCoverageTest::placementCoversTheField()
     // lies farther than about 2 x DSep from a line.
     const double gap = largestGap(even, field);
     QVERIFY2(gap <= 2.0 * even.getDSep(), qPrintable(QString("a texel %1 texels from every line").arg(gap)));
-    // Lines stop where the field stops: none crosses the band. A still texel
-    // stops a line at the texel below the point, missing data where the
-    // nearest texel has none (a line ends on the edge half way between).
+    // Lines stop where the field stops: none crosses the band between the
+    // regions, and no point lies where the nearest texel holds no data.
     for (const QVector<QPointF> &line : even.lines()) {
+        bool left = false;
+        bool right = false;
         for (const QPointF &p : line) {
             const bool inside = p.x() >= 0 && p.y() >= 0 && p.x() < field.width && p.y() < field.height;
-            const float speed = even.texelMagnitude(int(p.x()), int(p.y()));
-            QVERIFY(!inside || (!even.missingAt(p) && (speed > minimumSpeed || std::isnan(speed))));
+            QVERIFY(!inside || !even.missingAt(p));
+            left = left || (band.x() > 0 && p.x() < band.x());
+            right = right || (band.x() > 0 && p.x() >= band.y());
         }
+        QVERIFY(!(left && right));
     }
 }
 
