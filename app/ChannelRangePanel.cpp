@@ -22,7 +22,10 @@ ChannelRangePanel::ChannelRangePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("channelRangePanel"));
-    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 330, 20), Qt::AlignLeft);
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 255, 20), Qt::AlignLeft);
+    axes = new QCheckBox(tr("Axes"), this);
+    axes->setObjectName(QStringLiteral("axesCheckBox"));
+    axes->setGeometry(QRect(260, 0, 75, 20));
     legend = new QCheckBox(tr("Legend"), this);
     legend->setObjectName(QStringLiteral("legendCheckBox"));
     legend->setGeometry(QRect(340, 0, 90, 20));

@@ -8,8 +8,9 @@ class QCheckBox;
 class QLabel;
 
 // The strip beside the transfer-function editor: the shown channel's name,
-// the values at the editor's left edge, middle and right edge, and the
-// "Legend" check box that puts a colour legend into the view.
+// the values at the editor's left edge, middle and right edge, the "Axes"
+// check box that frames the field with world coordinates and the "Legend"
+// check box that puts a colour legend into the view.
 class ChannelRangePanel : public QWidget
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
     explicit ChannelRangePanel(QWidget *parent = nullptr);
 
     QCheckBox *legendBox() const { return legend; }
+    QCheckBox *axesBox() const { return axes; }
     QString channelText() const;
     // "min 1", "mid 43.5", "max 86"; empty while no channel is shown.
     QStringList rangeTexts() const;
@@ -31,4 +33,5 @@ private:
     QLabel *middle;
     QLabel *maximum;
     QCheckBox *legend;
+    QCheckBox *axes;
 };

@@ -34,6 +34,7 @@ MainWindow::MainWindow()
     createViewAndTransferFunction();
     connectControls();
     createReadouts();
+    createViewMenu();
 }
 
 MainWindow::~MainWindow() = default;

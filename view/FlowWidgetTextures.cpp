@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "dataset/Dataset.h"
+#include "dataset/GridGeometry.h"
 #include "view/FieldTexels.h"
 #include "view/GLErrors.h"
 #include "view/TextureCapabilities.h"
@@ -114,7 +115,8 @@ bool FlowWidget::loadData(Dataset *newDataset)
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
     buildFieldTextures();
     std::cout << "- Data Texture generated." << std::endl << std::endl;
-    pictureChanged();
+    // A new dataset opens whole and centred; the mirrors stay.
+    fitView();
     return true;
 }
 
@@ -125,6 +127,9 @@ void FlowWidget::buildFieldTextures()
         const FieldTexels field(*velocityX->getGrid());
         // All channels share the grid, so one size serves every texture.
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
+        const GridGeometry &grid = *velocityX->getGrid();
+        framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
+        framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
         buildVectorTexture(field);
         discardDataTextures();
         listDataChannels();

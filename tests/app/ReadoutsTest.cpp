@@ -111,8 +111,9 @@ void ReadoutsTest::statusBarShowsFieldUnderCursor()
     moveMouse(view, QPoint(320, 320));
     const QString text = w->statusBar()->currentMessage();
     QCOMPARE(text, view->probeText(QPoint(320, 320)));
-    // The middle of the view is the middle of the field: x 3.5, y 1.5.
-    QVERIFY2(text.startsWith("x = 3.5  y = 1.5   velocity (4.5, 0)  |v| = 4.5   Velocity = "), qPrintable(text));
+    // The pixel right of and below the middle of the view: its centre lies
+    // half a pixel from the middle of the field (x 3.5, y 1.5).
+    QVERIFY2(text.startsWith("x = 3.505  y = 1.505   velocity (4.505, 0)  |v| = 4.505   Velocity = "), qPrintable(text));
 
     w->ChannelSelector->setCurrentIndex(1);
     moveMouse(view, QPoint(320, 320));

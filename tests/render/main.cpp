@@ -11,6 +11,7 @@ int runFieldProbeTests(int argc, char **argv);
 int runLegendTests(int argc, char **argv);
 int runFramePictureTests(int argc, char **argv);
 int runFrameCacheTests(int argc, char **argv);
+int runFramingTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -28,5 +29,6 @@ int main(int argc, char **argv)
     failures += runLegendTests(argc, argv);
     failures += runFramePictureTests(argc, argv);
     failures += runFrameCacheTests(argc, argv);
+    failures += runFramingTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
