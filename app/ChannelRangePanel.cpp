@@ -22,10 +22,13 @@ ChannelRangePanel::ChannelRangePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("channelRangePanel"));
-    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 255, 20), Qt::AlignLeft);
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 175, 20), Qt::AlignLeft);
     axes = new QCheckBox(tr("Axes"), this);
     axes->setObjectName(QStringLiteral("axesCheckBox"));
-    axes->setGeometry(QRect(260, 0, 75, 20));
+    axes->setGeometry(QRect(180, 0, 60, 20));
+    centreOnZero = new QCheckBox(tr("Centre on 0"), this);
+    centreOnZero->setObjectName(QStringLiteral("centreOnZeroCheckBox"));
+    centreOnZero->setGeometry(QRect(240, 0, 100, 20));
     legend = new QCheckBox(tr("Legend"), this);
     legend->setObjectName(QStringLiteral("legendCheckBox"));
     legend->setGeometry(QRect(340, 0, 90, 20));
@@ -44,7 +47,7 @@ void ChannelRangePanel::showScale(const ChannelScale &scale)
         maximum->clear();
         return;
     }
-    channel->setText(tr("Channel: %1").arg(scale.name));
+    channel->setText(tr("Channel: %1").arg(scale.title()));
     minimum->setText(QStringLiteral("min ") + readoutNumber(scale.valueAt(0.0)));
     middle->setText(QStringLiteral("mid ") + readoutNumber(scale.valueAt(0.5)));
     maximum->setText(QStringLiteral("max ") + readoutNumber(scale.valueAt(1.0)));

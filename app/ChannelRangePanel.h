@@ -9,8 +9,9 @@ class QLabel;
 
 // The strip beside the transfer-function editor: the shown channel's name,
 // the values at the editor's left edge, middle and right edge, the "Axes"
-// check box that frames the field with world coordinates and the "Legend"
-// check box that puts a colour legend into the view.
+// check box that frames the field with world coordinates, the "Centre on 0"
+// check box that centres the transfer function's axis on zero, and the
+// "Legend" check box that puts a colour legend into the view.
 class ChannelRangePanel : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
 
     QCheckBox *legendBox() const { return legend; }
     QCheckBox *axesBox() const { return axes; }
+    QCheckBox *centreOnZeroBox() const { return centreOnZero; }
     QString channelText() const;
     // "min 1", "mid 43.5", "max 86"; empty while no channel is shown.
     QStringList rangeTexts() const;
@@ -32,6 +34,7 @@ private:
     QLabel *minimum;
     QLabel *middle;
     QLabel *maximum;
+    QCheckBox *centreOnZero;
     QCheckBox *legend;
     QCheckBox *axes;
 };

@@ -3,6 +3,9 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "transfer/ColourMaps.h"
+
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -17,6 +20,14 @@ const int largestViewSide = 8192;
 
 const QCommandLineOption transferFunctionOption(QStringLiteral("transfer-function"),
     QStringLiteral("Load the transfer function from the XML file TF, as the menu would."), QStringLiteral("TF"));
+const QCommandLineOption colourMapOption(QStringLiteral("colormap"),
+    QStringLiteral("Set the transfer function from the colour map NAME (NAME_r reversed): ")
+        + ColourMaps::names().join(QStringLiteral(", ")) + QLatin1Char('.'),
+    QStringLiteral("NAME"));
+const QCommandLineOption opaqueOption(QStringLiteral("opaque"),
+    QStringLiteral("Make the transfer function opaque (opacity 1 everywhere)."));
+const QCommandLineOption symmetricOption(QStringLiteral("symmetric"),
+    QStringLiteral("Centre the transfer function's axis on zero, as Centre on 0."));
 const QCommandLineOption channelOption(QStringLiteral("channel"),
     QStringLiteral("Show the channel NAME as the selector names it: Velocity, Data 1, ..."), QStringLiteral("NAME"));
 const QCommandLineOption glyphsOption(QStringLiteral("glyphs"),
@@ -44,6 +55,15 @@ const QCommandLineOption allTimestepsOption(QStringLiteral("all-timesteps"),
 const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
+const QCommandLineOption velocityOption(QStringLiteral("velocity"),
+    QStringLiteral("Take the NetCDF variables U and V as the velocity."), QStringLiteral("U,V"));
+const QCommandLineOption levelOption(QStringLiteral("level"),
+    QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
+                   "pressure level or ensemble member."), QStringLiteral("K"));
+const QCommandLineOption probeOption(QStringLiteral("probe"),
+    QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
+                   "and end; without --screenshot or --all-timesteps no window opens."),
+    QStringLiteral("X,Y"));
 const QCommandLineOption overwriteOption(QStringLiteral("overwrite"),
     QStringLiteral("Let --screenshot or --all-timesteps replace existing files."));
 
@@ -51,14 +71,15 @@ void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file) when given; --screenshot writes a picture, --all-timesteps one of every "
+                       "file) or FILE.nc when given; --screenshot writes a picture, --all-timesteps one of every "
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({transferFunctionOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
-                       seedOption, legendOption, axesOption, timestepOption, screenshotOption,
-                       allTimestepsOption, sizeOption, overwriteOption});
-    parser.addPositionalArgument(QStringLiteral("FILE.gri"), QStringLiteral("Grid file of the dataset to open."),
+    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
+                       seedOption, legendOption, axesOption, timestepOption, screenshotOption, allTimestepsOption,
+                       sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
+    parser.addPositionalArgument(QStringLiteral("FILE.gri"),
+                                 QStringLiteral("Grid file or NetCDF file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
 
@@ -147,6 +168,16 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
             .arg(files.size()).arg(files.join(QStringLiteral(", ")));
     parsed.dataset = files.value(0);
     parsed.transferFunction = parser.value(transferFunctionOption);
+    if (parser.isSet(colourMapOption)) {
+        const QString name = parser.value(colourMapOption);
+        if (!ColourMaps::parse(name, &parsed.colourMap, &parsed.colourMapReversed))
+            return QStringLiteral("--colormap takes one of %1 (or NAME_r for the reversed map), not '%2'.")
+                .arg(ColourMaps::names().join(QStringLiteral(", ")), name);
+        if (parser.isSet(transferFunctionOption))
+            return QStringLiteral("--colormap and --transfer-function exclude each other.");
+    }
+    parsed.opaque = parser.isSet(opaqueOption);
+    parsed.symmetric = parser.isSet(symmetricOption);
     parsed.channel = parser.value(channelOption);
     if (parser.isSet(channelOption) && parsed.channel.isEmpty())
         return QStringLiteral("--channel needs a channel name.");
@@ -204,6 +235,27 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         if (!parsed.batch())
             return QStringLiteral("--size goes with --screenshot or --all-timesteps.");
     }
+    if (parser.isSet(velocityOption)) {
+        const QStringList names = parser.value(velocityOption).split(QLatin1Char(','));
+        if (names.size() != 2 || names[0].trimmed().isEmpty() || names[1].trimmed().isEmpty())
+            return QStringLiteral("--velocity takes two variable names U,V, not '%1'.").arg(parser.value(velocityOption));
+        parsed.velocityU = names[0].trimmed();
+        parsed.velocityV = names[1].trimmed();
+    }
+    if (parser.isSet(levelOption)) {
+        bool ok = false;
+        parsed.level = parser.value(levelOption).toInt(&ok);
+        if (!ok || parsed.level < 0)
+            return QStringLiteral("--level takes a whole number from 0, not '%1'.").arg(parser.value(levelOption));
+    }
+    for (const QString &text : parser.values(probeOption)) {
+        QPointF point;
+        if (!parseSeed(text, point) || !std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return QStringLiteral("--probe takes two numbers X,Y in world coordinates, not '%1'.").arg(text);
+        parsed.probes.append(point);
+    }
+    if (!parsed.probes.isEmpty() && parsed.dataset.isEmpty())
+        return QStringLiteral("--probe needs a dataset to read.");
     parsed.overwrite = parser.isSet(overwriteOption);
     if (parsed.overwrite && !parsed.batch())
         return QStringLiteral("--overwrite goes with --screenshot or --all-timesteps.");

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include "dataset/DatasetOptions.h"
+
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -17,6 +20,10 @@ struct StartupOptions
 {
     QString dataset;            // grid file to open; empty for none
     QString transferFunction;   // transfer-function XML file; empty for none
+    QString colourMap;          // colour-map preset to set the transfer function from; empty for none
+    bool colourMapReversed = false;
+    bool opaque = false;        // opacity 1 everywhere in the transfer function
+    bool symmetric = false;     // the transfer function's axis centred on zero
     QString channel;            // selector text of the channel to show; empty: Velocity
     int glyphs = -1;            // 1 on, 0 off, -1 as the panel starts
     bool evenStreamlines = false;
@@ -31,8 +38,21 @@ struct StartupOptions
     QString screenshot;         // picture to write in a batch run; empty: interactive
     QString allTimesteps;       // folder for a picture of every timestep; empty: none
     bool overwrite = false;     // the pictures may replace existing files
+    QString velocityU;          // --velocity U,V: the variables of the velocity; empty: the file's own
+    QString velocityV;
+    int level = 0;              // --level K: index along a further dimension (depth, height, ...)
+    QList<QPointF> probes;      // world points whose read-out is printed before the run ends
 
     bool batch() const { return !screenshot.isEmpty() || !allTimesteps.isEmpty(); }
+    // How the dataset's file becomes a dataset (--velocity, --level).
+    DatasetOptions datasetOptions() const
+    {
+        DatasetOptions chosen;
+        chosen.velocityU = velocityU.toStdString();
+        chosen.velocityV = velocityV.toStdString();
+        chosen.level = level;
+        return chosen;
+    }
 };
 
 // Parses the program's arguments with QCommandLineParser. --help (-h) and

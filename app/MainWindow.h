@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 
 #include "app/Ui_MainWindow.h"
+#include "dataset/DatasetOptions.h"
 
 #include <memory>
 
 class ChannelRangePanel;
+class ColourMapSelector;
+class QMenu;
 class Dataset;
 class FlowWidget;
 class TimeControls;
@@ -30,10 +35,20 @@ public:
 
     // The menu's operations without their dialogs, for the command line:
     // the same console lines, false when nothing was loaded.
-    bool openDataset(const QString &path);
+    // options: how a NetCDF file becomes a dataset (velocity pair, level).
+    bool openDataset(const QString &path, const DatasetOptions &options = DatasetOptions());
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }
+    ColourMapSelector *colourMaps() const { return colourMapSelector; }
+    // Opacity 1 at every control point of the transfer function.
+    void makeTransferFunctionOpaque();
+    // Whether opening a dataset enters it into Datei -> Zuletzt geöffnet
+    // (not in batch runs).
+    void setRecentListKept(bool kept) { recentListKept = kept; }
+    QMenu *recentMenu() const { return recentDatasetsMenu; }
+    // Opens a file dropped on the window or the reason nothing opens.
+    void openDroppedFiles(const QList<QUrl> &urls);
     // The Time group and its wiring: the timesteps of the dataset shown.
     TimeControls *timeControls() const { return time; }
     // Resizes the window so that the view gets size pixels, the panels
@@ -43,6 +58,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 protected slots:
     void About();
@@ -57,6 +76,9 @@ protected slots:
     void showFieldReadout(const QString &text);
     void showEditorReadout(const QPointF &position);
     void showChannelScale();
+    void applyColourMap(const QString &name, bool reversed, bool opaque);
+    void fillRecentMenu();
+    void openRecentDataset(const QString &path);
 
 private:
     void createReadouts();
@@ -64,6 +86,7 @@ private:
     // The view fills what the window gives beyond its default size; the
     // panels below it move down with its lower edge.
     void placeViewAndPanels();
+    void createRecentMenu();
     void createViewAndTransferFunction();
     void connectControls();
     bool showDataset(std::unique_ptr<Dataset> dataset);
@@ -73,6 +96,7 @@ private:
     FlowWidget *flowWidget = nullptr;
     TransferFuncWidget *transferFuncWidget = nullptr;
     TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;
+    ColourMapSelector *colourMapSelector = nullptr;
     ChannelRangePanel *channelRangePanel = nullptr;
     TimeControls *time = nullptr;
     QMenu *menuAnsicht = nullptr;
@@ -80,4 +104,6 @@ private:
     QSize defaultCentralSize;                // the central widget at the default window size
     QRect defaultViewPlace;                  // the view's place then
     QList<QPair<QWidget *, QPoint>> panelsBelowView;   // and the places of the panels below it
+    QMenu *recentDatasetsMenu = nullptr;
+    bool recentListKept = true;
 };

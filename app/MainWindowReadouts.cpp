@@ -31,6 +31,9 @@ void MainWindow::createReadouts()
     connect(time, &TimeControls::rangesChanged, this, &MainWindow::showChannelScale);
     connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
     connect(channelRangePanel->axesBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setAxesVisible);
+    // The view takes the centred range before the strip shows it.
+    connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCentredOnZero);
+    connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, this, &MainWindow::showChannelScale);
 }
 
 void MainWindow::showFieldReadout(const QString &text)

@@ -16,7 +16,9 @@
 
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
+#include "app/ProbeRun.h"
 #include "app/TimeControls.h"
+#include "transfer/ColourMapSelector.h"
 #include "transfer/TransferFuncWidget.h"
 
 namespace {
@@ -46,12 +48,22 @@ int StartupRun::runBatch()
     }
     // The picture's size before anything is drawn into it.
     window.setViewSize(options.viewSize);
+    window.setRecentListKept(false);
     waitForWindow();
     if (!apply(true))
         return failed;
     if (!options.allTimesteps.isEmpty())
         return writeAllTimesteps() ? 0 : failed;
-    return writePicture(options.screenshot) ? 0 : failed;
+    if (!writePicture(options.screenshot))
+        return failed;
+    printProbes(QString());
+    return 0;
+}
+
+void StartupRun::printProbes(const QString &prefix)
+{
+    for (const QPointF &point : options.probes)
+        std::cout << (prefix + window.view()->probeWorldText(point.x(), point.y())).toStdString() << std::endl;
 }
 
 void StartupRun::waitForWindow()
@@ -81,7 +93,7 @@ bool StartupRun::apply(bool stopAtFailure)
         allDone = allDone && done;
         return done || !stopAtFailure;
     };
-    const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset);
+    const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset, options.datasetOptions());
     if (!step(hasDataset))
         return false;
     // Before everything that is placed in the field, such as streamlines.
@@ -89,6 +101,12 @@ bool StartupRun::apply(bool stopAtFailure)
         return false;
     if (!options.transferFunction.isEmpty() && !step(window.openTransferFunction(options.transferFunction)))
         return false;
+    if (!options.colourMap.isEmpty())
+        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, options.opaque);
+    else if (options.opaque)
+        window.makeTransferFunctionOpaque();
+    if (options.symmetric)
+        window.rangePanel()->centreOnZeroBox()->setChecked(true);
     if (!options.channel.isEmpty() && !step(selectChannel()))
         return false;
     if (options.glyphs >= 0)
@@ -109,11 +127,7 @@ bool StartupRun::showTimestep()
     const int timestep = options.timestep;
     if (timestep >= 0 && timestep < count)
         return time->showTimestep(timestep);   // a file that cannot be read prints its own line
-    std::cerr << "+ No timestep " << timestep << ": "
-              << (count == 0   ? std::string("no dataset is open.")
-                  : count == 1 ? std::string("this dataset has only timestep 0.")
-                               : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".")
-              << std::endl;
+    std::cerr << ProbeRun::missingTimestepLine(timestep, count) << std::endl;
     return false;
 }
 
@@ -193,8 +207,10 @@ bool StartupRun::writeAllTimesteps()
         return false;
     }
     // Streamlines and ranges follow each timestep as it is shown.
-    for (int timestep = 0; timestep < count; ++timestep)
+    for (int timestep = 0; timestep < count; ++timestep) {
         if (!time->showTimestep(timestep) || !writePicture(names[timestep]))
             return false;
+        printProbes(QStringLiteral("%1: ").arg(timestep));
+    }
     return true;
 }

@@ -45,6 +45,9 @@ void TimeControls::connectControls()
     connect(timeSeries, &TimeSeries::timestepShown, player, &Playback::setCurrent);
     connect(timeSeries, &TimeSeries::timestepShown, timeGroup, &TimeGroup::showTimestep);
     connect(timeSeries, &TimeSeries::timestepShown, this, &TimeControls::timestepShown);
+    connect(timeSeries, &TimeSeries::timestepShown, this, [this](int timestep) {
+        timeGroup->showTimeLabel(QString::fromStdString(timeSeries->timestepLabel(timestep)));
+    });
     connect(timeSeries, &TimeSeries::timestepShown, this, &TimeControls::rangesChanged);
     connect(timeSeries, &TimeSeries::timestepFailed, this, &TimeControls::timestepFailed);
     connect(timeSeries, &TimeSeries::datasetChanged, this, &TimeControls::datasetChanged);
@@ -98,4 +101,5 @@ void TimeControls::datasetChanged(int count)
     player->setCount(count);
     player->setCurrent(0);
     timeGroup->setTimestepCount(count);
+    timeGroup->showTimeLabel(QString::fromStdString(timeSeries->timestepLabel(0)));
 }

@@ -112,6 +112,11 @@ void TimeGroup::showTimestep(int timestep)
     timestepSpinBox->setValue(timestep);
 }
 
+void TimeGroup::showTimeLabel(const QString &label)
+{
+    setTitle(label.isEmpty() ? tr("Time") : tr("Time: %1").arg(label));
+}
+
 void TimeGroup::showPlaying(bool playing)
 {
     playButton->setText(playing ? tr("Pause") : tr("Play"));

@@ -38,6 +38,8 @@ public slots:
     void setTimestepCount(int count);
     // Shows timestep as the current one without announcing a choice.
     void showTimestep(int timestep);
+    // The time of the timestep shown, in the group's title; empty: none.
+    void showTimeLabel(const QString &label);
     void showPlaying(bool playing);
     void showRangeMode(int mode);
     void showScanProgress(int done, int total);

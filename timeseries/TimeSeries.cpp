@@ -28,6 +28,11 @@ void TimeSeries::setDataset(Dataset *newDataset)
     startRangeScanIfNeeded();
 }
 
+std::string TimeSeries::timestepLabel(int timestep) const
+{
+    return dataset ? dataset->getTimestepLabel(timestep) : std::string();
+}
+
 int TimeSeries::timestepCount() const
 {
     if (!dataset)
@@ -49,8 +54,7 @@ bool TimeSeries::showTimestep(int timestep)
         return true;
     std::shared_ptr<TimestepData> data = timestepLoader.take(timestep);
     if (!data->isRead() || !dataset->replaceFileChannels(data->channels)) {
-        std::cerr << "+ Error reading dat file:" << timestepLoader.getSource().fileName(timestep) << std::endl
-                  << std::endl;
+        std::cerr << timestepLoader.getSource().unreadableLine(timestep) << std::endl << std::endl;
         emit timestepFailed(timestep);
         return false;
     }

@@ -49,6 +49,9 @@ public:
     // True when there is more than one timestep to show.
     bool hasTimesteps() const { return timestepCount() > 1; }
     int currentTimestep() const { return current; }
+    // The time of a timestep as the dataset's file tells it ("6 hours since
+    // 2000-01-01"); empty when it tells none.
+    std::string timestepLabel(int timestep) const;
     RangeMode rangeMode() const { return mode; }
     // True when the channels carry the range over all timesteps.
     bool allTimestepRangeApplied() const;

@@ -10,11 +10,15 @@
 //                    256 x 192 nodes, non-uniform spacing densest at the cylinder
 //       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
 //       periodic_gyre  the time-periodic double gyre (epsilon 0.25), 200 x 100
+//       global_wind.nc a synthetic global wind on a 1 degree lon/lat grid, 24 hourly
+//                      timesteps, missing over two blob continents (a land mask)
 //                    nodes, 50 timesteps over one period
 //       cavity       a lid-driven cavity on the unit square, 80 x 96 nodes
 //                    graded towards the walls (cosine spacing)
 //       wake         the wake behind a cylinder on [-4, 12] x [-4.25, 4.25],
 //                    160 x 85 nodes
+//       island_gyre  the steady double gyre on 256 x 128 nodes with missing
+//                    values (NaN) on an island and a strip along the bottom
 //   make_sample_data --size N --name NAME <outdir>
 //       the vortex lattice at N x N nodes, written as NAME
 //
@@ -22,6 +26,7 @@
 // and v = -dpsi/dx; vorticity is dv/dx - du/dy. Lengths and velocities are in
 // the flows' own dimensionless units.
 
+#include "GlobalWindSample.h"
 #include "dataset/Dataset.h"
 
 #include <cmath>
@@ -32,6 +37,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -243,6 +249,25 @@ Sample doubleGyreSample(const std::string &name, int dimX, int dimY, double epsi
     return sample;
 }
 
+// The steady double gyre with missing values, as an ocean field with land:
+// an island (an ellipse) and a coastal strip along the bottom hold NaN in
+// every value. 256 x 128 nodes on [0, 2] x [0, 1].
+Sample islandGyreSample()
+{
+    Sample sample;
+    sample.name = "island_gyre";
+    sample.xs = uniform(0.0, 2.0, 256);
+    sample.ys = uniform(0.0, 1.0, 128);
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y, int) {
+        const double dx = (x - 1.35) / 0.22, dy = (y - 0.55) / 0.14;
+        if (dx * dx + dy * dy < 1.0 || y < 0.06)
+            return std::vector<double>(5, std::numeric_limits<double>::quiet_NaN());
+        return doubleGyreRecord(x, y, 0.0);
+    };
+    return sample;
+}
+
 // Uniform stream U past a cylinder of radius a with circulation gamma; the
 // stagnation points move below the axis. Inside the cylinder the fluid rests.
 // Channels: stream function and pressure coefficient 1 - |u|^2 / U^2.
@@ -421,11 +446,14 @@ int main(int argc, char **argv)
     } else {
         samples = {vortexSample(), saddleSample(), doubleGyreSample("double_gyre", 384, 192, 0.0, 1), cylinderSample(),
                    vortexLatticeSample("vortices", 256),
-                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50), cavitySample(), wakeSample()};
+                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50), islandGyreSample(), cavitySample(),
+                   wakeSample()};
     }
     for (const Sample &sample : samples) {
         if (!writeSample(sample, folder))
             return 1;
     }
+    if (size == 0 && !writeGlobalWind((std::filesystem::path(folder) / "global_wind.nc").string(), 360, 181, 24))
+        return 1;
     return 0;
 }

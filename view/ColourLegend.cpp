@@ -58,7 +58,7 @@ QImage ColourLegend::render(const ChannelScale &scale, const float *table, int t
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(text));
     const int titleHeight = metrics.height() + 4;
     const int width = std::max(padding + barWidth + tickLength + labelGap + labelWidth + padding,
-                               padding + metrics.horizontalAdvance(scale.name) + padding);
+                               padding + metrics.horizontalAdvance(scale.title()) + padding);
     // Half a line above and below the bar leaves room for the end labels.
     const int barTop = padding + titleHeight + metrics.height() / 2;
     const int height = barTop + barHeight + metrics.height() / 2 + padding;
@@ -71,7 +71,7 @@ QImage ColourLegend::render(const ChannelScale &scale, const float *table, int t
     painter.setFont(font);
     painter.setPen(textColour);
     painter.drawText(QRect(padding, padding, width - 2 * padding, titleHeight),
-                     Qt::AlignLeft | Qt::AlignTop, scale.name);
+                     Qt::AlignLeft | Qt::AlignTop, scale.title());
 
     // One row of the bar per pixel, maximum at the top.
     for (int row = 0; row <= barHeight; ++row) {

@@ -80,11 +80,14 @@ public:
     // replace is true. False when nothing was written.
     bool saveScreenshot(const std::string &name, bool replace);
 
-    // The shown channel's name and the range its colours span.
+    // The shown channel's name and the range its colours span: the
+    // channel's own, or centred on zero (setCentredOnZero).
     ChannelScale shownChannelScale() const;
     // The status-bar read-out of what the field holds under window pixel
     // pixel (empty without a dataset); fieldProbed carries it on mouse moves.
     QString probeText(const QPoint &pixel);
+    // The same read-out at world position (x, y), as --probe prints it.
+    QString probeWorldText(double x, double y) const;
 
     // Read access for tests and the benchmark.
     float getGlyphSpacing() const { return glyphSpacing; }
@@ -101,6 +104,7 @@ public:
     bool getAxesVisible() const { return axesVisible; }
     // World, texels, view and window pixels of the picture as shown now.
     const ViewFraming &getFraming() const { return framing; }
+    bool getCentredOnZero() const { return centredOnZero; }
     int getFieldWidth() const { return fieldWidth; }
     int getFieldHeight() const { return fieldHeight; }
     GLuint getCurrentDataTexture() const { return currentDataTexture; }
@@ -155,6 +159,9 @@ public slots:
     void setAxesVisible(bool visible);
     // The whole field, centred; the mirrors stay as they are.
     void fitView();
+    // The transfer function's axis runs from -m to +m, m the larger of the
+    // channel range's magnitudes, instead of the channel's own range.
+    void setCentredOnZero(bool centred);
     // The dataset's channels hold new values (another timestep) or ranges:
     // rebuilds the textures, keeping the channel shown and every setting,
     // traces the clicked streamlines again from their seeds and places the
@@ -221,6 +228,9 @@ private:
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
     int shownEntry() const;   // entry of the shown data texture, -1 for none
+    // Sets a program's valueMapping: the shown texels' normalised values
+    // onto the transfer function's axis (view/FlowWidgetProbe.cpp).
+    void setValueMapping(ShaderProgram &program) const;
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
     void drawAxes();
@@ -276,6 +286,7 @@ private:
     bool axesVisible = false;
     QImage axesImage;                           // the axes as drawn, GL row order
     QString axesImageKey;                       // what axesImage was drawn from; empty: draw anew
+    bool centredOnZero = false;                 // the transfer axis is centred on zero
     std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
     QImage legendImage;                         // the legend as drawn, GL row order
     QString legendImageKey;                     // what legendImage was drawn from; empty: draw anew

@@ -19,7 +19,7 @@ const int legendMargin = 10;    // pixels between the legend and the view's top 
 QString legendKey(const ChannelScale &scale)
 {
     return QStringLiteral("%1|%2|%3")
-        .arg(scale.name)
+        .arg(scale.title())
         .arg(double(scale.minimum), 0, 'g', 9)
         .arg(double(scale.maximum), 0, 'g', 9);
 }

@@ -1075,7 +1075,7 @@ void TestApp::openDataset()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.caption, QString::fromUtf8("\u00d6ffnen"));
-    QCOMPARE(seen.nameFilters, QStringList("GRI-Files (*.gri)"));
+    QCOMPARE(seen.nameFilters, QStringList({"GRI-Files (*.gri)", "NetCDF-Files (*.nc *.nc4 *.cdf)"}));
     QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
     QVERIFY(!seen.nativeDialog);
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dataset/NetcdfSchema.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One open NetCDF file (classic, 64-bit offset or netCDF-4), the only place
+// that calls the netCDF C library. The library is not thread-safe: every
+// call runs under one process-wide lock. Requests and results are plain
+// values (a schema, arrays of numbers, error texts), never handles into the
+// library, so this boundary can move into a separate process unchanged.
+class NetcdfFile
+{
+public:
+    NetcdfFile() = default;
+    ~NetcdfFile();
+    NetcdfFile(const NetcdfFile &) = delete;
+    NetcdfFile &operator=(const NetcdfFile &) = delete;
+
+    // Opens path read-only; false with the library's reason in error.
+    bool open(const std::string &path, std::string &error);
+    void close();
+    bool isOpen() const { return handle >= 0; }
+
+    // Dimensions, variables and attributes of the root group. Declarations
+    // beyond sane counts (thousands of dimensions or variables, attributes of
+    // more than a few thousand values) are refused or skipped rather than
+    // read, since the header is outside input.
+    bool describe(NetcdfSchema &schema, std::string &error) const;
+
+    // The hyperslab start/count of variable as doubles, in the variable's
+    // dimension order. values is resized to the product of count.
+    bool readDoubles(int variable, const std::vector<std::size_t> &start,
+                     const std::vector<std::size_t> &count, std::vector<double> &values,
+                     std::string &error) const;
+
+private:
+    int handle = -1;
+};

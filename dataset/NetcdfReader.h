@@ -1,0 +1,100 @@
+#pragma once
+
+#include "dataset/DatasetOptions.h"
+#include "dataset/CfTime.h"
+#include "dataset/DatasetReader.h"
+#include "dataset/NetcdfFile.h"
+#include "dataset/NetcdfSchema.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A NetCDF file following the CF conventions as a dataset: a rectilinear grid
+// from two one-dimensional coordinate variables, a velocity pair, every other
+// variable on the same grid as a scalar channel, an optional time dimension
+// (the timesteps) and an optional further dimension (the level shown).
+//
+// Values are unpacked (scale_factor, add_offset); fill values, missing values
+// and values outside the valid range become NaN. Axes that decrease are
+// reversed and longitudes that jump back across the antimeridian unwrapped,
+// so the grid always increases and the values land where they belong.
+class NetcdfReader : public DatasetReader
+{
+public:
+    NetcdfReader(const std::string &path, const DatasetOptions &options);
+
+    // The file is named or starts like a NetCDF file (classic, 64-bit
+    // offset, CDF-5 or HDF5).
+    static bool looksLikeNetcdf(const std::string &path);
+
+    bool open(GridGeometry &grid) override;
+    int channelCount() const override { return static_cast<int>(channels.size()); }
+    int declaredTimesteps() const override { return timesteps; }
+    std::string channelName(int channel) const override;
+    std::string channelUnits(int channel) const override;
+    bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
+    std::string timestepName(int timestep) const override;
+    std::string unreadableTimestepLine(int timestep) const override;
+    std::string timestepLabel(int timestep) const override;
+    bool isGeographic() const override { return geographic; }
+    int levelCount() const override { return levels; }
+    int shownLevel() const override { return level; }
+    std::string levelLabel(int index) const override;
+
+    // Variables of the shape a velocity component needs (numeric, on two or
+    // more dimensions), in file order. Valid after open, even a refused one.
+    std::vector<std::string> velocityCandidates() const;
+
+private:
+    // How one channel's values come out of its variable.
+    struct Channel
+    {
+        int variable = -1;          // -1: a channel of zeros (velocity z)
+        std::string name;
+        std::string units;
+        double scale = 1.0;
+        double offset = 0.0;
+        bool hasFill = false;
+        double fill = 0.0;
+        std::vector<double> missing;
+        double validMin = 0.0;
+        double validMax = 0.0;
+        bool hasValidMin = false;
+        bool hasValidMax = false;
+    };
+
+    bool refuse(const std::string &reason) const;
+    bool choosePair(int &u, int &v);
+    bool chooseAxes(const NetcdfVariable &velocity);
+    bool readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed);
+    bool chooseTime(const NetcdfVariable &velocity);
+    bool chooseLevel(const NetcdfVariable &velocity);
+    Channel describeChannel(int variable) const;
+    bool fitsGrid(const NetcdfVariable &variable) const;
+    bool readChannel(const Channel &channel, int timestep, std::vector<float> &values) const;
+
+    std::string path;
+    DatasetOptions options;
+    NetcdfFile file;
+    NetcdfSchema schema;
+    std::vector<Channel> channels;
+    int xDimension = -1;
+    int yDimension = -1;
+    int timeDimension = -1;
+    int levelDimension = -1;
+    std::size_t nx = 0;
+    std::size_t ny = 0;
+    bool xReversed = false;
+    bool yReversed = false;
+    bool geographic = false;
+    int timesteps = 0;
+    std::vector<double> times;          // the time coordinate, when there is one
+    std::vector<bool> timeReadable;     // [k]: timestep k's time follows on from the ones before
+    std::string timeUnits;
+    CfTime timeDecoder{std::string()};  // decodes "X since DATE" units in the file's calendar
+    int levels = 0;
+    int level = 0;
+    std::vector<double> levelValues;
+    std::string levelUnits;
+};
