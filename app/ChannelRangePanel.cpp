@@ -22,7 +22,10 @@ ChannelRangePanel::ChannelRangePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("channelRangePanel"));
-    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 235, 20), Qt::AlignLeft);
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 175, 20), Qt::AlignLeft);
+    axes = new QCheckBox(tr("Axes"), this);
+    axes->setObjectName(QStringLiteral("axesCheckBox"));
+    axes->setGeometry(QRect(180, 0, 60, 20));
     centreOnZero = new QCheckBox(tr("Centre on 0"), this);
     centreOnZero->setObjectName(QStringLiteral("centreOnZeroCheckBox"));
     centreOnZero->setGeometry(QRect(240, 0, 100, 20));

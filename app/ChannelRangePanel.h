@@ -8,8 +8,9 @@ class QCheckBox;
 class QLabel;
 
 // The strip beside the transfer-function editor: the shown channel's name,
-// the values at the editor's left edge, middle and right edge, the "Centre
-// on 0" check box that centres the transfer function's axis on zero, and the
+// the values at the editor's left edge, middle and right edge, the "Axes"
+// check box that frames the field with world coordinates, the "Centre on 0"
+// check box that centres the transfer function's axis on zero, and the
 // "Legend" check box that puts a colour legend into the view.
 class ChannelRangePanel : public QWidget
 {
@@ -19,6 +20,7 @@ public:
     explicit ChannelRangePanel(QWidget *parent = nullptr);
 
     QCheckBox *legendBox() const { return legend; }
+    QCheckBox *axesBox() const { return axes; }
     QCheckBox *centreOnZeroBox() const { return centreOnZero; }
     QString channelText() const;
     // "min 1", "mid 43.5", "max 86"; empty while no channel is shown.
@@ -34,4 +36,5 @@ private:
     QLabel *maximum;
     QCheckBox *centreOnZero;
     QCheckBox *legend;
+    QCheckBox *axes;
 };

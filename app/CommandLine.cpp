@@ -13,6 +13,10 @@ namespace {
 
 const int smallestDSep = 1;     // the DSep slider's range
 const int largestDSep = 30;
+// Pictures from --size: large enough for ticks and labels, small enough for
+// any GL implementation's largest viewport.
+const int smallestViewSide = 64;
+const int largestViewSide = 8192;
 
 const QCommandLineOption transferFunctionOption(QStringLiteral("transfer-function"),
     QStringLiteral("Load the transfer function from the XML file TF, as the menu would."), QStringLiteral("TF"));
@@ -37,6 +41,11 @@ const QCommandLineOption seedOption(QStringLiteral("seed"),
                    "for a placement that is the same on every run."), QStringLiteral("X,Y"));
 const QCommandLineOption legendOption(QStringLiteral("legend"),
     QStringLiteral("Show the colour legend in the view."));
+const QCommandLineOption axesOption(QStringLiteral("axes"),
+    QStringLiteral("Draw axes with ticks and labels in world coordinates around the field."));
+const QCommandLineOption sizeOption(QStringLiteral("size"),
+    QStringLiteral("Size of the view in pixels for --screenshot and --all-timesteps (default 640x640)."),
+    QStringLiteral("WxH"));
 const QCommandLineOption timestepOption(QStringLiteral("timestep"),
     QStringLiteral("Show timestep K (0 is the first) of the dataset."), QStringLiteral("K"));
 const QCommandLineOption allTimestepsOption(QStringLiteral("all-timesteps"),
@@ -67,11 +76,28 @@ void setUp(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
-                       seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
-                       overwriteOption, probeOption, velocityOption, levelOption});
+                       seedOption, legendOption, axesOption, timestepOption, screenshotOption, allTimestepsOption,
+                       sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
                                  QStringLiteral("Grid file or NetCDF file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
+}
+
+// WxH (or Wx H in any case), both whole numbers within the view's limits.
+bool parseSize(const QString &text, QSize &size)
+{
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return false;
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = parts[0].trimmed().toInt(&widthOk);
+    const int height = parts[1].trimmed().toInt(&heightOk);
+    if (!widthOk || !heightOk || width < smallestViewSide || height < smallestViewSide
+        || width > largestViewSide || height > largestViewSide)
+        return false;
+    size = QSize(width, height);
+    return true;
 }
 
 bool parseSeed(const QString &text, QPointF &seed)
@@ -200,6 +226,15 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return QStringLiteral("--all-timesteps and --screenshot exclude each other.");
     if (!parsed.allTimesteps.isEmpty() && parsed.hasTimestep)
         return QStringLiteral("--all-timesteps and --timestep exclude each other.");
+    parsed.axes = parser.isSet(axesOption);
+    if (parser.isSet(sizeOption)) {
+        if (!parseSize(parser.value(sizeOption), parsed.viewSize))
+            return QStringLiteral("--size takes the view's width and height in pixels as WxH, each from %1 to %2, "
+                                  "not '%3'.")
+                .arg(smallestViewSide).arg(largestViewSide).arg(parser.value(sizeOption));
+        if (!parsed.batch())
+            return QStringLiteral("--size goes with --screenshot or --all-timesteps.");
+    }
     if (parser.isSet(velocityOption)) {
         const QStringList names = parser.value(velocityOption).split(QLatin1Char(','));
         if (names.size() != 2 || names[0].trimmed().isEmpty() || names[1].trimmed().isEmpty())

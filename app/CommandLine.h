@@ -4,6 +4,7 @@
 #include "dataset/DatasetOptions.h"
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ struct StartupOptions
     bool hasSeed = false;
     QPointF seed;               // first seed of the even placement, texel units
     bool legend = false;
+    bool axes = false;          // axes with world coordinates around the field
+    QSize viewSize = QSize(640, 640);   // the view's size in pixels for batch pictures
     bool hasTimestep = false;
     int timestep = 0;           // timestep to show after the dataset opens
     QString screenshot;         // picture to write in a batch run; empty: interactive

@@ -45,6 +45,7 @@ MainWindow::MainWindow()
     createViewAndTransferFunction();
     connectControls();
     createReadouts();
+    createViewMenu();
     createRecentMenu();
     setAcceptDrops(true);
 }

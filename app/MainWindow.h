@@ -51,6 +51,13 @@ public:
     void openDroppedFiles(const QList<QUrl> &urls);
     // The Time group and its wiring: the timesteps of the dataset shown.
     TimeControls *timeControls() const { return time; }
+    // Resizes the window so that the view gets size pixels, the panels
+    // keeping their places (app/MainWindowLayout.cpp).
+    void setViewSize(const QSize &size);
+    QAction *fitAction() const { return action_Fit; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -75,6 +82,10 @@ protected slots:
 
 private:
     void createReadouts();
+    void createViewMenu();
+    // The view fills what the window gives beyond its default size; the
+    // panels below it move down with its lower edge.
+    void placeViewAndPanels();
     void createRecentMenu();
     void createViewAndTransferFunction();
     void connectControls();
@@ -88,6 +99,11 @@ private:
     ColourMapSelector *colourMapSelector = nullptr;
     ChannelRangePanel *channelRangePanel = nullptr;
     TimeControls *time = nullptr;
+    QMenu *menuAnsicht = nullptr;
+    QAction *action_Fit = nullptr;
+    QSize defaultCentralSize;                // the central widget at the default window size
+    QRect defaultViewPlace;                  // the view's place then
+    QList<QPair<QWidget *, QPoint>> panelsBelowView;   // and the places of the panels below it
     QMenu *recentDatasetsMenu = nullptr;
     bool recentListKept = true;
 };

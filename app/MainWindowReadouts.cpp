@@ -30,6 +30,7 @@ void MainWindow::createReadouts()
     // itself: the view redraws it when the range changes.
     connect(time, &TimeControls::rangesChanged, this, &MainWindow::showChannelScale);
     connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
+    connect(channelRangePanel->axesBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setAxesVisible);
     // The view takes the centred range before the strip shows it.
     connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCentredOnZero);
     connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, this, &MainWindow::showChannelScale);

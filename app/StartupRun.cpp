@@ -46,6 +46,8 @@ int StartupRun::runBatch()
                   << " (give --overwrite to replace it)" << std::endl;
         return failed;
     }
+    // The picture's size before anything is drawn into it.
+    window.setViewSize(options.viewSize);
     window.setRecentListKept(false);
     waitForWindow();
     if (!apply(true))
@@ -111,6 +113,8 @@ bool StartupRun::apply(bool stopAtFailure)
         window.GlyphActive->setChecked(options.glyphs == 1);
     if (options.legend)
         window.rangePanel()->legendBox()->setChecked(true);
+    if (options.axes)
+        window.rangePanel()->axesBox()->setChecked(true);
     if (options.evenStreamlines && !step(placeStreamlines()))
         return false;
     return allDone;

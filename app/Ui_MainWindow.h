@@ -224,7 +224,7 @@ private:
     {
         groupBox = new QGroupBox(centralwidget);
         groupBox->setObjectName(QString::fromUtf8("groupBox"));
-        groupBox->setGeometry(QRect(20, 80, 281, 141));
+        groupBox->setGeometry(QRect(20, 80, 331, 141));
         glyphSpacingSlider = new QSlider(groupBox);
         glyphSpacingSlider->setObjectName(QString::fromUtf8("glyphSpacingSlider"));
         glyphSpacingSlider->setGeometry(QRect(30, 40, 171, 16));
@@ -235,7 +235,7 @@ private:
         glyphSpacingSlider->setOrientation(Qt::Horizontal);
         label = new QLabel(groupBox);
         label->setObjectName(QString::fromUtf8("label"));
-        label->setGeometry(QRect(30, 20, 71, 16));
+        label->setGeometry(QRect(30, 20, 120, 16));
         glyphSizeSlider = new QSlider(groupBox);
         glyphSizeSlider->setObjectName(QString::fromUtf8("glyphSizeSlider"));
         glyphSizeSlider->setGeometry(QRect(30, 80, 171, 16));
@@ -245,7 +245,7 @@ private:
         glyphSizeSlider->setOrientation(Qt::Horizontal);
         label_2 = new QLabel(groupBox);
         label_2->setObjectName(QString::fromUtf8("label_2"));
-        label_2->setGeometry(QRect(30, 60, 71, 16));
+        label_2->setGeometry(QRect(30, 60, 120, 16));
         glyphOpacity = new QSpinBox(groupBox);
         glyphOpacity->setObjectName(QString::fromUtf8("glyphOpacity"));
         glyphOpacity->setGeometry(QRect(220, 40, 46, 22));
@@ -253,18 +253,18 @@ private:
         glyphOpacity->setValue(100);
         label_4 = new QLabel(groupBox);
         label_4->setObjectName(QString::fromUtf8("label_4"));
-        label_4->setGeometry(QRect(220, 20, 46, 14));
+        label_4->setGeometry(QRect(220, 20, 90, 14));
         GlyphActive = new QCheckBox(groupBox);
         GlyphActive->setObjectName(QString::fromUtf8("GlyphActive"));
         GlyphActive->setGeometry(QRect(30, 110, 71, 19));
         GlyphActive->setChecked(true);
         GlyphColorCoding = new QCheckBox(groupBox);
         GlyphColorCoding->setObjectName(QString::fromUtf8("GlyphColorCoding"));
-        GlyphColorCoding->setGeometry(QRect(190, 110, 81, 19));
+        GlyphColorCoding->setGeometry(QRect(210, 110, 115, 19));
         GlyphColorCoding->setChecked(false);
         GlyphScaling = new QCheckBox(groupBox);
         GlyphScaling->setObjectName(QString::fromUtf8("GlyphScaling"));
-        GlyphScaling->setGeometry(QRect(90, 110, 91, 19));
+        GlyphScaling->setGeometry(QRect(90, 110, 115, 19));
         GlyphScaling->setChecked(false);
     }
 

@@ -14,7 +14,7 @@ uniform sampler2D tex_vector;     // unit 0
 uniform sampler2D tex_data;       // unit 2
 uniform int arrowScaling;         // 1: sprite shrinks with the magnitude
 uniform int arrowSize;            // sprite edge in pixels
-uniform vec2 fieldSize;           // texels along x and y: the field fills the unit square
+uniform vec2 worldSize;           // the field's world extents along x and y: it fills the unit square
 uniform vec2 viewportSize;        // pixels
 
 varying vec2 arrowDirection;      // unit direction on screen, x right, y up
@@ -22,8 +22,8 @@ varying float dataValue;          // normalised channel value at the point; -1: 
 
 void main()
 {
-    // Texture coordinate equals view position; the texture matrix scales it
-    // into the content of a padded texture.
+    // The texture matrix takes the view position to the texel sampled there,
+    // as for the colour-coded quad.
     vec2 fieldCoordinate = (gl_TextureMatrix[0] * vec4(gl_Vertex.xy, 0.0, 1.0)).xy;
     vec4 vectorTexel = texture2DLod(tex_vector, fieldCoordinate, 0.0);
     if (vectorTexel.a < 0.5) {
@@ -38,10 +38,11 @@ void main()
     vec3 vector = vectorTexel.rgb;
     vec2 texelDirection = vec2(1.0 - 2.0 * vector.g, 2.0 * vector.r - 1.0);
 
-    // A texel is 1 / fieldSize view units wide and high, which differ
-    // whenever the field is not square. Then through the projection, so that
-    // a mirrored view turns the arrows with it, and onto the viewport's pixels.
-    vec2 viewDirection = texelDirection / fieldSize;
+    // The direction is the world's (y down the rows); a world unit is
+    // 1 / worldSize view units along each axis. Then through the projection,
+    // so that a mirrored view turns the arrows with it, and onto the
+    // viewport's pixels.
+    vec2 viewDirection = texelDirection / worldSize;
     vec2 clipDirection = (gl_ModelViewProjectionMatrix * vec4(viewDirection, 0.0, 0.0)).xy;
     vec2 screenDirection = clipDirection * viewportSize;
     float screenLength = length(screenDirection);

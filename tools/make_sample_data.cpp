@@ -13,6 +13,10 @@
 //       global_wind.nc a synthetic global wind on a 1 degree lon/lat grid, 24 hourly
 //                      timesteps, missing over two blob continents (a land mask)
 //                    nodes, 50 timesteps over one period
+//       cavity       a lid-driven cavity on the unit square, 80 x 96 nodes
+//                    graded towards the walls (cosine spacing)
+//       wake         the wake behind a cylinder on [-4, 12] x [-4.25, 4.25],
+//                    160 x 85 nodes
 //       island_gyre  the steady double gyre on 256 x 128 nodes with missing
 //                    values (NaN) on an island and a strip along the bottom
 //   make_sample_data --size N --name NAME <outdir>
@@ -321,6 +325,73 @@ Sample vortexLatticeSample(const std::string &name, int size)
     return sample;
 }
 
+// Coordinates on [0, 1] packed towards both ends, as walls resolve boundary layers.
+std::vector<double> wallGraded(int count)
+{
+    std::vector<double> values = uniform(0.0, 1.0, count);
+    for (double &v : values)
+        v = 0.5 - 0.5 * std::cos(pi * v);
+    return values;
+}
+
+// The polynomial lid-driven cavity: psi = 8 (x^4 - 2 x^3 + x^2)(y^4 - y^2),
+// the lid (y = 1) moving along +x at 16 x^2 (1 - x)^2, the other walls at rest.
+// Channels: stream function and vorticity.
+Sample cavitySample()
+{
+    Sample sample;
+    sample.name = "cavity";
+    sample.xs = wallGraded(80);
+    sample.ys = wallGraded(96);
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y, int) {
+        const double f = x * x * x * x - 2.0 * x * x * x + x * x;
+        const double fx = 4.0 * x * x * x - 6.0 * x * x + 2.0 * x;
+        const double fxx = 12.0 * x * x - 12.0 * x + 2.0;
+        const double g = y * y * y * y - y * y;
+        const double gy = 4.0 * y * y * y - 2.0 * y;
+        const double gyy = 12.0 * y * y - 2.0;
+        const double u = 8.0 * f * gy;
+        const double v = -8.0 * fx * g;
+        return std::vector<double>{u, v, 0.0, 8.0 * f * g, -8.0 * fxx * g - 8.0 * f * gyy};
+    };
+    return sample;
+}
+
+// A stream past a cylinder of radius 0.5 at the origin with a widening
+// velocity deficit behind it: a wake-like field, wide and with its inflow
+// and obstacle far from its middle. Channels: the deficit and the pressure
+// coefficient 1 - |u|^2.
+Sample wakeSample()
+{
+    Sample sample;
+    sample.name = "wake";
+    sample.xs = uniform(-4.0, 12.0, 160);
+    sample.ys = uniform(-4.25, 4.25, 85);
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y, int) {
+        const double a = 0.5;
+        const double r = std::hypot(x, y);
+        if (r < a)
+            return std::vector<double>{0.0, 0.0, 0.0, 1.0, 1.0};
+        const double c = x / r, s = y / r, ratio = a * a / (r * r);
+        const double radial = (1.0 - ratio) * c;
+        const double tangential = -(1.0 + ratio) * s;
+        double u = radial * c - tangential * s;
+        double v = radial * s + tangential * c;
+        double deficit = 0.0;
+        if (x > 0.0) {
+            const double spread = 0.45 * std::sqrt(1.0 + x);
+            deficit = 0.8 / std::sqrt(1.0 + x) * std::exp(-y * y / (2.0 * spread * spread))
+                    * (1.0 - std::exp(-4.0 * x));
+            u -= deficit;
+            v += 0.3 * deficit * std::sin(1.5 * x);
+        }
+        return std::vector<double>{u, v, 0.0, deficit, 1.0 - (u * u + v * v)};
+    };
+    return sample;
+}
+
 int usage()
 {
     std::cerr << "+ Usage: make_sample_data <outdir>\n"
@@ -375,7 +446,8 @@ int main(int argc, char **argv)
     } else {
         samples = {vortexSample(), saddleSample(), doubleGyreSample("double_gyre", 384, 192, 0.0, 1), cylinderSample(),
                    vortexLatticeSample("vortices", 256),
-                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50), islandGyreSample()};
+                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50), islandGyreSample(), cavitySample(),
+                   wakeSample()};
     }
     for (const Sample &sample : samples) {
         if (!writeSample(sample, folder))

@@ -59,14 +59,16 @@ FieldTexels::FieldTexels(const GridGeometry &grid)
     prepareRows();
 }
 
+// The first and the last texel of a row sit on the grid's edges, as the
+// view draws them (ViewFraming); a single column or row sits at 0.
 float FieldTexels::columnPosition(int column) const
 {
-    return float(column) / float(columnCount);
+    return columnCount > 1 ? float(column) / float(columnCount - 1) : 0.0f;
 }
 
 float FieldTexels::rowPosition(int row) const
 {
-    return 1.0f - float(row) / float(rowCount);
+    return rowCount > 1 ? 1.0f - float(row) / float(rowCount - 1) : 1.0f;
 }
 
 bool FieldTexels::checkRectilinear() const
@@ -103,7 +105,8 @@ void FieldTexels::prepareColumns()
     columns.resize(static_cast<size_t>(columnCount));
     for (int c = 0; c < columnCount; ++c) {
         AxisCell &cell = columns[static_cast<size_t>(c)];
-        cell.position = grid.denormalisePosition(Vector3(columnPosition(c), 0.0f, 0.0f)).x;
+        // The edge texels sit on the grid's edges: rounding must not carry them past.
+        cell.position = std::max(min.x, std::min(max.x, grid.denormalisePosition(Vector3(columnPosition(c), 0.0f, 0.0f)).x));
         cell.inside = min.x <= cell.position && cell.position <= max.x;
         const int found = grid.getColumn(grid.findNode(Vector3(cell.position, min.y, 0.0f)));
         const int i = SampleCell::cornerIndex(found, hasCells);
@@ -133,7 +136,7 @@ void FieldTexels::prepareRows()
     rows.resize(static_cast<size_t>(rowCount));
     for (int r = 0; r < rowCount; ++r) {
         AxisCell &cell = rows[static_cast<size_t>(r)];
-        cell.position = grid.denormalisePosition(Vector3(0.0f, rowPosition(r), 0.0f)).y;
+        cell.position = std::max(min.y, std::min(max.y, grid.denormalisePosition(Vector3(0.0f, rowPosition(r), 0.0f)).y));
         cell.inside = min.y <= cell.position && cell.position <= max.y;
         const int found = grid.getRow(grid.findNode(Vector3(min.x, cell.position, 0.0f)));
         const int j = SampleCell::cornerIndex(found, hasCells);
@@ -375,7 +378,10 @@ void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
 
 bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) const
 {
-    const Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+    Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
+    // Texel positions lie within the unit square; only rounding carries one past an edge.
+    p.x = std::max(grid.getMin().x, std::min(grid.getMax().x, p.x));
+    p.y = std::max(grid.getMin().y, std::min(grid.getMax().y, p.y));
     if (!grid.contains(p))
         return false;
     SampleCell::weigh(grid, p, corners, weights);
@@ -396,8 +402,8 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
 {
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columnCount; ++c) {
-            const float x = float(c) / float(columnCount);
-            const float y = 1.0f - float(r) / float(rowCount);
+            const float x = columnPosition(c);
+            const float y = rowPosition(r);
             // One cell search serves both components and the overflow check.
             int corners[4];
             float weights[4];
@@ -417,8 +423,8 @@ void FieldTexels::sampleDataTexels(const DataChannel &channel, float *texels) co
 {
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columnCount; ++c) {
-            const float x = float(c) / float(columnCount);
-            const float y = 1.0f - float(r) / float(rowCount);
+            const float x = columnPosition(c);
+            const float y = rowPosition(r);
             texels[static_cast<size_t>(r) * columnCount + c] = channel.normalise(samplePoint(channel, x, y));
         }
     }

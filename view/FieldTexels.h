@@ -13,8 +13,10 @@ class GridGeometry;
 // (the grid's dimX x dimY), whatever order the grid file stores its nodes
 // in, and is stored row by row with a row stride of width().
 // Texel (c, r) holds the field sampled at the normalised position
-// x = c / width(), y = 1 - r / height(), so row 0 is the top of the grid and
-// texel (c, r) is shown at view position (c / width(), r / height()).
+// x = c / (width() - 1), y = 1 - r / (height() - 1) (0 and 1 for a single
+// column and row), so row 0 is the top of the grid, the last texels lie on
+// the grid's far edges, and texel (c, r) is shown at view position
+// (c / (width() - 1), r / (height() - 1)) (ViewFraming).
 //
 // Every texel is the channel sampled at that position over the cell
 // SampleCell chooses: within the grid, away from its first column and row,

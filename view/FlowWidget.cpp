@@ -53,6 +53,12 @@ QSize FlowWidget::sizeHint() const
     return QSize(640, 640);
 }
 
+void FlowWidget::fitView()
+{
+    framing.fit();
+    refreshProjection();
+}
+
 QSize FlowWidget::minimumSizeHint() const
 {
     return QSize(320, 320);
@@ -224,28 +230,13 @@ void FlowWidget::resizeGL(int width, int height)
 void FlowWidget::setupProjection(int width, int height)
 {
     glViewport(0, 0, width, height);
-    // The field's aspect ratio, not the window's, shapes the extents.
-    const float ratio = float(fieldHeight) / float(fieldWidth);
-    const float horizontal = ((ratio - 1.0f) / 2.0f + 1.0f) * zoom;
-    const float vertical = zoom;
-    // A mirror swaps the ends of its axis, so the mirrored picture is the
-    // unmirrored one flipped, at the same scale and zoom.
-    double left = 1.0f - horizontal;
-    double right = horizontal;
-    double bottom = 1.0f - vertical;
-    double top = vertical;
-    if (mirrorX)
-        std::swap(left, right);
-    if (mirrorY)
-        std::swap(bottom, top);
-
+    framing.setViewport(width, height);
+    // The field in its world proportions, framed as ViewFraming describes;
+    // mirrored extents swap their ends.
+    const ViewFraming::Extents extents = framing.extents();
     glMatrixMode(GL_PROJECTION);
-    // An empty extent is no projection (GL refuses it and its error would
-    // surface in the next frame); keep the previous one then.
-    if (left != right && bottom != top) {
-        glLoadIdentity();
-        glOrtho(left, right, bottom, top, 10.0, -100.0);
-    }
+    glLoadIdentity();
+    glOrtho(extents.left, extents.right, extents.bottom, extents.top, 10.0, -100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -18,6 +18,7 @@
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
 #include "view/Stopwatch.h"
+#include "view/ViewFraming.h"
 
 class Dataset;
 class Exception;
@@ -31,7 +32,8 @@ class ShaderProgram;
 // View coordinates are the unit square; view point (x, y) is the normalised
 // grid point (x, 1 - y). The field textures hold one texel per grid node:
 // a column per node along x and a row per node along y, whatever order the
-// grid file stores the nodes in.
+// grid file stores the nodes in. How world, texels, view coordinates and
+// window pixels map onto each other is ViewFraming's alone.
 //
 // The class is split by concern: view/FlowWidget.cpp (lifecycle, settings,
 // GL set-up, projection), view/FlowWidgetTextures.cpp (field textures),
@@ -95,10 +97,13 @@ public:
     bool getShowDataChannel() const { return showDataChannel; }
     bool getGlyphColorCoding() const { return glyphColorCoding; }
     bool getGlyphScaling() const { return glyphScaling; }
-    float getZoom() const { return zoom; }
-    bool getMirrorX() const { return mirrorX; }
-    bool getMirrorY() const { return mirrorY; }
+    float getZoom() const { return float(framing.zoom()); }
+    bool getMirrorX() const { return framing.mirrorX(); }
+    bool getMirrorY() const { return framing.mirrorY(); }
     bool getLegendVisible() const { return legendVisible; }
+    bool getAxesVisible() const { return axesVisible; }
+    // World, texels, view and window pixels of the picture as shown now.
+    const ViewFraming &getFraming() const { return framing; }
     bool getCentredOnZero() const { return centredOnZero; }
     int getFieldWidth() const { return fieldWidth; }
     int getFieldHeight() const { return fieldHeight; }
@@ -149,6 +154,11 @@ public slots:
     void calculateStreamlines();
     // The colour legend in the view's top right corner (view/FlowWidgetLegend.cpp).
     void setLegendVisible(bool visible);
+    // A frame with ticks and labels in world coordinates around the field
+    // (view/FlowWidgetAxes.cpp).
+    void setAxesVisible(bool visible);
+    // The whole field, centred; the mirrors stay as they are.
+    void fitView();
     // The transfer function's axis runs from -m to +m, m the larger of the
     // channel range's magnitudes, instead of the channel's own range.
     void setCentredOnZero(bool centred);
@@ -169,6 +179,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -213,9 +224,6 @@ private:
     void drawEvenStreamlines();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
-    // Window pixel (y from the top) to view coordinates through the current
-    // matrices, at the depth read there or at 0; false without an inverse.
-    bool unprojectPixel(const QPoint &pixel, bool readDepth, QPointF &viewPoint);
     bool writeScreenshot(const std::string &name);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
@@ -225,6 +233,7 @@ private:
     void setValueMapping(ShaderProgram &program) const;
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
+    void drawAxes();
     void keepLegendColours(const float *table, int entries);
     void seedStreamline(float x, float y);
     // Steps of channelsChanged (view/FlowWidgetTime.cpp).
@@ -233,8 +242,6 @@ private:
     void forgetStreamlineSeeds();
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
-    bool mirrorX = false;
-    bool mirrorY = false;
     bool showGlyphs = true;
     bool showDataChannel = true;
     bool glyphColorCoding = false;
@@ -242,7 +249,11 @@ private:
     int positionXSlot = -1;
     int positionYSlot = -1;
     int velocityMagnitudeSlot = -1;
-    float zoom = 1.0f;                          // projection scale; larger shows the field smaller
+    ViewFraming framing;                        // world, texels, view and pixels; zoom, centre, mirrors
+    // A pan drag in progress (middle or right button, or Ctrl with the left
+    // one): the last pointer position it reached.
+    bool panning = false;
+    QPoint panFrom;
     QList<int> channelSlots;                    // dataset slot of each data texture
     QStringList channelNameList;                // selector text of each data texture
     QList<GLuint> dataTextures;                 // one GL texture per entry of channelSlots
@@ -272,6 +283,9 @@ private:
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
 
     bool legendVisible = false;
+    bool axesVisible = false;
+    QImage axesImage;                           // the axes as drawn, GL row order
+    QString axesImageKey;                       // what axesImage was drawn from; empty: draw anew
     bool centredOnZero = false;                 // the transfer axis is centred on zero
     std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
     QImage legendImage;                         // the legend as drawn, GL row order

@@ -85,11 +85,15 @@ void FlowWidget::drawPicture()
     // points beyond GL 1.1: only the streamlines can be drawn.
     if (glReady) {
         glBindTexture(GL_TEXTURE_2D, 0);
-        // Field texture coordinates run over the content, which fills only
-        // part of a padded texture.
+        // View coordinates to field texture coordinates: the first and last
+        // texel centres of a row on the field's edges, where they were
+        // sampled (ViewFraming), within the content of a padded texture.
+        const QPointF textureScale = framing.textureScale();
+        const QPointF textureOffset = framing.textureOffset();
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
-        glScalef(float(fieldWidth) / float(textureWidth), float(fieldHeight) / float(textureHeight), 1.0f);
+        glTranslatef(float(textureOffset.x()), float(textureOffset.y()), 0.0f);
+        glScalef(float(textureScale.x()), float(textureScale.y()), 1.0f);
         glMatrixMode(GL_MODELVIEW);
 
         // Without a data texture there is nothing to colour, not even no-data.
@@ -115,6 +119,7 @@ void FlowWidget::drawPicture()
     drawSeededStreamlines();
     drawEvenStreamlines();
     glPopMatrix();
+    drawAxes();
     drawLegend();
 
     // A frame with a failed pass is not the picture: the next one tries again.
@@ -180,7 +185,8 @@ void FlowWidget::drawGlyphPass()
     setSampler(*glyphProgram, "arrowScaling", glyphScaling ? 1 : 0);
     setSampler(*glyphProgram, "arrowSize", glyphSize);
     setValueMapping(*glyphProgram);
-    glUniform2f(glyphProgram->uniformLocation("fieldSize"), float(fieldWidth), float(fieldHeight));
+    glUniform2f(glyphProgram->uniformLocation("worldSize"), float(framing.worldWidth()),
+                float(framing.worldHeight()));
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glUniform2f(glyphProgram->uniformLocation("viewportSize"), float(viewport[2]), float(viewport[3]));
@@ -206,9 +212,10 @@ void FlowWidget::drawSeededStreamlines()
 void FlowWidget::drawEvenStreamlines()
 {
     // The lines are kept in texel units, so a new field size needs no new array.
+    const QPointF texelStep = framing.texelToView(QPointF(1.0, 1.0));
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, evenStreamlineDepth);
-    glScalef(1.0f / float(fieldWidth), 1.0f / float(fieldHeight), 1.0f);
+    glScalef(float(texelStep.x()), float(texelStep.y()), 1.0f);
     streamlineArrays.even().draw(1.0f, 1.0f, 1.0f);
     glPopMatrix();
 }

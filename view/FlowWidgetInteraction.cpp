@@ -16,7 +16,7 @@
 namespace {
 
 // One wheel event scales the zoom by 1 + or - this, whatever its delta.
-const float zoomStep = 0.1f;
+const double zoomStep = 0.1;
 
 // Errors left on DevIL's error stack by earlier calls would be taken for
 // failures of the next call that checks.
@@ -55,10 +55,9 @@ void FlowWidget::wheelEvent(QWheelEvent *event)
 {
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    if (delta > 0)
-        zoom = zoom + zoom * zoomStep;
-    else
-        zoom = zoom - zoom * zoomStep;
+    // About the pointer: the world point under it stays there.
+    framing.setViewport(width(), height());
+    framing.zoomAbout(event->position() + QPointF(0.5, 0.5), delta > 0 ? 1.0 + zoomStep : 1.0 - zoomStep);
     refreshProjection();
 }
 
@@ -66,12 +65,15 @@ void FlowWidget::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_X:
-        mirrorX = !mirrorX;
+        framing.setMirrorX(!framing.mirrorX());
         refreshProjection();
         break;
     case Qt::Key_Y:
-        mirrorY = !mirrorY;
+        framing.setMirrorY(!framing.mirrorY());
         refreshProjection();
+        break;
+    case Qt::Key_F:
+        fitView();
         break;
     case Qt::Key_Right:
         emit nextTimestepRequested();

@@ -6,6 +6,8 @@
 
 #include "view/FlowWidget.h"
 
+#include <cmath>
+
 #include "view/ColourLegend.h"
 
 namespace {
@@ -71,8 +73,16 @@ void FlowWidget::drawLegend()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelZoom(1.0f, 1.0f);
-    glWindowPos2i(width() - legendImage.width() - legendMargin,
-                  height() - legendImage.height() - legendMargin);
+    // In the top right corner of the field as far as the window shows it,
+    // so a letterboxed field keeps its legend over it.
+    framing.setViewport(width(), height());
+    const QRectF field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0)))
+                             .normalized()
+                             .intersected(QRectF(0.0, 0.0, width(), height()));
+    const int right = field.isEmpty() ? width() : int(std::floor(field.right() + 0.5));
+    const int top = field.isEmpty() ? 0 : int(std::floor(field.top() + 0.5));
+    glWindowPos2i(right - legendImage.width() - legendMargin,
+                  height() - top - legendImage.height() - legendMargin);
     glDrawPixels(legendImage.width(), legendImage.height(), GL_RGBA, GL_UNSIGNED_BYTE, legendImage.constBits());
     glPopClientAttrib();
     glPopAttrib();

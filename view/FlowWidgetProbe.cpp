@@ -16,6 +16,12 @@
 
 void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    if (panning && event->buttons() != Qt::NoButton) {
+        framing.setViewport(width(), height());
+        framing.pan(QPointF(panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
+        panFrom = event->pos();
+        refreshProjection();
+    }
     emit fieldProbed(probeText(event->pos()));
     QGLWidget::mouseMoveEvent(event);
 }
@@ -51,13 +57,9 @@ QString FlowWidget::probeWorldText(double x, double y) const
 
 QPointF FlowWidget::viewPointAt(const QPoint &pixel)
 {
-    // The same unprojection as a click, without its depth read: the
-    // projection is orthographic, so depth does not move x and y.
-    makeCurrent();
-    QPointF viewPoint;
-    if (!unprojectPixel(pixel, false, viewPoint))
-        return QPointF(-1.0, -1.0);   // no inverse: outside whatever is shown
-    return viewPoint;
+    // The same point a click there seeds from, before its clamp to the field.
+    framing.setViewport(width(), height());
+    return framing.pixelToView(pixel.x(), pixel.y());
 }
 
 int FlowWidget::shownEntry() const

@@ -46,42 +46,34 @@ QT_WARNING_POP
 
 void FlowWidget::mousePressEvent(QMouseEvent *event)
 {
-    makeCurrent();
-    if (!hasDataset())
+    // The middle and the right button, and the left one with Ctrl, drag the
+    // picture; only a plain left click seeds a line.
+    const bool panButton = event->button() == Qt::MiddleButton || event->button() == Qt::RightButton
+                        || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
+    if (panButton) {
+        panning = true;
+        panFrom = event->pos();
         return;
+    }
+    if (event->button() != Qt::LeftButton || !hasDataset())
+        return;
+    makeCurrent();
     const Vector3 picked = pickPoint(event->pos().x(), event->pos().y());
     seedStreamline(picked.x, picked.y);
 }
 
-Vector3 FlowWidget::pickPoint(int x, int y)
+void FlowWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    QPointF picked;
-    unprojectPixel(QPoint(x, y), true, picked);
-    return Vector3(float(clampToUnit(picked.x())), float(clampToUnit(picked.y())), 0.0f);
+    if (panning && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton | Qt::RightButton)) == 0)
+        panning = false;
+    QGLWidget::mouseReleaseEvent(event);
 }
 
-bool FlowWidget::unprojectPixel(const QPoint &pixel, bool readDepth, QPointF &viewPoint)
+Vector3 FlowWidget::pickPoint(int x, int y)
 {
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-
-    const double windowX = pixel.x();
-    const double windowY = double(viewport[3]) - pixel.y();
-    GLfloat depth = 0.0f;
-    if (readDepth)
-        glReadPixels(pixel.x(), int(windowY), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-
-    GLdouble objectX = 0.0;
-    GLdouble objectY = 0.0;
-    GLdouble objectZ = 0.0;
-    const bool inverted = gluUnProject(windowX, windowY, depth, modelView, projection, viewport,
-                                       &objectX, &objectY, &objectZ) == GL_TRUE;
-    viewPoint = QPointF(objectX, objectY);
-    return inverted;
+    framing.setViewport(width(), height());
+    const QPointF picked = framing.pixelToView(x, y);
+    return Vector3(float(clampToUnit(picked.x())), float(clampToUnit(picked.y())), 0.0f);
 }
 
 void FlowWidget::seedStreamline(float x, float y)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dataset/Dataset.h"
+#include "dataset/GridGeometry.h"
 #include "view/ChannelList.h"
 #include "view/FieldTexels.h"
 #include "view/GLErrors.h"
@@ -183,7 +184,8 @@ bool FlowWidget::loadData(Dataset *newDataset)
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
     buildFieldTextures();
     std::cout << "- Data Texture generated." << std::endl << std::endl;
-    pictureChanged();
+    // A new dataset opens whole and centred; the mirrors stay.
+    fitView();
     return true;
 }
 
@@ -195,6 +197,9 @@ void FlowWidget::buildFieldTextures()
         field.setGeographic(dataset->isGeographic());
         // All channels share the grid, so one size serves every texture.
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
+        const GridGeometry &grid = *velocityX->getGrid();
+        framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
+        framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
         buildVectorTexture(field);
         discardDataTextures();
         listDataChannels();

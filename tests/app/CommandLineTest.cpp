@@ -68,7 +68,9 @@ bool isWhite(const QColor &c)
     return c.red() > 200 && c.green() > 200 && c.blue() > 200;
 }
 
-const QRect legendCorner(440, 0, 200, 240);
+// The legend sits in the top right corner of the field: the double gyre
+// (2 x 1) is drawn in the rows 160 to 480 of the 640 x 640 picture.
+const QRect legendCorner(440, 160, 200, 240);
 
 } // namespace
 
@@ -86,6 +88,7 @@ private slots:
     void seededPlacementIsReproducible();
     void interactiveUseStaysOpenAfterFailure();
     void allTimestepsWritesEveryTimestep();
+    void sizeAndAxes();
     void probePrintsTheReadoutWithoutWindow();
     void probeFollowsEveryTimestepOfABatch();
 
@@ -197,6 +200,11 @@ void CommandLineTest::argumentLists_data()
         {"all timesteps and timestep", {"{gyre}", "--all-timesteps", "{folder}", "--timestep", "3"},
          "+ --all-timesteps and --timestep exclude each other."},
         {"two datasets", {"a.gri", "b.gri"}, "+ Only one dataset can be opened, not 2: a.gri, b.gri."},
+        {"size too small", {"{sample}", "--screenshot", "{out}", "--size", "10x10"},
+         "+ --size takes the view's width and height in pixels as WxH, each from 64 to 8192, not '10x10'."},
+        {"size malformed", {"{sample}", "--screenshot", "{out}", "--size", "800"},
+         "+ --size takes the view's width and height in pixels as WxH, each from 64 to 8192, not '800'."},
+        {"size without picture", {"--size", "800x600"}, "+ --size goes with --screenshot or --all-timesteps."},
         {"velocity of one name", {"--velocity", "u"}, "+ --velocity takes two variable names U,V, not 'u'."},
         {"level negative", {"--level", "-1"}, "+ --level takes a whole number from 0, not '-1'."},
         {"colour map unknown", {"{sample}", "--colormap", "jet"},
@@ -354,7 +362,7 @@ void CommandLineTest::screenshotShowsRequestedState()
     QVERIFY(countPixels(plain, plain.rect(), isRed) > 100000);
     QCOMPARE(countPixels(plain, plain.rect(), isWhite), 0);
     QVERIFY(countPixels(withLegend, legendCorner, isWhite) > 300);
-    QVERIFY(countPixels(withLegend, QRect(0, 240, 640, 400), isWhite) == 0);
+    QVERIFY(countPixels(withLegend, QRect(0, 400, 640, 240), isWhite) == 0);
 }
 
 // The same seed places the same lines; no seed or another seed places others.
@@ -453,6 +461,25 @@ void CommandLineTest::allTimestepsWritesEveryTimestep()
     QCOMPARE(result.status, 0);
     QCOMPARE(frameNames().size(), 50);
     QCOMPARE(QImage(frame(49)).size(), QSize(640, 640));
+}
+
+// --size sets the picture's size, the field fitted into it in its world
+// proportions; --axes frames it with white ticks and labels.
+void CommandLineTest::sizeAndAxes()
+{
+    const QStringList common{sample, "--glyphs", "off", "--transfer-function", folder.filePath("red.xml"),
+                             "--size", "900x300", "--screenshot", out};
+    Run result = run(common);
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    const QImage plain(out);
+    QCOMPARE(plain.size(), QSize(900, 300));
+    QVERIFY(QFile::remove(out));
+    result = run(common + QStringList{"--axes"});
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    const QImage withAxes(out);
+    QCOMPARE(withAxes.size(), QSize(900, 300));
+    QCOMPARE(countPixels(plain, plain.rect(), isWhite), 0);
+    QVERIFY(countPixels(withAxes, withAxes.rect(), isWhite) > 200);
 }
 
 QString CommandLineTest::writeProbeDataset() const

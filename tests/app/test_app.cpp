@@ -156,8 +156,9 @@ double filteredTexel(FlowWidget *view, int entry, QPointF p)
     const int width = view->getFieldWidth();
     const int height = view->getFieldHeight();
     const float *texels = view->getDataTexels()[entry];
-    const double u = p.x() * width - 0.5;
-    const double v = p.y() * height - 0.5;
+    // Texel c is drawn at view x = c / (width - 1), the last on the far edge.
+    const double u = p.x() * (width - 1);
+    const double v = p.y() * (height - 1);
     const int c = int(std::floor(u));
     const int r = int(std::floor(v));
     const double fu = u - c;
@@ -284,6 +285,8 @@ private slots:
     void streamlineButtons();
     void streamlineButtonsWithoutDataset();
     void screenshotActionAndShortcut();
+    void labelsFitTheirTexts();
+    void viewFillsTheWindow();
     void quitActionClosesWindow();
     void aboutBox();
 
@@ -406,9 +409,12 @@ void TestApp::menus()
 {
     MainWindow *w = newWindow(false);
     const QList<QAction *> bar = w->menubar->actions();
-    QCOMPARE(bar.size(), 2);
+    QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0], w->menuDatei->menuAction());
-    QCOMPARE(bar[1], w->menu->menuAction());
+    QCOMPARE(bar[1]->menu()->title(), QString("&Ansicht"));
+    QCOMPARE(bar[1]->menu()->actions(), QList<QAction *>{w->fitAction()});
+    QCOMPARE(w->fitAction()->text(), QString("&Fit\tF"));
+    QCOMPARE(bar[2], w->menu->menuAction());
     QCOMPARE(w->menuDatei->title(), QString("&Datei"));
     QCOMPARE(w->menu->title(), QString("&Hilfe"));
 
@@ -442,7 +448,7 @@ void TestApp::menus()
                 actions << action;
     QCOMPARE(objectNames(QObjectList(actions.begin(), actions.end())),
              QStringList({"action_Beenden", "action_About", "action_Oeffnen", "action_Transferfunktion_oeffnen",
-                          "action_Transferfunktion_speichern", "action_Screenshot"}));
+                          "action_Transferfunktion_speichern", "action_Screenshot", "action_Fit"}));
     for (QAction *action : actions) {
         const QKeySequence expectedKey = action == w->action_Screenshot ? QKeySequence("Ctrl+G") : QKeySequence();
         QCOMPARE(action->shortcut(), expectedKey);
@@ -552,16 +558,17 @@ void TestApp::geometry_data()
         {"groupBox_2", QRect(20, 10, 281, 61)},
         {"ChannelActive", QRect(30, 20, 71, 19)},
         {"ChannelSelector", QRect(120, 20, 131, 22)},
-        {"groupBox", QRect(20, 80, 281, 141)},
-        {"label", QRect(30, 20, 71, 16)},
+        // Labels and check boxes wide enough for their texts.
+        {"groupBox", QRect(20, 80, 331, 141)},
+        {"label", QRect(30, 20, 120, 16)},
         {"glyphSpacingSlider", QRect(30, 40, 171, 16)},
-        {"label_2", QRect(30, 60, 71, 16)},
+        {"label_2", QRect(30, 60, 120, 16)},
         {"glyphSizeSlider", QRect(30, 80, 171, 16)},
-        {"label_4", QRect(220, 20, 46, 14)},
+        {"label_4", QRect(220, 20, 90, 14)},
         {"glyphOpacity", QRect(220, 40, 46, 22)},
         {"GlyphActive", QRect(30, 110, 71, 19)},
-        {"GlyphScaling", QRect(90, 110, 91, 19)},
-        {"GlyphColorCoding", QRect(190, 110, 81, 19)},
+        {"GlyphScaling", QRect(90, 110, 115, 19)},
+        {"GlyphColorCoding", QRect(210, 110, 115, 19)},
         {"groupBox_21", QRect(20, 240, 243, 388)},
         {"menubar", QRect(0, 0, 1022, 19)},
     };
@@ -945,6 +952,55 @@ void TestApp::streamlineButtonsWithoutDataset()
     QTest::mouseClick(view(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 260));
     QVERIFY(view()->seededStreamlines().eulerPoints().isEmpty());
     QVERIFY(!view()->hasDataset());
+}
+
+// At the default size with the default font no text is cut: each label,
+// check box, radio button and button is at least as wide as its text needs.
+void TestApp::labelsFitTheirTexts()
+{
+    MainWindow *w = newWindow(true);
+    QStringList cut;
+    for (QWidget *widget : w->centralwidget->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(w))
+            continue;
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            text = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            text = button->text();
+        else
+            continue;
+        if (text.isEmpty())
+            continue;
+        // The widget's own size hint: the text's advance in its font
+        // metrics, plus the indicator and margins of its style.
+        const int needed = qobject_cast<QLabel *>(widget) != nullptr
+                             ? widget->fontMetrics().horizontalAdvance(text) + 2 * qobject_cast<QLabel *>(widget)->margin()
+                             : widget->sizeHint().width();
+        if (needed > widget->width())
+            cut << QString("%1 \"%2\": %3 > %4").arg(widget->objectName(), text).arg(needed).arg(widget->width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+}
+
+// The view fills what the window gives it beyond the default size; the
+// panels below it move down with it, the control panel stays.
+void TestApp::viewFillsTheWindow()
+{
+    MainWindow *w = newWindow(true);
+    QCOMPARE(view()->geometry(), QRect(360, 10, 640, 640));
+    const QPoint dock = w->dockWidget->pos();
+    const QPoint panel = w->groupBox->pos();
+    w->resize(1022 + 300, 879 + 200);
+    QTRY_COMPARE(view()->geometry(), QRect(360, 10, 940, 840));
+    QCOMPARE(w->frame->geometry(), view()->geometry());
+    QCOMPARE(w->dockWidget->pos(), dock + QPoint(0, 200));
+    QCOMPARE(w->groupBox->pos(), panel);
+    w->resize(1022, 879);
+    QTRY_COMPARE(view()->geometry(), QRect(360, 10, 640, 640));
+    QCOMPARE(w->dockWidget->pos(), dock);
+    w->setViewSize(QSize(1920, 1080));
+    QCOMPARE(view()->size(), QSize(1920, 1080));
 }
 
 void TestApp::screenshotActionAndShortcut()

@@ -148,7 +148,8 @@ void FieldProbeTest::agreesWithFieldTexels()
     int compared = 0;
     for (int r = 1; r < field.height(); ++r) {
         for (int c = 0; c < field.width(); ++c) {
-            const FieldReading reading = probe.readAt(double(c) / field.width(), double(r) / field.height());
+            // Texel (c, r) holds the field at view (c / (width - 1), r / (height - 1)).
+            const FieldReading reading = probe.readAt(double(c) / (field.width() - 1), double(r) / (field.height() - 1));
             QVERIFY(reading.inside);
             const float texel = texels[size_t(r) * size_t(field.width()) + size_t(c)];
             QVERIFY2(std::fabs((reading.channelValue - channel.getMin()) / range - texel) < 1e-5f,

@@ -151,10 +151,13 @@ void FieldTexelsTest::dataTexelsHoldTopRowFirstNormalisedByChannelRange()
     std::vector<float> texels(16);
     field.computeDataTexels(channel, texels.data());
 
+    // Away from the first column and the bottom row (where the view's own
+    // cell rule applies) the texels are sampleNormalised's values.
     for (int c = 1; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) {
-            const float x = float(c) / 4.0f;
-            const float y = 1.0f - float(r) / 4.0f;
+        for (int r = 0; r < 3; ++r) {
+            // The last texels sit on the grid's far edges.
+            const float x = float(c) / 3.0f;
+            const float y = 1.0f - float(r) / 3.0f;
             const float expected = (channel.sampleNormalised(x, y) - 10.0f) / 20.0f;
             QVERIFY(std::fabs(texels[r * 4 + c] - expected) < 1e-6f);
             QVERIFY(texels[r * 4 + c] >= 0.0f && texels[r * 4 + c] <= 1.0f);
@@ -165,6 +168,8 @@ void FieldTexelsTest::dataTexelsHoldTopRowFirstNormalisedByChannelRange()
     }
     QCOMPARE(field.rowPosition(0), 1.0f);
     QCOMPARE(field.columnPosition(0), 0.0f);
+    QCOMPARE(field.rowPosition(3), 0.0f);
+    QCOMPARE(field.columnPosition(3), 1.0f);
 }
 
 void FieldTexelsTest::singleRowOrColumnShowsTheNodeFound_data()
@@ -174,9 +179,9 @@ void FieldTexelsTest::singleRowOrColumnShowsTheNodeFound_data()
 
     // Nodes at 0, 1, 3, 4 hold 5, 1, 3, 2 (normalised 1, 0, 0.5, 0.25). A
     // texel takes the first node at or beyond its position: columns sample
-    // x = 0, 1, 2, 3, rows y = 4, 3, 2, 1 from the top.
-    QTest::newRow("one row") << true << QVector<float>{1.0f, 0.0f, 0.5f, 0.5f};
-    QTest::newRow("one column") << false << QVector<float>{0.25f, 0.5f, 0.5f, 0.0f};
+    // x = 0, 4/3, 8/3, 4, rows y = 4, 8/3, 4/3, 0 from the top.
+    QTest::newRow("one row") << true << QVector<float>{1.0f, 0.5f, 0.5f, 0.25f};
+    QTest::newRow("one column") << false << QVector<float>{0.25f, 0.5f, 0.5f, 1.0f};
 }
 
 // Without a cell to weigh over, the node found stands for the texel.
@@ -223,9 +228,9 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
     QTest::newRow("flipped, non-uniform") << variedFiles({-3, -2.9f, 0, 4}, {1, 1.25f, 3, 6.5f, 7}, true) << false << false;
     QTest::newRow("repeated coordinates") << variedFiles({0, 0, 1, 2, 2}, {0, 1, 1, 3}, false) << false << false;
     QTest::newRow("one row") << variedFiles({0, 1, 3, 4}, {2}, false) << false << false;
-    // (max - min) + min rounds above max: row 0 (y = 1) samples outside the grid.
+    // (max - min) + min rounds above max: row 0 (y = 1) is taken back onto the top edge.
     QTest::newRow("top row rounds outside") << variedFiles({0, 1, 2}, {-29.1263695f, -10, 0, 6.43155575f}, false)
-                                            << false << true;
+                                            << false << false;
     QTest::newRow("nodes off the lattice") << variedFiles({0, 1, 2, 3, 4}, {0, 1, 2, 3}, false) << true << false;
     // Weighted sums that round past the float range are taken again in double precision.
     const float largest = std::numeric_limits<float>::max();

@@ -114,11 +114,12 @@ void FlowWidgetFrameTest::colourCodingShowsChannelThroughTransferTable()
     view.setCurrentChannelTexture(1);
 
     const Frame frame = shown.render();
-    // Texel (c, r) is shown around view position ((c + 0.5) / 10, (r + 0.5) / 10).
+    // Texel (c, r) is shown at view position (c / 9, r / 9), the last ones on
+    // the far edges (read a hair inside).
     for (int r : {0, 3, 6, 9}) {
         for (int c : {0, 1, 4, 8, 9}) {
             const float value = view.getDataTexels()[1][r * 10 + c];
-            const QColor shownColour = frame.atView((c + 0.5) / 10.0, (r + 0.5) / 10.0);
+            const QColor shownColour = frame.atView(std::min(c / 9.0, 0.999), std::min(r / 9.0, 0.999));
             QVERIFY2(coloursClose(shownColour, rampColour(std::min(std::max(value, 0.0f), 1.0f)), 4),
                      qPrintable(QString("texel %1,%2 value %3 shown as %4").arg(c).arg(r).arg(value).arg(shownColour.name())));
         }
@@ -400,7 +401,7 @@ void FlowWidgetFrameTest::streamlinesAppearInFrame()
     view.clearStreamlines();
     EvenStreamlines &even = view.evenStreamlines();
     QVERIFY(even.place(view.getVectorTexels(), view.getFieldWidth(), view.getFieldHeight(), RK2,
-                       QPointF(10.5, 10.5)));
+                       QPointF(10.0, 10.0)));
     QVERIFY(!even.lines().isEmpty());
     frame = shown.render();
     QVERIFY(rowHas(0.3, 0.5, white));

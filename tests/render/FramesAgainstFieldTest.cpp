@@ -14,6 +14,7 @@
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
 #include "view/FieldTexels.h"
+#include "view/SampleCell.h"
 #include "view/TextureCapabilities.h"
 
 namespace {
@@ -59,9 +60,11 @@ QString compareFieldWithTexels(const Frame &frame, const FlowWidget &view, int e
     compared = 0;
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            const double x = (c + 0.5) / width;
-            const double y = (r + 0.5) / height;
-            if (!frame.showsInside(x, y, 2.0))
+            // Texel c is drawn at view x = c / (width - 1).
+            const double x = double(c) / (width - 1);
+            const double y = double(r) / (height - 1);
+            // Edge texels lie on the field's edges (the border tests read those).
+            if (c == 0 || r == 0 || c == width - 1 || r == height - 1 || !frame.showsInside(x, y, 2.0))
                 continue;
             const QColor expected = rampColour(texelValue(view, entry, c, r));
             const QColor shown = frame.shownAt(x, y);
@@ -253,7 +256,7 @@ void FramesAgainstFieldTest::halfTransparentTransferFunction()
             const QColor expected = QColor::fromRgbF(colour.redF() * opacity + background.redF() * (1 - opacity),
                                                      colour.greenF() * opacity + background.greenF() * (1 - opacity),
                                                      colour.blueF() * opacity + background.blueF() * (1 - opacity));
-            const QColor shownColour = frame.shownAt((c + 0.5) / 21, (r + 0.5) / 21);
+            const QColor shownColour = frame.shownAt(std::min(c / 20.0, 0.999), std::min(r / 20.0, 0.999));
             QVERIFY2(coloursClose(shownColour, expected, 4), qPrintable(describeTexel(c, r, shownColour, expected)));
             ++compared;
         }
@@ -334,7 +337,7 @@ void FramesAgainstFieldTest::finiteValuesBesideInfinityShowTheBottom()
             if (c >= 19 && r <= 2)
                 continue;
             QCOMPARE(view.getDataTexels()[1][r * 21 + c], 0.0f);
-            const QColor shownColour = frame.shownAt((c + 0.5) / 21, (r + 0.5) / 21);
+            const QColor shownColour = frame.shownAt(std::min(c / 20.0, 0.999), std::min(r / 20.0, 0.999));
             QVERIFY2(coloursClose(shownColour, bottom, 4), qPrintable(describeTexel(c, r, shownColour, bottom)));
             ++compared;
         }
@@ -378,24 +381,33 @@ void FramesAgainstFieldTest::leftBorderShowsItsValuesAsTheRightBorderDoes()
     const int height = view.getFieldHeight();
     QCOMPARE(width, 5);
     for (int r = 0; r < height; ++r) {
-        // The right border at the texel row's height, sampled as any position.
-        const float y = grid.denormalisePosition(Vector3(0.0f, 1.0f - float(r) / float(height), 0.0f)).y;
+        // The right border at the texel row's height, sampled as the view
+        // samples any position.
+        const float y = grid.denormalisePosition(Vector3(0.0f, 1.0f - float(r) / float(height - 1), 0.0f)).y;
         const Vector3 rightBorder(grid.getMax().x, y, 0.0f);
-        const float value = data.normalise(data.sample(rightBorder));
+        int corners[4];
+        float weights[4];
+        SampleCell::weigh(grid, rightBorder, corners, weights);
+        const float value = data.normalise(SampleCell::sample(data, corners, weights));
         const float texel = view.getDataTexels()[1][r * width];
         QVERIFY2(std::fabs(texel - value) < 1e-6f,
                  qPrintable(QString("row %1: left border %2, right border %3").arg(r).arg(texel).arg(value)));
         float rgb[3];
-        FieldTexels::encodeVector(dataset.getChannel(0)->sample(rightBorder), dataset.getChannel(1)->sample(rightBorder), rgb);
+        FieldTexels::encodeVector(SampleCell::sample(*dataset.getChannel(0), corners, weights),
+                                  SampleCell::sample(*dataset.getChannel(1), corners, weights), rgb);
         const float *vectorTexel = view.getVectorTexels() + size_t(r) * size_t(width) * 3;
         for (int k = 0; k < 3; ++k)
             QVERIFY2(std::fabs(vectorTexel[k] - rgb[k]) < 1e-6f * std::max(1.0f, rgb[k]),
                      qPrintable(QString("row %1, component %2: %3, right border %4").arg(r).arg(k).arg(vectorTexel[k]).arg(rgb[k])));
 
         const QColor expected = rampColour(value);
-        // Taller than wide, the field shows whole at zoom 1.
-        QVERIFY(frame.showsInside(0.5 / width, (r + 0.5) / height, 2.0));
-        const QColor shownColour = frame.shownAt(0.5 / width, (r + 0.5) / height);
+        // The field shows whole; the left column lies on its left edge, read
+        // a pixel and a half inside.
+        const double pixelX = 1.5 / std::fabs(frame.toWindow(1.0, 0.0).x() - frame.toWindow(0.0, 0.0).x());
+        const double pixelY = 1.5 / std::fabs(frame.toWindow(0.0, 1.0).y() - frame.toWindow(0.0, 0.0).y());
+        const double rowY = std::max(pixelY, std::min(1.0 - pixelY, double(r) / (height - 1)));
+        QVERIFY(frame.showsInside(pixelX, rowY, 1.0));
+        const QColor shownColour = frame.shownAt(pixelX, rowY);
         QVERIFY2(coloursClose(shownColour, expected, 4), qPrintable(describeTexel(0, r, shownColour, expected)));
     }
 }

@@ -214,10 +214,11 @@ float filteredDataTexel(const FlowWidget &view, int entry, double x, double y)
     const int width = view.getFieldWidth();
     const int height = view.getFieldHeight();
     const float *texels = view.getDataTexels()[entry];
-    const double u = x * width - 0.5;
-    const double v = y * height - 0.5;
-    const int c = int(std::floor(u));
-    const int r = int(std::floor(v));
+    // Texel c is drawn at view x = c / (width - 1), the last on the far edge.
+    const double u = x * (width - 1);
+    const double v = y * (height - 1);
+    const int c = std::max(0, std::min(width - 2, int(std::floor(u))));
+    const int r = std::max(0, std::min(height - 2, int(std::floor(v))));
     const double fu = u - c;
     const double fv = v - r;
     auto at = [&](int column, int row) { return double(texels[row * width + column]); };
@@ -227,8 +228,8 @@ float filteredDataTexel(const FlowWidget &view, int entry, double x, double y)
 
 QPointF decodedDirection(const FlowWidget &view, double x, double y)
 {
-    const int column = std::min(int(x * view.getFieldWidth()), view.getFieldWidth() - 1);
-    const int row = std::min(int(y * view.getFieldHeight()), view.getFieldHeight() - 1);
+    const int column = int(std::lround(x * (view.getFieldWidth() - 1)));
+    const int row = int(std::lround(y * (view.getFieldHeight() - 1)));
     const float *texel = view.getVectorTexels() + (size_t(row) * size_t(view.getFieldWidth()) + size_t(column)) * 3;
     const QPointF direction(1.0 - 2.0 * texel[1], 2.0 * texel[0] - 1.0);
     const double length = std::hypot(direction.x(), direction.y());

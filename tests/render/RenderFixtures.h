@@ -87,7 +87,7 @@ void turnWheelSteps(FlowWidget &view, int steps);
 int countMatches(const std::string &text, const QString &pattern);
 
 // Texture filtering of data texture entry's texels at view position (x, y),
-// as GL_LINEAR does it with the texel centres at (c + 0.5) / width.
+// as GL_LINEAR does it with texel c drawn at view x = c / (width - 1).
 float filteredDataTexel(const FlowWidget &view, int entry, double x, double y);
 
 // Decoded glyph direction of the vector texels at view position (x, y),

@@ -20,6 +20,7 @@
 
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
+#include "view/AxesLayout.h"
 #include "view/ScreenshotName.h"
 #include "view/Stopwatch.h"
 
@@ -81,9 +82,11 @@ Extents projectionExtents(FlowWidget &view)
              (-1.0 - m[13]) / m[5], (1.0 - m[13]) / m[5] };
 }
 
+// At the view's centre: the pixel the wheel turns about is the one whose
+// centre lies half a pixel on from the pointer's position.
 void sendWheel(QWidget &widget, int delta)
 {
-    const QPointF centre(widget.width() / 2.0, widget.height() / 2.0);
+    const QPointF centre(widget.width() / 2.0 - 0.5, widget.height() / 2.0 - 0.5);
     QWheelEvent event(centre, widget.mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, delta),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&widget, &event);
@@ -347,30 +350,37 @@ private slots:
     {
         QTest::addColumn<int>("dimX");        // 0: no dataset, the 1 x 1 field of a new view
         QTest::addColumn<int>("dimY");
-        QTest::addColumn<QString>("input");   // + wheel forward, - wheel back, x and y keys
+        QTest::addColumn<QString>("input");   // + wheel forward, - wheel back, x, y and f keys
         QTest::addColumn<double>("left");
         QTest::addColumn<double>("right");
         QTest::addColumn<double>("bottom");
         QTest::addColumn<double>("top");
 
+        // Zoom scales both extents about the pointer (here the view's centre);
+        // the field keeps its world proportions: the uniform grids below are
+        // 3 x 7 and 7 x 3 world units, fitted into the 640 x 640 view.
+        const double z = 0.4782969;     // seven steps back
+        const double t = 7.0 / 6.0;     // half the long extent, in view units
         QTest::newRow("square") << 0 << 0 << "" << 0.0 << 1.0 << 0.0 << 1.0;
-        QTest::newRow("square, zoom 1.1") << 0 << 0 << "+" << -0.1 << 1.1 << -0.1 << 1.1;
+        QTest::newRow("square, zoom 1.1") << 0 << 0 << "+" << -0.05 << 1.05 << -0.05 << 1.05;
         QTest::newRow("square, seven steps back") << 0 << 0 << "-------"
-            << 1.0 - 0.4782969 << 0.4782969 << 1.0 - 0.4782969 << 0.4782969;
+            << 0.5 - z / 2 << 0.5 + z / 2 << 0.5 - z / 2 << 0.5 + z / 2;
         QTest::newRow("square, mirror x") << 0 << 0 << "x" << 1.0 << 0.0 << 0.0 << 1.0;
-        QTest::newRow("square, mirror x zoomed") << 0 << 0 << "+x" << 1.1 << -0.1 << -0.1 << 1.1;
-        QTest::newRow("square, mirror y zoomed") << 0 << 0 << "y+" << -0.1 << 1.1 << 1.1 << -0.1;
+        QTest::newRow("square, mirror x zoomed") << 0 << 0 << "+x" << 1.05 << -0.05 << -0.05 << 1.05;
+        QTest::newRow("square, mirror y zoomed") << 0 << 0 << "y+" << -0.05 << 1.05 << 1.05 << -0.05;
         QTest::newRow("square, both mirrors") << 0 << 0 << "yx" << 1.0 << 0.0 << 1.0 << 0.0;
         QTest::newRow("square, both mirrors, seven steps back") << 0 << 0 << "xy-------"
-            << 0.4782969 << 1.0 - 0.4782969 << 0.4782969 << 1.0 - 0.4782969;
-        QTest::newRow("tall") << 4 << 8 << "" << -0.5 << 1.5 << 0.0 << 1.0;
-        QTest::newRow("tall, zoom 1.1") << 4 << 8 << "+" << -0.65 << 1.65 << -0.1 << 1.1;
-        QTest::newRow("tall, mirror x") << 4 << 8 << "x" << 1.5 << -0.5 << 0.0 << 1.0;
-        QTest::newRow("tall, mirror x zoomed") << 4 << 8 << "x+" << 1.65 << -0.65 << -0.1 << 1.1;
-        QTest::newRow("tall, mirror y") << 4 << 8 << "y" << -0.5 << 1.5 << 1.0 << 0.0;
-        QTest::newRow("wide") << 8 << 4 << "" << 0.25 << 0.75 << 0.0 << 1.0;
-        QTest::newRow("wide, mirror x") << 8 << 4 << "x" << 0.75 << 0.25 << 0.0 << 1.0;
-        QTest::newRow("wide, both mirrors zoomed") << 8 << 4 << "xy+" << 0.825 << 0.175 << 1.1 << -0.1;
+            << 0.5 + z / 2 << 0.5 - z / 2 << 0.5 + z / 2 << 0.5 - z / 2;
+        QTest::newRow("tall") << 4 << 8 << "" << 0.5 - t << 0.5 + t << 0.0 << 1.0;
+        QTest::newRow("tall, zoom 1.1") << 4 << 8 << "+" << 0.5 - 1.1 * t << 0.5 + 1.1 * t << -0.05 << 1.05;
+        QTest::newRow("tall, mirror x") << 4 << 8 << "x" << 0.5 + t << 0.5 - t << 0.0 << 1.0;
+        QTest::newRow("tall, mirror x zoomed") << 4 << 8 << "x+" << 0.5 + 1.1 * t << 0.5 - 1.1 * t << -0.05 << 1.05;
+        QTest::newRow("tall, mirror y") << 4 << 8 << "y" << 0.5 - t << 0.5 + t << 1.0 << 0.0;
+        QTest::newRow("wide") << 8 << 4 << "" << 0.0 << 1.0 << 0.5 - t << 0.5 + t;
+        QTest::newRow("wide, mirror x") << 8 << 4 << "x" << 1.0 << 0.0 << 0.5 - t << 0.5 + t;
+        QTest::newRow("wide, both mirrors zoomed") << 8 << 4 << "xy+" << 1.05 << -0.05 << 0.5 + 1.1 * t
+            << 0.5 - 1.1 * t;
+        QTest::newRow("wide, fit after zoom") << 8 << 4 << "x+++f" << 1.0 << 0.0 << 0.5 - t << 0.5 + t;
     }
 
     void projection()
@@ -386,6 +396,11 @@ private slots:
         FlowWidget *view = nullptr;
         const auto window = showView(view);
         QVERIFY(window);
+        // A square view: the extents below are those of a field fitted into it.
+        window->resize(640, 640);
+        view->resize(640, 640);
+        QTRY_COMPARE(view->size(), QSize(640, 640));
+        view->updateGL();
         if (dimX > 0) {
             QVERIFY(loadField(*view, dimX, dimY));
             QCOMPARE(view->getFieldWidth(), dimX);
@@ -395,7 +410,7 @@ private slots:
             if (step == '+' || step == '-')
                 sendWheel(*view, step == '+' ? 120 : -120);
             else
-                QTest::keyClick(view, step == 'x' ? Qt::Key_X : Qt::Key_Y);
+                QTest::keyClick(view, step == 'x' ? Qt::Key_X : step == 'y' ? Qt::Key_Y : Qt::Key_F);
         }
 
         const Extents extents = projectionExtents(*view);
@@ -420,6 +435,9 @@ private slots:
         QTest::newRow("forward then back") << QList<int>{ 120, -120 } << 0.99f;
         QTest::newRow("zero delta counts as back") << QList<int>{ 0 } << 0.9f;
         QTest::newRow("seven back") << QList<int>{ -120, -120, -120, -120, -120, -120, -120 } << 0.4782969f;
+        // Limits: the field neither vanishes nor turns inside out.
+        QTest::newRow("far back stops at the closest zoom") << QVector<int>(200, -120).toList() << float(ViewFraming::minimumZoom);
+        QTest::newRow("far forward stops at the farthest zoom") << QVector<int>(100, 120).toList() << float(ViewFraming::maximumZoom);
     }
 
     void wheel()
@@ -464,6 +482,172 @@ private slots:
         QTest::keyClick(view, Qt::Key_Escape);
         QCOMPARE(window->keys, (QList<int>{ Qt::Key_A, Qt::Key_Z, Qt::Key_Escape }));
         QVERIFY(!view->getMirrorX() && !view->getMirrorY());
+    }
+
+    // --- framing: world, texels, view and pixels (no GL) ----------------------
+
+    void framingFitsTheWorld_data()
+    {
+        QTest::addColumn<QRectF>("world");      // x, y, width, height
+        QTest::addColumn<QSize>("viewport");
+        QTest::addColumn<QRectF>("field");      // expected window rectangle of the field
+
+        QTest::newRow("square") << QRectF(0, 0, 1, 1) << QSize(640, 640) << QRectF(0, 0, 640, 640);
+        QTest::newRow("wide 2 x 1") << QRectF(0, 0, 2, 1) << QSize(640, 640) << QRectF(0, 160, 640, 320);
+        QTest::newRow("tall 1 x 2") << QRectF(-3, 5, 1, 2) << QSize(640, 640) << QRectF(160, 0, 320, 640);
+        QTest::newRow("wake 16 x 8.5 in a film frame") << QRectF(-4, -4.25, 16, 8.5) << QSize(1920, 1080)
+            << QRectF(0, 30, 1920, 1020);
+        QTest::newRow("one row: as wide as high") << QRectF(0, 2, 4, 0) << QSize(640, 320)
+            << QRectF(160, 0, 320, 320);
+    }
+
+    void framingFitsTheWorld()
+    {
+        QFETCH(QRectF, world);
+        QFETCH(QSize, viewport);
+        QFETCH(QRectF, field);
+        ViewFraming framing;
+        framing.setWorld(world.left(), world.right(), world.top(), world.bottom());
+        framing.setViewport(viewport.width(), viewport.height());
+        framing.setMirrorX(true);
+        framing.zoomAbout(QPointF(10, 10), 0.5);
+        framing.fit();
+        QVERIFY(framing.mirrorX());     // fit keeps the mirrors
+        const QRectF shown = QRectF(framing.viewToWindow(QPointF(0, 0)), framing.viewToWindow(QPointF(1, 1))).normalized();
+        QVERIFY2(qAbs(shown.left() - field.left()) < 1e-9 && qAbs(shown.top() - field.top()) < 1e-9
+                     && qAbs(shown.width() - field.width()) < 1e-9 && qAbs(shown.height() - field.height()) < 1e-9,
+                 qPrintable(QString("%1 %2 %3 %4").arg(shown.left()).arg(shown.top()).arg(shown.width()).arg(shown.height())));
+        // World proportions: a world unit spans as many pixels along x as along y.
+        const QPointF origin = framing.viewToWindow(framing.worldToView(QPointF(world.left(), world.top())));
+        const QPointF alongX = framing.viewToWindow(framing.worldToView(QPointF(world.left() + 0.25, world.top())));
+        const QPointF alongY = framing.viewToWindow(framing.worldToView(QPointF(world.left(), world.top() + 0.25)));
+        QVERIFY(qAbs(QLineF(origin, alongX).length() - QLineF(origin, alongY).length()) < 1e-9);
+    }
+
+    void framingZoomAndPan_data()
+    {
+        QTest::addColumn<bool>("mirrorX");
+        QTest::addColumn<bool>("mirrorY");
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("mirror x") << true << false;
+        QTest::newRow("both mirrors") << true << true;
+    }
+
+    void framingZoomAndPan()
+    {
+        QFETCH(bool, mirrorX);
+        QFETCH(bool, mirrorY);
+        ViewFraming framing;
+        framing.setWorld(0.0, 2.0, 0.0, 1.0);
+        framing.setViewport(800, 500);
+        framing.setMirrorX(mirrorX);
+        framing.setMirrorY(mirrorY);
+        // The point under the pointer stays there, step by step.
+        const QList<QPointF> pointers{ {100.5, 300.5}, {700.5, 140.5}, {400.5, 250.5} };
+        for (const QPointF &pointer : pointers) {
+            for (double factor : {0.9, 0.9, 0.9, 1.1}) {
+                const QPointF before = framing.windowToView(pointer);
+                framing.zoomAbout(pointer, factor);
+                const QPointF after = framing.windowToView(pointer);
+                QVERIFY2(QLineF(before, after).length() < 1e-12, qPrintable(QString::number(QLineF(before, after).length())));
+            }
+        }
+        // A pan moves the picture by the dragged distance.
+        const QPointF world(1.3, 0.4);
+        const QPointF shownBefore = framing.viewToWindow(framing.worldToView(world));
+        framing.pan(QPointF(300, 200), QPointF(340, 170));
+        const QPointF shownAfter = framing.viewToWindow(framing.worldToView(world));
+        QVERIFY(QLineF(shownAfter - shownBefore, QPointF(40, -30)).length() < 1e-9);
+        // Round trips through every mapping.
+        const QPointF pixel(123.25, 456.75);
+        QVERIFY(QLineF(framing.viewToWindow(framing.windowToView(pixel)), pixel).length() < 1e-9);
+        const QPointF view(0.3, 0.8);
+        QVERIFY(QLineF(framing.worldToView(framing.viewToWorld(view)), view).length() < 1e-12);
+        QCOMPARE(framing.viewToWorld(QPointF(0, 0)), QPointF(0.0, 1.0));    // view y runs down the rows
+        QCOMPARE(framing.viewToWorld(QPointF(1, 1)), QPointF(2.0, 0.0));
+        // Panning never loses the field: the centre stays on it.
+        framing.pan(QPointF(0, 0), QPointF(1e7, 1e7));
+        QVERIFY(framing.centre().x() >= 0.0 && framing.centre().x() <= 1.0);
+        QVERIFY(framing.centre().y() >= 0.0 && framing.centre().y() <= 1.0);
+    }
+
+    void framingTexels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("textureWidth");
+        QTest::addColumn<int>("textureHeight");
+        QTest::newRow("32 x 32") << 32 << 32 << 32 << 32;
+        QTest::newRow("80 x 96 padded") << 80 << 96 << 128 << 128;
+        QTest::newRow("one column") << 1 << 5 << 1 << 8;
+    }
+
+    void framingTexels()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, textureWidth);
+        QFETCH(int, textureHeight);
+        ViewFraming framing;
+        framing.setTexels(width, height, textureWidth, textureHeight);
+        const QPointF scale = framing.textureScale();
+        const QPointF offset = framing.textureOffset();
+        // Each texel's centre is drawn where the texel was sampled, the
+        // first and last on the field's edges.
+        for (int c = 0; c < width; ++c) {
+            const QPointF view = framing.texelToView(QPointF(c, 0));
+            QCOMPARE(view.x(), width > 1 ? double(c) / (width - 1) : 0.0);
+            QVERIFY(qAbs(view.x() * scale.x() + offset.x() - (c + 0.5) / textureWidth) < 1e-12);
+        }
+        for (int r = 0; r < height; ++r) {
+            const QPointF view = framing.texelToView(QPointF(0, r));
+            QVERIFY(qAbs(view.y() * scale.y() + offset.y() - (r + 0.5) / textureHeight) < 1e-12);
+            QVERIFY(qAbs(framing.viewToTexel(view).y() - r) < 1e-12);
+        }
+    }
+
+    void axesRoundValues_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("unit") << 0.0 << 1.0 << QStringList{"0.0", "0.2", "0.4", "0.6", "0.8", "1.0"};
+        QTest::newRow("wake") << -4.0 << 12.0 << QStringList{"0", "5", "10"};
+        QTest::newRow("offset") << 101.3 << 103.4 << QStringList{"101.5", "102.0", "102.5", "103.0"};
+        QTest::newRow("across zero") << -0.3 << 0.25 << QStringList{"-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2"};
+        QTest::newRow("empty") << 1.0 << 1.0 << QStringList{};
+    }
+
+    void axesRoundValues()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(QStringList, labels);
+        const QVector<double> values = AxesLayout::roundValues(low, high, 5);
+        QStringList texts;
+        for (double value : values)
+            texts << AxesLayout::label(value, values.size() > 1 ? values[1] - values[0] : 1.0);
+        QCOMPARE(texts, labels);
+    }
+
+    void axesTicksLieAtTheirValues()
+    {
+        ViewFraming framing;
+        framing.setWorld(-4.0, 12.0, -4.25, 4.25);
+        framing.setViewport(640, 640);
+        framing.setMirrorY(true);
+        framing.zoomAbout(QPointF(200.5, 300.5), 0.7);
+        const AxesLayout axes(framing);
+        QVERIFY(axes.xTicks().size() >= 3);
+        QVERIFY(axes.yTicks().size() >= 3);
+        for (const AxesLayout::Tick &tick : axes.xTicks()) {
+            QVERIFY(tick.window.x() >= 0.0 && tick.window.x() <= 640.0);
+            QVERIFY(qAbs(framing.viewToWorld(framing.windowToView(tick.window)).x() - tick.value) < 1e-9);
+        }
+        for (const AxesLayout::Tick &tick : axes.yTicks()) {
+            QVERIFY(tick.window.y() >= 0.0 && tick.window.y() <= 640.0);
+            QVERIFY(qAbs(framing.viewToWorld(framing.windowToView(tick.window)).y() - tick.value) < 1e-9);
+        }
     }
 
     // --- screenshots -----------------------------------------------------------

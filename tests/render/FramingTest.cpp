@@ -1,0 +1,383 @@
+// Frames through the view's framing: world proportions, the fitted field on
+// open, zoom about the pointer, panning, clicks, read-out and lines agreeing
+// after every change of the framing, colours drawn where the read-out reports
+// them, and the axes.
+#include "RenderFixtures.h"
+
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "ConsoleCapture.h"
+#include "view/AxesLayout.h"
+
+namespace {
+
+// A rectilinear grid over [x0, x1] x [y0, y1] with the given node counts;
+// columns graded (denser towards both ends) when graded is set.
+DatasetFiles boxFiles(int dimX, int dimY, double x0, double x1, double y0, double y1, bool graded = false)
+{
+    std::vector<float> xs;
+    std::vector<float> ys;
+    for (int i = 0; i < dimX; ++i) {
+        double t = double(i) / (dimX - 1);
+        if (graded)
+            t = 0.5 - 0.5 * std::cos(M_PI * t);
+        xs.push_back(float(x0 + t * (x1 - x0)));
+    }
+    for (int j = 0; j < dimY; ++j)
+        ys.push_back(float(y0 + double(j) / (dimY - 1) * (y1 - y0)));
+    DatasetFiles files = DatasetFiles::rectilinear(xs, ys);
+    files.scalarChannels = 1;
+    return files;
+}
+
+// "x = 0.512  y = 0.25 ..." -> (0.512, 0.25).
+QPointF positionIn(const QString &text)
+{
+    const QRegularExpression pattern(QStringLiteral("^x = (\\S+)  y = (\\S+) "));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? QPointF(match.captured(1).toDouble(), match.captured(2).toDouble())
+                            : QPointF(std::nan(""), std::nan(""));
+}
+
+double channelIn(const QString &text)
+{
+    const QRegularExpression pattern(QStringLiteral("Data 1 = (\\S+)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
+}
+
+void wheelAt(FlowWidget &view, const QPoint &pixel, int angle)
+{
+    QWheelEvent wheel(QPointF(pixel), view.mapToGlobal(pixel), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+}
+
+void drag(FlowWidget &view, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &from,
+          const QPoint &to)
+{
+    QTest::mousePress(&view, button, modifiers, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), button, button, modifiers);
+    QCoreApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, button, modifiers, to);
+}
+
+// Pixels (y from the top) that are not the background.
+QRect drawnArea(const Frame &frame)
+{
+    QRect area;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const QColor c = frame.pixel(x, frame.height - 1 - y);
+            if (c.red() + c.green() + c.blue() > 30)
+                area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+} // namespace
+
+class FramingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fieldOpensFittedInWorldProportions_data();
+    void fieldOpensFittedInWorldProportions();
+    void sameWorldSameFrame();
+    void colourChangesWhereReadoutChanges();
+    void wheelKeepsPointUnderPointer();
+    void panMovesPictureByDrag_data();
+    void panMovesPictureByDrag();
+    void clickReadoutAndLineAgree();
+    void axesTicksWhereReadoutReportsThem();
+};
+
+void FramingTest::fieldOpensFittedInWorldProportions_data()
+{
+    QTest::addColumn<QRectF>("world");  // x, y, width, height
+    QTest::addColumn<QSize>("nodes");
+    QTest::addColumn<bool>("graded");
+    QTest::addColumn<QRect>("area");    // where the field is drawn, y from the top
+
+    QTest::newRow("square") << QRectF(0, 0, 1, 1) << QSize(32, 32) << false << QRect(0, 0, 640, 640);
+    QTest::newRow("graded 80 x 96 on the unit square") << QRectF(0, 0, 1, 1) << QSize(80, 96) << true
+                                                       << QRect(0, 0, 640, 640);
+    QTest::newRow("wide 160 x 85, 16 x 8.5") << QRectF(-4, -4.25, 16, 8.5) << QSize(160, 85) << false
+                                             << QRect(0, 150, 640, 340);
+    QTest::newRow("tall 20 x 20, 1 x 2") << QRectF(0, 0, 1, 2) << QSize(20, 20) << false << QRect(160, 0, 320, 640);
+}
+
+void FramingTest::fieldOpensFittedInWorldProportions()
+{
+    QFETCH(QRectF, world);
+    QFETCH(QSize, nodes);
+    QFETCH(bool, graded);
+    QFETCH(QRect, area);
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    // A zoom before: opening fits anew.
+    turnWheelSteps(view, -3);
+    DatasetFiles files = boxFiles(nodes.width(), nodes.height(), world.left(), world.right(), world.top(),
+                                  world.bottom(), graded);
+    files.record = [](int, int) { return std::vector<float>{1.0f, 0.0f, 0.0f, 1.0f}; };
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    view.setCurrentChannelTexture(1);
+    const QRect drawn = drawnArea(shown.render());
+    QVERIFY2(qAbs(drawn.left() - area.left()) <= 1 && qAbs(drawn.right() - area.right()) <= 1
+                 && qAbs(drawn.top() - area.top()) <= 1 && qAbs(drawn.bottom() - area.bottom()) <= 1,
+             qPrintable(QString("%1 %2 %3 %4").arg(drawn.left()).arg(drawn.top()).arg(drawn.width()).arg(drawn.height())));
+}
+
+// The same analytic field on a 2 x 1 domain sampled by 64 x 64 and by 128 x 64
+// nodes: the same picture, a circle drawn round, arrows at their true angles.
+void FramingTest::sameWorldSameFrame()
+{
+    auto analytic = [](DatasetFiles files) {
+        const std::vector<float> xs = files.xs;
+        const std::vector<float> ys = files.ys;
+        files.record = [xs, ys](int i, int j) {
+            const float dx = xs[size_t(i)] - 1.0f;
+            const float dy = ys[size_t(j)] - 0.5f;
+            return std::vector<float>{1.0f, 1.0f, 0.0f, std::sqrt(dx * dx + dy * dy)};
+        };
+        return files;
+    };
+    std::vector<Frame> frames;
+    for (int dimX : {64, 128}) {
+        ShownView shown;
+        FlowWidget &view = shown.view();
+        QVERIFY(shown.load(analytic(boxFiles(dimX, 64, 0, 2, 0, 1))));
+        shown.uploadRampTable();
+        view.setCurrentChannelTexture(1);
+        view.setGlyphActive(0);
+        frames.push_back(shown.render());
+        // The arrows of velocity (1, 1) point up and right at 45 degrees
+        // (the view shows world y down the rows: mirrored here to point up).
+        QTest::keyClick(&view, Qt::Key_Y);
+        view.setDataChannelActive(0);
+        view.setGlyphActive(2);
+        const Frame arrows = shown.render();
+        const QPointF centre = arrows.toWindow(0.45, 0.45);
+        QVERIFY(arrowPointsAlong(arrows, centre, QPointF(M_SQRT1_2, M_SQRT1_2), view.getGlyphSize()));
+    }
+    // Whole-frame difference, and the circle of value 0.4 round: as wide as high.
+    double difference = 0.0;
+    for (size_t k = 0; k < frames[0].rgba.size(); ++k)
+        difference += std::abs(int(frames[0].rgba[k]) - int(frames[1].rgba[k]));
+    difference /= double(frames[0].rgba.size());
+    QVERIFY2(difference < 1.5, qPrintable(QString::number(difference)));
+    for (const Frame &frame : frames) {
+        // The ramp table's red rises with the value (0 ... 1.118 over the field).
+        const double threshold = 0.4 / std::sqrt(1.25) * 255.0;
+        // Inside the circle and on the field (the ramp's green is 0.25, the background's 0).
+        auto inside = [&](int x, int y) {
+            const QColor colour = frame.pixel(x, y);
+            return colour.red() < threshold && colour.green() > 30;
+        };
+        int width = 0;
+        int height = 0;
+        for (int x = 0; x < frame.width; ++x)
+            width += inside(x, frame.height / 2) ? 1 : 0;
+        for (int y = 0; y < frame.height; ++y)
+            height += inside(frame.width / 2, y) ? 1 : 0;
+        QVERIFY2(qAbs(width - height) <= 3, qPrintable(QString("%1 x %2").arg(width).arg(height)));
+        QVERIFY2(qAbs(width - 0.8 * 320) <= 10, qPrintable(QString::number(width)));  // diameter 0.8 at 320 pixels a unit
+    }
+}
+
+// A sharp step in Data 1 between columns 3 and 4 of an 8 x 8 grid: the colour
+// changes under the pixel where the read-out changes.
+void FramingTest::colourChangesWhereReadoutChanges()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    DatasetFiles files = boxFiles(8, 8, 0, 1, 0, 1);
+    files.record = [](int i, int) { return std::vector<float>{1.0f, 0.0f, 0.0f, i < 4 ? 0.0f : 1.0f}; };
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    view.setCurrentChannelTexture(1);
+    const Frame frame = shown.render();
+    const int row = 320;    // y from the top
+    int readoutMiddle = -1;
+    int colourMiddle = -1;
+    for (int x = 0; x < 640; ++x) {
+        const double value = channelIn(view.probeText(QPoint(x, row)));
+        if (readoutMiddle < 0 && value >= 0.5)
+            readoutMiddle = x;
+        if (colourMiddle < 0 && frame.pixel(x, frame.height - 1 - row).red() >= 128)
+            colourMiddle = x;
+    }
+    QVERIFY(readoutMiddle > 0 && colourMiddle > 0);
+    // The step lies between nodes 3 and 4, 3.5 / 7 of the way across. The
+    // colours blend linearly between texels, the read-out weighs the cell's
+    // corners, so the two cross mid-value within a fifth of a cell (91
+    // pixels) of each other, not half a texel apart.
+    QVERIFY2(qAbs(readoutMiddle - colourMiddle) <= 18,
+             qPrintable(QString("read-out %1, colour %2").arg(readoutMiddle).arg(colourMiddle)));
+    QVERIFY(qAbs(readoutMiddle - 320) <= 46);
+    // At every node the colour is the read-out's value there (on a row of
+    // nodes: between rows the read-out weighs its corners otherwise).
+    const int nodeRow = int(std::floor(3 * 640.0 / 7.0 - 0.5));
+    for (int node = 0; node < 8; ++node) {
+        // The pixel whose centre lies at or just before the node: the
+        // read-out's cell rule turns to the next cell right after a node.
+        const int x = std::max(0, int(std::floor(node * 640.0 / 7.0 - 0.5)));
+        const double value = channelIn(view.probeText(QPoint(x, nodeRow)));
+        const QColor shownColour = frame.pixel(x, frame.height - 1 - nodeRow);
+        QVERIFY2(coloursClose(shownColour, rampColour(float(value)), 6),
+                 qPrintable(QString("node %1: read-out %2, shown %3").arg(node).arg(value).arg(shownColour.name())));
+    }
+}
+
+void FramingTest::wheelKeepsPointUnderPointer()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(boxFiles(160, 85, -4, 12, -4.25, 4.25)));
+    const QList<QPoint> pointers{ {100, 300}, {500, 200}, {320, 450} };
+    for (const QPoint &pointer : pointers) {
+        for (int angle : {120, -120, -120, -120}) {
+            const QPointF before = positionIn(view.probeText(pointer));
+            wheelAt(view, pointer, angle);
+            const QPointF after = positionIn(view.probeText(pointer));
+            QVERIFY2(QLineF(before, after).length() < 1e-3,
+                     qPrintable(QString("%1,%2 -> %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+        }
+    }
+    QVERIFY(view.getZoom() < 1.0f);
+    QTest::keyClick(&view, Qt::Key_F);
+    QCOMPARE(view.getZoom(), 1.0f);
+}
+
+void FramingTest::panMovesPictureByDrag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("middle") << int(Qt::MiddleButton) << int(Qt::NoModifier);
+    QTest::newRow("right") << int(Qt::RightButton) << int(Qt::NoModifier);
+    QTest::newRow("ctrl + left") << int(Qt::LeftButton) << int(Qt::ControlModifier);
+}
+
+void FramingTest::panMovesPictureByDrag()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    DatasetFiles files = boxFiles(40, 40, 0, 1, 0, 1);
+    files.record = [](int i, int j) { return std::vector<float>{1.0f, 0.0f, 0.0f, float((i * 7 + j * 3) % 11)}; };
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    view.setCurrentChannelTexture(1);
+    turnWheelSteps(view, -4);     // magnified, so that the picture fills the view after the pan
+    const Frame before = shown.render();
+    const QPoint travel(37, -23);
+    drag(view, Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers), QPoint(300, 300), QPoint(300, 300) + travel);
+    const Frame after = shown.render();
+    QVERIFY(view.seededStreamlines().eulerPoints().isEmpty());     // a drag is not a click
+    int compared = 0;
+    int differing = 0;
+    for (int y = 100; y < 540; y += 7)
+        for (int x = 100; x < 540; x += 7) {
+            // Frames run bottom-up: a travel down the window is a step down in GL rows.
+            ++compared;
+            if (!coloursClose(before.pixel(x, y), after.pixel(x + travel.x(), y - travel.y()), 3))
+                ++differing;
+        }
+    QVERIFY2(differing * 50 < compared, qPrintable(QString("%1 of %2").arg(differing).arg(compared)));
+}
+
+// After zoom about a pointer, a pan, a mirror and a resize, a click seeds its
+// line where the read-out there reports, and the line is drawn there.
+void FramingTest::clickReadoutAndLineAgree()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    DatasetFiles files = boxFiles(80, 96, 0, 1, 0, 1, true);
+    files.record = [](int, int) { return std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}; };
+    QVERIFY(shown.load(files));
+    view.setGlyphActive(0);
+    view.setDataChannelActive(0);
+    wheelAt(view, QPoint(200, 150), -120);
+    wheelAt(view, QPoint(200, 150), -120);
+    drag(view, Qt::MiddleButton, Qt::NoModifier, QPoint(300, 300), QPoint(260, 330));
+    QTest::keyClick(&view, Qt::Key_X);
+    view.resize(700, 520);
+    shown.render();
+    const QPoint pixel(333, 222);
+    const QPointF reported = positionIn(view.probeText(pixel));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pixel);
+    // A horizontal flow: the line runs along the row of the node found at
+    // the click, within a row spacing (1 / 95) of the point reported.
+    const QVector<Vector3> &points = view.seededStreamlines().eulerPoints();
+    QVERIFY(points.size() > 10);
+    double left = 2.0;
+    double right = -1.0;
+    for (const Vector3 &point : points) {
+        const QPointF world = view.getFraming().viewToWorld(QPointF(point.x, point.y));
+        QVERIFY2(qAbs(world.y() - reported.y()) <= 1.0 / 95.0,
+                 qPrintable(QString("%1 vs %2").arg(world.y()).arg(reported.y())));
+        left = std::min(left, world.x());
+        right = std::max(right, world.x());
+    }
+    QVERIFY(left < reported.x() && reported.x() < right);
+    // Drawn in green across the clicked pixel's column, near its row.
+    const Frame frame = shown.render();
+    bool green = false;
+    for (int dy = -8; dy <= 8; ++dy) {
+        const QColor colour = frame.pixel(pixel.x(), frame.height - 1 - pixel.y() + dy);
+        green = green || (colour.green() > 200 && colour.red() < 60);
+    }
+    QVERIFY(green);
+}
+
+void FramingTest::axesTicksWhereReadoutReportsThem()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(boxFiles(160, 85, -4, 12, -4.25, 4.25)));
+    view.setGlyphActive(0);
+    view.setDataChannelActive(0);
+    const Frame plain = shown.render();
+    view.setAxesVisible(true);
+    const Frame withAxes = shown.render();
+    const AxesLayout axes(view.getFraming());
+    QVERIFY(axes.xTicks().size() >= 3 && axes.yTicks().size() >= 3);
+    for (const AxesLayout::Tick &tick : axes.xTicks()) {
+        const QPoint pixel(int(std::floor(tick.window.x())), int(std::floor(tick.window.y())) - 1);
+        const QPointF reported = positionIn(view.probeText(pixel));
+        QVERIFY2(qAbs(reported.x() - tick.value) <= 16.0 / 640.0,
+                 qPrintable(QString("%1 at %2").arg(tick.value).arg(reported.x())));
+        // The tick mark is drawn there, below the field, in white (those on
+        // the window's edges are half outside).
+        if (pixel.x() < 2 || pixel.x() > withAxes.width - 3)
+            continue;
+        const int below = withAxes.height - 1 - int(tick.window.y()) - 3;
+        QVERIFY(withAxes.lit(pixel.x() - 1, below) || withAxes.lit(pixel.x(), below)
+                || withAxes.lit(pixel.x() + 1, below));
+        QVERIFY(!plain.lit(pixel.x(), below));
+    }
+    for (const AxesLayout::Tick &tick : axes.yTicks()) {
+        const QPoint pixel(int(std::floor(tick.window.x())) + 1, int(std::floor(tick.window.y())));
+        const QPointF reported = positionIn(view.probeText(pixel));
+        QVERIFY2(qAbs(reported.y() - tick.value) <= 16.0 / 640.0,
+                 qPrintable(QString("%1 at %2").arg(tick.value).arg(reported.y())));
+    }
+}
+
+int runFramingTests(int argc, char **argv)
+{
+    FramingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FramingTest.moc"

@@ -1,0 +1,146 @@
+#include "view/ViewFraming.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double clampTo(double value, double low, double high)
+{
+    if (!(value >= low))    // also a value that is not a number
+        return low;
+    return value > high ? high : value;
+}
+
+// A usable extent: finite and positive.
+bool usable(double extent)
+{
+    return std::isfinite(extent) && extent > 0.0;
+}
+
+} // namespace
+
+void ViewFraming::setWorld(double xMin, double xMax, double yMin, double yMax)
+{
+    minX = std::isfinite(xMin) ? xMin : 0.0;
+    maxY = std::isfinite(yMax) ? yMax : 1.0;
+    double width = xMax - xMin;
+    double height = yMax - yMin;
+    if (!usable(width) && !usable(height))
+        width = height = 1.0;
+    else if (!usable(width))
+        width = height;
+    else if (!usable(height))
+        height = width;
+    worldX = width;
+    worldY = height;
+}
+
+void ViewFraming::setViewport(int width, int height)
+{
+    pixelsX = std::max(1, width);
+    pixelsY = std::max(1, height);
+}
+
+void ViewFraming::setTexels(int width, int height, int textureWidth, int textureHeight)
+{
+    texelsX = std::max(1, width);
+    texelsY = std::max(1, height);
+    allocatedX = std::max(texelsX, textureWidth);
+    allocatedY = std::max(texelsY, textureHeight);
+}
+
+void ViewFraming::fit()
+{
+    zoomFactor = 1.0;
+    viewCentre = QPointF(0.5, 0.5);
+}
+
+void ViewFraming::zoomAbout(const QPointF &pixel, double factor)
+{
+    const QPointF before = windowToView(pixel);
+    zoomFactor = clampTo(zoomFactor * factor, minimumZoom, maximumZoom);
+    const QPointF after = windowToView(pixel);
+    viewCentre += before - after;
+    keepCentreInField();
+}
+
+void ViewFraming::pan(const QPointF &from, const QPointF &to)
+{
+    viewCentre += windowToView(from) - windowToView(to);
+    keepCentreInField();
+}
+
+void ViewFraming::keepCentreInField()
+{
+    viewCentre = QPointF(clampTo(viewCentre.x(), 0.0, 1.0), clampTo(viewCentre.y(), 0.0, 1.0));
+}
+
+double ViewFraming::pixelsPerWorldUnit() const
+{
+    return std::min(pixelsX / worldX, pixelsY / worldY) / zoomFactor;
+}
+
+ViewFraming::Extents ViewFraming::extents() const
+{
+    const double scale = pixelsPerWorldUnit();
+    const double halfX = 0.5 * pixelsX / (scale * worldX);
+    const double halfY = 0.5 * pixelsY / (scale * worldY);
+    Extents e{viewCentre.x() - halfX, viewCentre.x() + halfX, viewCentre.y() - halfY, viewCentre.y() + halfY};
+    if (mirroredX)
+        std::swap(e.left, e.right);
+    if (mirroredY)
+        std::swap(e.bottom, e.top);
+    return e;
+}
+
+QPointF ViewFraming::windowToView(const QPointF &position) const
+{
+    const Extents e = extents();
+    const double fx = position.x() / pixelsX;
+    const double fy = 1.0 - position.y() / pixelsY;    // from the bottom
+    return QPointF(e.left + fx * (e.right - e.left), e.bottom + fy * (e.top - e.bottom));
+}
+
+QPointF ViewFraming::viewToWindow(const QPointF &view) const
+{
+    const Extents e = extents();
+    const double fx = (view.x() - e.left) / (e.right - e.left);
+    const double fy = (view.y() - e.bottom) / (e.top - e.bottom);
+    return QPointF(fx * pixelsX, (1.0 - fy) * pixelsY);
+}
+
+QPointF ViewFraming::viewToWorld(const QPointF &view) const
+{
+    return QPointF(minX + view.x() * worldX, maxY - view.y() * worldY);
+}
+
+QPointF ViewFraming::worldToView(const QPointF &world) const
+{
+    return QPointF((world.x() - minX) / worldX, (maxY - world.y()) / worldY);
+}
+
+QPointF ViewFraming::texelToView(const QPointF &texel) const
+{
+    return QPointF(texelsX > 1 ? texel.x() / (texelsX - 1) : 0.0, texelsY > 1 ? texel.y() / (texelsY - 1) : 0.0);
+}
+
+QPointF ViewFraming::viewToTexel(const QPointF &view) const
+{
+    return QPointF(view.x() * (texelsX - 1), view.y() * (texelsY - 1));
+}
+
+QPointF ViewFraming::textureScale() const
+{
+    return QPointF(double(texelsX - 1) / allocatedX, double(texelsY - 1) / allocatedY);
+}
+
+QPointF ViewFraming::textureOffset() const
+{
+    return QPointF(0.5 / allocatedX, 0.5 / allocatedY);
+}
+
+QPointF ViewFraming::worldDirectionToView(const QPointF &direction) const
+{
+    return QPointF(direction.x() / worldX, -direction.y() / worldY);
+}
