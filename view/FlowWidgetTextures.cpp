@@ -3,16 +3,24 @@
 // the one-dimensional transfer-function texture.
 #include "view/FlowWidget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "dataset/Dataset.h"
 #include "view/FieldTexels.h"
 #include "view/GLErrors.h"
 #include "view/TextureCapabilities.h"
+#include "view/TimestepTexels.h"
 
 namespace {
+
+// The vector texture: direction R, G and magnitude B at 10 bits each, four
+// bytes per texel, so that even a field of the largest texture size fits one
+// texture (software GL refuses any single texture over 1 GiB).
+const GLint vectorTextureFormat = GL_RGB10_A2;
 
 // Channels the view adds to every dataset: node x, node y, velocity magnitude.
 const int viewChannels = 3;
@@ -55,18 +63,60 @@ bool bindFieldTexture(GLenum target, GLuint name)
     return true;
 }
 
-// Allocates the bound 2D texture at its full (possibly padded) size and
-// writes the field content into its lower-left width x height texels.
-void uploadFieldImage(GLenum format, int textureWidth, int textureHeight,
-                      int width, int height, const float *texels)
+// Allocates the bound 2D texture at its full (possibly padded) size.
+void allocateFieldImage(GLint internalFormat, GLenum format, int textureWidth, int textureHeight)
 {
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_FLOAT, texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// Writes rows firstRow ... firstRow + rows - 1 of the field content, width
+// texels each, into the bound texture's lower-left part.
+void uploadFieldRows(GLenum format, int width, int firstRow, int rows, const float *texels)
+{
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, format, GL_FLOAT, texels);
+}
+
+void reportUploadError()
+{
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
+}
+
+// Rows of a band that is built on the CPU and uploaded before the next one:
+// about 16 MB of texels, so a large field never needs its whole image in memory.
+int bandRows(int width, int components, int height)
+{
+    const size_t bandFloats = size_t(4) << 20;
+    const size_t rowFloats = static_cast<size_t>(width) * static_cast<size_t>(components);
+    const size_t rows = std::max<size_t>(1, bandFloats / std::max<size_t>(1, rowFloats));
+    return int(std::min<size_t>(rows, static_cast<size_t>(std::max(height, 1))));
+}
+
+// Builds the field image band by band into one reused buffer and uploads each
+// band; with a whole-image destination, builds it there and uploads it at once.
+// build(firstRow, rows, texels) computes the rows into texels.
+template <typename BuildRows>
+void buildAndUpload(GLenum format, int components, int width, int height, float *wholeImage, bool bound,
+                    BuildRows build)
+{
+    if (wholeImage != nullptr) {
+        build(0, height, wholeImage);
+        if (bound)
+            uploadFieldRows(format, width, 0, height, wholeImage);
+        return;
+    }
+    const int rowsPerBand = bandRows(width, components, height);
+    std::vector<float> band(static_cast<size_t>(rowsPerBand) * static_cast<size_t>(width)
+                            * static_cast<size_t>(components));
+    for (int first = 0; first < height; first += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, height - first);
+        build(first, rows, band.data());
+        if (bound)
+            uploadFieldRows(format, width, first, rows, band.data());
+    }
 }
 
 // The console line that counts the rows of texture number textureNumber;
@@ -102,6 +152,8 @@ bool FlowWidget::loadData(Dataset *newDataset)
         return false;
     }
     makeCurrent();
+    if (!fitsTextures(*newDataset->getGrid()))
+        return false;
     dataset = newDataset;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);
@@ -118,6 +170,22 @@ bool FlowWidget::loadData(Dataset *newDataset)
     return true;
 }
 
+bool FlowWidget::fitsTextures(const GridGeometry &grid) const
+{
+    // One texel per node: a side beyond GL's largest texture cannot be shown.
+    const bool nonPowerOfTwo = TextureCapabilities::nonPowerOfTwo();
+    const int width = FieldTexels::textureSize(grid.getDimX(), nonPowerOfTwo);
+    const int height = FieldTexels::textureSize(grid.getDimY(), nonPowerOfTwo);
+    const int limit = TextureCapabilities::maxTextureSize();
+    if (width <= limit && height <= limit)
+        return true;
+    std::cerr << "+ Cannot show a dataset of " << grid.getDimX() << " x " << grid.getDimY()
+              << " nodes: its textures would be " << width << " x " << height
+              << " texels, and this OpenGL's texture size limit (GL_MAX_TEXTURE_SIZE) is " << limit
+              << " texels per side." << std::endl;
+    return false;
+}
+
 void FlowWidget::buildFieldTextures()
 {
     if (dataset != nullptr) {
@@ -125,6 +193,10 @@ void FlowWidget::buildFieldTextures()
         const FieldTexels field(*velocityX->getGrid());
         // All channels share the grid, so one size serves every texture.
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
+        const int entries = 1 + channelCount - Dataset::velocityChannels;
+        if (preparedTexels && (preparedTexels->width != fieldWidth || preparedTexels->height != fieldHeight
+                               || int(preparedTexels->samples.size()) != entries))
+            preparedTexels.reset();
         buildVectorTexture(field);
         discardDataTextures();
         listDataChannels();
@@ -132,6 +204,7 @@ void FlowWidget::buildFieldTextures()
             buildDataTexture(entry, field);
         currentDataTexture = dataTextures.first();
     }
+    preparedTexels.reset();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     refreshProjection();
 }
@@ -148,15 +221,45 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
 {
     if (vectorTexture == 0)
         vectorTexture = generateTextureName();
-    // Without the texture the CPU copy is still rebuilt: the streamline
-    // placement reads it with the new field size.
+    // The CPU copy is kept for the tests that ask for it and for evenly
+    // spaced lines, which are placed again from it; even without the texture
+    // it is rebuilt with the new field size.
     const bool bound = bindFieldTexture(GL_TEXTURE_2D, vectorTexture);
     delete[] vectorTexels;
-    vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
-    field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels,
-                              progressLine(1, fieldHeight, textureProgressShown));
+    vectorTexels = nullptr;
+    if (texelCopiesKept || evenPlaced)
+        vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     if (bound)
-        uploadFieldImage(GL_RGB, textureWidth, textureHeight, fieldWidth, fieldHeight, vectorTexels);
+        allocateFieldImage(vectorTextureFormat, GL_RGB, textureWidth, textureHeight);
+    if (preparedTexels) {
+        const std::vector<float> &prepared = preparedTexels->vectorTexels;
+        if (vectorTexels != nullptr)
+            std::copy(prepared.begin(), prepared.end(), vectorTexels);
+        if (bound) {
+            uploadFieldRows(GL_RGB, fieldWidth, 0, fieldHeight, prepared.data());
+            reportUploadError();
+        }
+        return;
+    }
+    const DataChannel &velocityX = *dataset->getChannel(0);
+    const DataChannel &velocityY = *dataset->getChannel(1);
+    const FieldTexels::RowStarted progress = progressLine(1, fieldHeight, textureProgressShown);
+    buildAndUpload(GL_RGB, 3, fieldWidth, fieldHeight, vectorTexels, bound,
+                   [&](int firstRow, int rows, float *texels) {
+                       field.computeVectorRows(velocityX, velocityY, firstRow, rows, texels, progress);
+                   });
+    if (bound)
+        reportUploadError();
+}
+
+const float *FlowWidget::placementTexels()
+{
+    if (vectorTexels == nullptr && dataset != nullptr) {
+        const FieldTexels field(*dataset->getGrid());
+        vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
+        field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels);
+    }
+    return vectorTexels;
 }
 
 void FlowWidget::discardDataTextures()
@@ -173,6 +276,8 @@ void FlowWidget::discardDataTextures()
     dataTexels.clear();
 }
 
+bool FlowWidget::texelCopiesKept = false;
+
 void FlowWidget::listDataChannels()
 {
     channelSlots.append(velocityMagnitudeSlot);
@@ -187,14 +292,38 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
 {
     dataTextures.append(generateTextureName());
     if (!bindFieldTexture(GL_TEXTURE_2D, dataTextures.last())) {
-        dataTexels.append(nullptr);
+        if (texelCopiesKept)
+            dataTexels.append(nullptr);
         return;
     }
-    float *texels = new float[texelCount(textureWidth, textureHeight)];
-    dataTexels.append(texels);
-    field.computeDataTexels(*dataset->getChannel(channelSlots[entry]), texels,
-                            progressLine(entry + 2, fieldHeight, textureProgressShown));
-    uploadFieldImage(GL_LUMINANCE, textureWidth, textureHeight, fieldWidth, fieldHeight, texels);
+    float *copy = nullptr;
+    if (texelCopiesKept) {
+        copy = new float[texelCount(textureWidth, textureHeight)];
+        dataTexels.append(copy);
+    }
+    allocateFieldImage(GL_LUMINANCE, GL_LUMINANCE, textureWidth, textureHeight);
+    const DataChannel &channel = *dataset->getChannel(channelSlots[entry]);
+    if (preparedTexels) {
+        // Samples from the worker, normalised with the range the channel has now.
+        std::vector<float> &texels = preparedTexels->samples[size_t(entry)];
+        FieldTexels::normaliseTexels(channel.getMin(), channel.getMax(), texels.data(), texels.size());
+        if (copy != nullptr)
+            std::copy(texels.begin(), texels.end(), copy);
+        uploadFieldRows(GL_LUMINANCE, fieldWidth, 0, fieldHeight, texels.data());
+        reportUploadError();
+        return;
+    }
+    const FieldTexels::RowStarted progress = progressLine(entry + 2, fieldHeight, textureProgressShown);
+    buildAndUpload(GL_LUMINANCE, 1, fieldWidth, fieldHeight, copy, true,
+                   [&](int firstRow, int rows, float *texels) {
+                       field.computeDataRows(channel, firstRow, rows, texels, progress);
+                   });
+    reportUploadError();
+}
+
+void FlowWidget::useTimestepTexels(const std::shared_ptr<TimestepPreparation> &prepared)
+{
+    preparedTexels = std::dynamic_pointer_cast<TimestepTexels>(prepared);
 }
 
 void FlowWidget::setCurrentChannelTexture(int val)
