@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "transfer/ColourMaps.h"
+
 #include <iostream>
 #include <memory>
 
@@ -13,6 +15,14 @@ const int largestDSep = 30;
 
 const QCommandLineOption transferFunctionOption(QStringLiteral("transfer-function"),
     QStringLiteral("Load the transfer function from the XML file TF, as the menu would."), QStringLiteral("TF"));
+const QCommandLineOption colourMapOption(QStringLiteral("colormap"),
+    QStringLiteral("Set the transfer function from the colour map NAME (NAME_r reversed): ")
+        + ColourMaps::names().join(QStringLiteral(", ")) + QLatin1Char('.'),
+    QStringLiteral("NAME"));
+const QCommandLineOption opaqueOption(QStringLiteral("opaque"),
+    QStringLiteral("Make the transfer function opaque (opacity 1 everywhere)."));
+const QCommandLineOption symmetricOption(QStringLiteral("symmetric"),
+    QStringLiteral("Centre the transfer function's axis on zero, as Centre on 0."));
 const QCommandLineOption channelOption(QStringLiteral("channel"),
     QStringLiteral("Show the channel NAME as the selector names it: Velocity, Data 1, ..."), QStringLiteral("NAME"));
 const QCommandLineOption glyphsOption(QStringLiteral("glyphs"),
@@ -46,7 +56,7 @@ void setUp(QCommandLineParser &parser)
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({transferFunctionOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
+    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
                        overwriteOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"), QStringLiteral("Grid file of the dataset to open."),
@@ -121,6 +131,16 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
             .arg(files.size()).arg(files.join(QStringLiteral(", ")));
     parsed.dataset = files.value(0);
     parsed.transferFunction = parser.value(transferFunctionOption);
+    if (parser.isSet(colourMapOption)) {
+        const QString name = parser.value(colourMapOption);
+        if (!ColourMaps::parse(name, &parsed.colourMap, &parsed.colourMapReversed))
+            return QStringLiteral("--colormap takes one of %1 (or NAME_r for the reversed map), not '%2'.")
+                .arg(ColourMaps::names().join(QStringLiteral(", ")), name);
+        if (parser.isSet(transferFunctionOption))
+            return QStringLiteral("--colormap and --transfer-function exclude each other.");
+    }
+    parsed.opaque = parser.isSet(opaqueOption);
+    parsed.symmetric = parser.isSet(symmetricOption);
     parsed.channel = parser.value(channelOption);
     if (parser.isSet(channelOption) && parsed.channel.isEmpty())
         return QStringLiteral("--channel needs a channel name.");

@@ -16,6 +16,10 @@ struct StartupOptions
 {
     QString dataset;            // grid file to open; empty for none
     QString transferFunction;   // transfer-function XML file; empty for none
+    QString colourMap;          // colour-map preset to set the transfer function from; empty for none
+    bool colourMapReversed = false;
+    bool opaque = false;        // opacity 1 everywhere in the transfer function
+    bool symmetric = false;     // the transfer function's axis centred on zero
     QString channel;            // selector text of the channel to show; empty: Velocity
     int glyphs = -1;            // 1 on, 0 off, -1 as the panel starts
     bool evenStreamlines = false;

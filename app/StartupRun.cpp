@@ -17,6 +17,7 @@
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
 #include "app/TimeControls.h"
+#include "transfer/ColourMapSelector.h"
 #include "transfer/TransferFuncWidget.h"
 
 namespace {
@@ -44,6 +45,7 @@ int StartupRun::runBatch()
                   << " (give --overwrite to replace it)" << std::endl;
         return failed;
     }
+    window.setRecentListKept(false);
     waitForWindow();
     if (!apply(true))
         return failed;
@@ -87,6 +89,12 @@ bool StartupRun::apply(bool stopAtFailure)
         return false;
     if (!options.transferFunction.isEmpty() && !step(window.openTransferFunction(options.transferFunction)))
         return false;
+    if (!options.colourMap.isEmpty())
+        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, options.opaque);
+    else if (options.opaque)
+        window.makeTransferFunctionOpaque();
+    if (options.symmetric)
+        window.rangePanel()->centreOnZeroBox()->setChecked(true);
     if (!options.channel.isEmpty() && !step(selectChannel()))
         return false;
     if (options.glyphs >= 0)

@@ -10,8 +10,14 @@ uniform int colorCoding;          // 1: colour from the data value via the trans
 varying vec2 arrowDirection;      // unit direction on screen, x right, y up
 varying float dataValue;
 
+// The data texels hold values normalised to the channel's range; the
+// transfer function's axis may span another (centred on zero): input =
+// value * valueMapping.x + valueMapping.y.
+uniform vec2 valueMapping;
+
 float transferCoordinate(float value)
 {
+    value = value * valueMapping.x + valueMapping.y;
     const float entries = 512.0;
     return (clamp(value, 0.0, 1.0) * (entries - 1.0) + 0.5) / entries;
 }

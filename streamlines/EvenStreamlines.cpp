@@ -92,20 +92,50 @@ bool EvenStreamlines::place(const float *vectorTexels, int width, int height, in
     separationCells = QVector<QVector<FiledPoint>>(cellColumns * cellRows);
 
     QVector<QPointF> line;
-    traceEvenStreamline(firstSeed, line);
-    evenStreamlines.append(line);
-    seedOfLine.append(firstSeed);
-    while (seedQueueHead < seedQueue.size()) {
-        const QPointF candidate = seedQueue[seedQueueHead];
-        line.clear();
-        traceEvenStreamline(candidate, line);
-        evenStreamlines.append(line);
-        seedOfLine.append(candidate);
-        ++seedQueueHead;
+    traceCandidate(firstSeed, line);
+    traceQueuedCandidates(line);
+    // The queue only reaches what grows from lines already placed: a first
+    // seed without flow, separate vortices and regions cut off by missing
+    // values stay empty. A cell of the separation grid that no line occupies
+    // seeds again from its centre, in cell order, until every cell is either
+    // occupied or refused its seed.
+    const int cellCount = cellColumns * cellRows;
+    for (int cell = 0; cell < cellCount; ++cell) {
+        if (!separationCells[cell].isEmpty())
+            continue;
+        traceCandidate(cellCentre(cell), line);
+        traceQueuedCandidates(line);
     }
     seedQueue.clear();
     seedQueueHead = 0;
     return true;
+}
+
+void EvenStreamlines::traceCandidate(const QPointF &candidate, QVector<QPointF> &line)
+{
+    line.clear();
+    traceEvenStreamline(candidate, line);
+    evenStreamlines.append(line);
+    seedOfLine.append(candidate);
+}
+
+void EvenStreamlines::traceQueuedCandidates(QVector<QPointF> &line)
+{
+    while (seedQueueHead < seedQueue.size()) {
+        // traceCandidate appends to the queue; the candidate is copied first.
+        const QPointF candidate = seedQueue[seedQueueHead];
+        traceCandidate(candidate, line);
+        ++seedQueueHead;
+    }
+    seedQueue.clear();
+    seedQueueHead = 0;
+}
+
+QPointF EvenStreamlines::cellCentre(int cell) const
+{
+    const int cx = cell % cellColumns;
+    const int cy = cell / cellColumns;
+    return QPointF((cx + 0.5) * fieldWidth / cellColumns, (cy + 0.5) * fieldHeight / cellRows);
 }
 
 void EvenStreamlines::setField(const float *vectorTexels, int width, int height)
@@ -143,7 +173,7 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
 {
     const int limit = halfPointLimit();
     for (int added = 0; added < limit; ++added) {
-        const QPointF d = stepDirection(p);
+        const QPointF d = stepDirection(p, direction);
         queueCandidates(p, d);
         if (!isFinite(d))
             return;
@@ -169,11 +199,11 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
     }
 }
 
-QPointF EvenStreamlines::stepDirection(const QPointF &p) const
+QPointF EvenStreamlines::stepDirection(const QPointF &p, double along) const
 {
     const float x = float(p.x());
     const float y = float(p.y());
-    return directionRule == Euler ? smoothedDirection(x, y) : heunDirection(x, y);
+    return directionRule == Euler ? smoothedDirection(x, y) : heunDirection(x, y, float(along));
 }
 
 void EvenStreamlines::queueCandidates(const QPointF &p, const QPointF &d)
@@ -348,9 +378,13 @@ QPointF EvenStreamlines::smoothedDirection(float x, float y) const
     return unit(sum);
 }
 
-QPointF EvenStreamlines::heunDirection(float x, float y) const
+QPointF EvenStreamlines::heunDirection(float x, float y, float along) const
 {
+    // Upstream the predictor must step against the flow: the direction one
+    // step downstream belongs to the chord on the other side of (x, y), and
+    // averaging with it leaves an error of the order of Euler's.
     const QPointF u = sampleDirection(x, y);
-    const QPointF w = sampleDirection(float(x + u.x() * stepSize), float(y + u.y() * stepSize));
+    const double reach = double(stepSize) * along;
+    const QPointF w = sampleDirection(float(x + u.x() * reach), float(y + u.y() * reach));
     return unit(u + w);
 }

@@ -49,15 +49,14 @@ void RangeScan::cancel()
 void RangeScan::scan(const TimestepSource &source, unsigned scanNumber, std::shared_ptr<Outcome> results)
 {
     const int total = source.declaredCount();
-    std::unique_ptr<float[]> buffer;
     for (int timestep = 0; timestep < total; ++timestep) {
         if (cancelled)
             return;
-        if (source.readInterleaved(timestep, buffer))
-            results->ranges.include(buffer.get(), source.nodeCount());
+        const std::shared_ptr<TimestepData> data = source.read(timestep);
+        if (data->isRead())
+            results->ranges.include(data->channels);
         else
             ++results->unreadable;
-        buffer.reset();
         emit workerStep(scanNumber, timestep + 1, total);
     }
     emit workerDone(scanNumber);

@@ -1,6 +1,7 @@
 // The view's read-out of values under the cursor: each mouse move over the
 // view is unprojected as a click is and the field sampled there on the CPU
-// (FieldProbe); the line goes out as fieldProbed for the status bar.
+// (FieldProbe); the line goes out as fieldProbed for the status bar. Also
+// the range the shown channel's colours span, which the read-outs name.
 
 // GLEW must precede every other GL header.
 #include <GL/glew.h>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 
 #include "dataset/Dataset.h"
+#include "shaders/ShaderProgram.h"
 #include "view/FieldProbe.h"
 
 void FlowWidget::mouseMoveEvent(QMouseEvent *event)
@@ -67,5 +69,26 @@ ChannelScale FlowWidget::shownChannelScale() const
     scale.name = channelNameList[entry];
     scale.minimum = channel->getMin();
     scale.maximum = channel->getMax();
-    return scale;
+    return centredOnZero ? scale.centredOnZero() : scale;
+}
+
+void FlowWidget::setCentredOnZero(bool centred)
+{
+    if (centred == centredOnZero)
+        return;
+    centredOnZero = centred;
+    pictureChanged();
+}
+
+void FlowWidget::setValueMapping(ShaderProgram &program) const
+{
+    float factor = 1.0f;
+    float offset = 0.0f;
+    const int entry = shownEntry();
+    if (entry >= 0) {
+        // The texels hold the channel's values normalised to its own range.
+        const DataChannel *channel = dataset->getChannel(channelSlots[entry]);
+        shownChannelScale().inputFrom(channel->getMin(), channel->getMax(), factor, offset);
+    }
+    glUniform2f(program.uniformLocation("valueMapping"), factor, offset);
 }

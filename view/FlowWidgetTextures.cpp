@@ -284,7 +284,7 @@ void FlowWidget::listDataChannels()
     channelNameList.append(QStringLiteral("Velocity"));
     for (int slot = Dataset::velocityChannels; slot < channelCount; ++slot) {
         channelSlots.append(slot);
-        channelNameList.append(QStringLiteral("Data %1").arg(slot - 2));
+        channelNameList.append(QString::fromStdString(dataset->getChannelName(slot)));
     }
 }
 

@@ -186,6 +186,11 @@ void CommandLineTest::argumentLists_data()
         {"all timesteps and timestep", {"{gyre}", "--all-timesteps", "{folder}", "--timestep", "3"},
          "+ --all-timesteps and --timestep exclude each other."},
         {"two datasets", {"a.gri", "b.gri"}, "+ Only one dataset can be opened, not 2: a.gri, b.gri."},
+        {"colour map unknown", {"{sample}", "--colormap", "jet"},
+         "+ --colormap takes one of viridis, magma, cividis, coolwarm, gray, turbo (or NAME_r for the "
+         "reversed map), not 'jet'."},
+        {"colour map and transfer function", {"--colormap", "magma", "--transfer-function", "{folder}/red.xml"},
+         "+ --colormap and --transfer-function exclude each other."},
     };
     for (const auto &error : usageErrors)
         QTest::newRow(error.name) << error.arguments << 2 << QStringList()
@@ -201,6 +206,9 @@ void CommandLineTest::argumentLists_data()
                                                  "--glyphs", "off", "--streamlines", "even", "--dsep", "12",
                                                  "--seed", "40.5,20", "--legend", "--screenshot", "{out}",
                                                  "{sample}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("colour map") << QStringList{"{sample}", "--colormap", "turbo_r", "--opaque", "--symmetric",
+                                               "--channel", "Data 1", "--screenshot", "{out}"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("timestep") << QStringList{"{gyre}", "--timestep", "49", "--screenshot", "{out}"} << 0
         << QStringList{"- Timestep 49 shown (timesteps 0 to 49).", "- Screenshot saved."} << QStringList() << true;

@@ -2,6 +2,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "dataset/Dataset.h"
+#include "tests/app/SelectedTests.h"
 
 #include <QDir>
 #include <QFile>
@@ -1084,5 +1085,10 @@ void TestDataset::sampleToolWritesBenchmarkField()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDataset)
+int runDatasetTests(int argc, char **argv)
+{
+    TestDataset test;
+    return execSelectedTests(&test, argc, argv);
+}
+
 #include "test_dataset.moc"

@@ -36,15 +36,29 @@ public:
     {
         QList<QVector<QPointF>> lines;
         lines.append(trace(firstSeed));
-        while (!queue.empty()) {
-            const QPointF candidate = queue.front();
-            queue.pop_front();
-            lines.append(trace(candidate));
+        drain(lines);
+        // Then every cell still empty, row by row, seeds from its centre.
+        for (int cy = 0; cy < rows; ++cy) {
+            for (int cx = 0; cx < columns; ++cx) {
+                if (!cells[std::size_t(cx + cy * columns)].empty())
+                    continue;
+                lines.append(trace(QPointF((cx + 0.5) * width / columns, (cy + 0.5) * height / rows)));
+                drain(lines);
+            }
         }
         return lines;
     }
 
 private:
+    void drain(QList<QVector<QPointF>> &lines)
+    {
+        while (!queue.empty()) {
+            const QPointF candidate = queue.front();
+            queue.pop_front();
+            lines.append(trace(candidate));
+        }
+    }
+
     bool outside(const QPointF &p) const
     {
         return !(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < width && p.y() < height);
@@ -76,10 +90,10 @@ private:
 
     void file(const QPointF &p) { cells[std::size_t(cellColumn(p.x()) + cellRow(p.y()) * columns)].push_back(p); }
 
-    QPointF direction(const QPointF &p) const
+    QPointF direction(const QPointF &p, double sign) const
     {
         return mode == Euler ? directions.smoothedDirection(float(p.x()), float(p.y()))
-                             : directions.heunDirection(float(p.x()), float(p.y()));
+                             : directions.heunDirection(float(p.x()), float(p.y()), float(sign));
     }
 
     // Points of one half in tracing order.
@@ -87,7 +101,7 @@ private:
     {
         QVector<QPointF> points;
         for (int added = 0; added < directions.halfPointLimit(); ++added) {
-            const QPointF d = direction(p);
+            const QPointF d = direction(p, sign);
             queue.push_back(QPointF(p.x() + d.y() * dSep, p.y() - d.x() * dSep));
             queue.push_back(QPointF(p.x() - d.y() * dSep, p.y() + d.x() * dSep));
             if (!std::isfinite(d.x()) || !std::isfinite(d.y()))
