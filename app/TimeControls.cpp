@@ -6,6 +6,7 @@
 #include "app/TimeGroup.h"
 #include "timeseries/Playback.h"
 #include "timeseries/TimeSeries.h"
+#include "view/TimestepTexels.h"
 
 TimeControls::TimeControls(QWidget *area, const QRect &place, FlowWidget *view, QObject *parent)
     : QObject(parent),
@@ -41,7 +42,12 @@ void TimeControls::connectControls()
     connect(player, &Playback::timestepDue, timeSeries, &TimeSeries::showTimestep);
     connect(player, &Playback::playingChanged, timeGroup, &TimeGroup::showPlaying);
 
-    connect(timeSeries, &TimeSeries::channelsReplaced, view, &FlowWidget::channelsChanged);
+    // Texels the worker computed for a timestep read ahead go with its values.
+    timeSeries->setPreparationFactory(&TimestepTexels::preparer);
+    connect(timeSeries, &TimeSeries::channelsReplaced, view, [this]() {
+        this->view->useTimestepTexels(timeSeries->takeShownPreparation());
+        this->view->channelsChanged();
+    });
     connect(timeSeries, &TimeSeries::timestepShown, player, &Playback::setCurrent);
     connect(timeSeries, &TimeSeries::timestepShown, timeGroup, &TimeGroup::showTimestep);
     connect(timeSeries, &TimeSeries::timestepShown, this, &TimeControls::timestepShown);

@@ -22,6 +22,7 @@
 #include "bench/BenchSummary.h"
 #include "bench/BenchTable.h"
 #include "bench/FieldBenchmark.h"
+#include "bench/OpeningBenchmark.h"
 #include "bench/PlaybackBenchmark.h"
 #include "bench/IdleCost.h"
 #include "bench/QuietStdout.h"
@@ -154,6 +155,15 @@ int main(int argc, char **argv)
     std::cout << std::endl;
     std::fflush(stdout);
     table.print(stdout);
+    if (!options.openSizes.empty()) {
+        std::cout << std::endl;
+        std::fflush(stdout);
+        OpeningBenchmark opening(view, stdout);
+        for (int size : options.openSizes) {
+            if (!opening.run(size, binFolder.toStdString(), folder))
+                return 1;
+        }
+    }
     BenchSummary::print(table, options.sizes, options.dSeps, stdout);
     PlaybackBenchmark::printSummary(table, options.sizes, stdout);
     std::cout << std::endl << "- Benchmark done." << std::endl;

@@ -14,9 +14,18 @@ DataChannel::DataChannel(const GridGeometry *grid)
     std::cout << "ok" << std::endl;
 }
 
+DataChannel::DataChannel(const GridGeometry *grid, std::vector<float> &&newValues)
+    : grid(grid),
+      values(std::move(newValues)),
+      reported(false)
+{
+    resetRange();
+}
+
 DataChannel::~DataChannel()
 {
-    std::cout << "ok" << std::endl;
+    if (reported)
+        std::cout << "ok" << std::endl;
 }
 
 void DataChannel::widenRange(float value)

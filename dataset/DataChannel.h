@@ -18,6 +18,13 @@ class DataChannel
 public:
     // Allocates one value per node of grid (not owned, must outlive the channel).
     explicit DataChannel(const GridGeometry *grid);
+    // A channel of no dataset holding newValues (one per node of grid) with
+    // their range, for work on values that are not a dataset's yet (another
+    // thread sampling the next timestep). Writes nothing to the console, in
+    // construction or destruction.
+    DataChannel(const GridGeometry *grid, std::vector<float> &&newValues);
+    // Hands the values over to the caller; the channel holds none afterwards.
+    std::vector<float> releaseValues() { return std::move(values); }
     ~DataChannel();
     DataChannel(const DataChannel &) = delete;
     DataChannel &operator=(const DataChannel &) = delete;
@@ -68,4 +75,5 @@ private:
     std::vector<float> values;      // values[n]: the value at linear node index n
     float min;                      // smallest value stored so far
     float max;                      // largest value stored so far
+    bool reported = true;           // construction and destruction write "ok"
 };

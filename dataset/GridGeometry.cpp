@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace {
 
 const size_t nodeRecordBytes = 3 * sizeof(float);
@@ -128,13 +130,33 @@ bool GridGeometry::checkNodeCount(const std::string &fileName) const
                                     + " are not positive.");
         return false;
     }
-    if (static_cast<long long>(dimX) * dimY > maxNodes) {
-        reportBadGrid(fileName, std::to_string(dimX) + " x " + std::to_string(dimY)
-                                    + " nodes are more than the " + std::to_string(maxNodes)
-                                    + " a grid may have.");
+    const long long count = static_cast<long long>(dimX) * dimY;
+    const std::string nodes = std::to_string(dimX) + " x " + std::to_string(dimY) + " nodes";
+    if (count > maxNodes) {
+        reportBadGrid(fileName, nodes + " are more than the " + std::to_string(maxNodes)
+                                    + " a grid may have (the node index limit).");
+        return false;
+    }
+    const unsigned long long memory = physicalMemoryBytes();
+    const unsigned long long needed = static_cast<unsigned long long>(count) * leastBytesPerNode;
+    if (memory > 0 && needed > memory) {
+        const unsigned long long mebibyte = 1ull << 20;
+        reportBadGrid(fileName, nodes + " need at least " + std::to_string(needed / mebibyte) + " MiB ("
+                                    + std::to_string(leastBytesPerNode) + " bytes per node), more than the "
+                                    + std::to_string(memory / mebibyte)
+                                    + " MiB of this machine's memory (the memory limit).");
         return false;
     }
     return true;
+}
+
+unsigned long long GridGeometry::physicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
 }
 
 bool GridGeometry::readNodes(std::FILE *file, bool swap)

@@ -23,9 +23,17 @@
 class GridGeometry
 {
 public:
-    // Most nodes a grid may have: keeps node index times channel stride
-    // (at most 16 floats per node) within a 32-bit int everywhere.
-    static constexpr int maxNodes = 0x7fffffff / 16;
+    // Most nodes a grid may have: node indices and the node counts of a
+    // few floats per node stay within a 32-bit int (offsets into interleaved
+    // records are taken in size_t). Beyond it, or beyond what the machine's
+    // memory holds at leastBytesPerNode, readGrid refuses the grid with a
+    // line naming the limit.
+    static constexpr int maxNodes = 0x7fffffff / 4;
+    // The least a node costs once loaded: its position and a velocity of
+    // three floats plus its magnitude.
+    static constexpr int leastBytesPerNode = 28;
+    // The machine's physical memory in bytes; 0 when it cannot be told.
+    static unsigned long long physicalMemoryBytes();
 
     GridGeometry() = default;
     GridGeometry(const GridGeometry &) = delete;

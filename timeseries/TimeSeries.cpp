@@ -20,7 +20,10 @@ void TimeSeries::setDataset(Dataset *newDataset)
     scan.cancel();
     dataset = newDataset;
     current = 0;
+    shownPreparation.reset();
     timestepLoader.setSource(dataset ? TimestepSource(*dataset) : TimestepSource());
+    timestepLoader.setPreparation(dataset && preparationFactory ? preparationFactory(*dataset)
+                                                                : TimestepLoader::Preparation());
     emit datasetChanged(timestepCount());
     if (!hasTimesteps())
         return;
@@ -52,23 +55,31 @@ bool TimeSeries::showTimestep(int timestep)
         return false;
     if (timestep == current)
         return true;
+    shownPreparation.reset();
     std::shared_ptr<TimestepData> data = timestepLoader.take(timestep);
     if (!data->isRead() || !dataset->replaceFileChannels(data->channels)) {
         std::cerr << timestepLoader.getSource().unreadableLine(timestep) << std::endl << std::endl;
         emit timestepFailed(timestep);
         return false;
     }
+    shownPreparation = std::move(data->prepared);
     data.reset();   // the old values, swapped out of the dataset, go now
     const int shownBefore = current;
     current = timestep;
     // The new values came with their own ranges.
     widenToAllTimestepRanges();
     emit channelsReplaced();
+    shownPreparation.reset();
     std::cout << "- Timestep " << current << " shown (timesteps 0 to " << timestepCount() - 1 << ")."
               << std::endl;
     emit timestepShown(current);
     timestepLoader.prefetch(prefetchTarget(shownBefore));
     return true;
+}
+
+std::shared_ptr<TimestepPreparation> TimeSeries::takeShownPreparation()
+{
+    return std::move(shownPreparation);
 }
 
 // Ahead in the direction of travel: the one before after a step back,

@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+#include <functional>
+#include <memory>
+
 class Dataset;
 
 // The timesteps of the dataset shown: which one is shown, showing another
@@ -41,6 +44,14 @@ public:
     // mode stays; a scan for the new dataset starts when the mode is
     // AllTimesteps.
     void setDataset(Dataset *dataset);
+    // Makes the work each timestep read ahead gets on the worker thread, for
+    // each dataset set from now on (TimestepLoader::setPreparation).
+    using PreparationFactory = std::function<TimestepLoader::Preparation(const Dataset &dataset)>;
+    void setPreparationFactory(const PreparationFactory &factory) { preparationFactory = factory; }
+    // What the worker prepared for the timestep whose values came with the
+    // latest channelsReplaced(), once; null when it was not read ahead or
+    // the values changed since (only ranges, or another timestep).
+    std::shared_ptr<TimestepPreparation> takeShownPreparation();
     Dataset *getDataset() const { return dataset; }
 
     // Timesteps that can be shown: the header's count when above 1, 1 for a
@@ -94,6 +105,8 @@ private:
     int prefetchTarget(int shownBefore) const;
 
     Dataset *dataset = nullptr;         // not owned
+    PreparationFactory preparationFactory;
+    std::shared_ptr<TimestepPreparation> shownPreparation;  // of the timestep just shown, until taken
     TimestepLoader timestepLoader;
     RangeScan scan;
     int current = 0;

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <vector>
+
+// Work done for a timestep on the worker thread after it was read, such as
+// its textures' texels; what it holds belongs to whoever set it up.
+struct TimestepPreparation
+{
+    virtual ~TimestepPreparation() = default;
+};
 
 // The channels of one timestep as read from its data file, ready to take the
 // place of the dataset's: channels[k] holds the values of the data file's
@@ -12,6 +20,7 @@ struct TimestepData
     int timestep = -1;
     std::vector<std::vector<float>> channels;
     bool read = false;
+    std::shared_ptr<TimestepPreparation> prepared;  // null unless prepared ahead
 
     bool isRead() const { return read; }
 };

@@ -19,6 +19,12 @@ void TimestepLoader::setSource(const TimestepSource &newSource)
     source = newSource;
 }
 
+void TimestepLoader::setPreparation(const Preparation &newPreparation)
+{
+    stop();
+    preparation = newPreparation;
+}
+
 std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
 {
     if (pendingTimestep == timestep) {
@@ -41,7 +47,13 @@ void TimestepLoader::prefetch(int timestep)
         return;
     // The worker gets its own copy of the source: it never reads the loader.
     const TimestepSource copy = source;
-    pending = QtConcurrent::run(&worker, [copy, timestep]() { return copy.read(timestep); });
+    const Preparation prepare = preparation;
+    pending = QtConcurrent::run(&worker, [copy, prepare, timestep]() {
+        std::shared_ptr<TimestepData> data = copy.read(timestep);
+        if (prepare && data->isRead())
+            prepare(*data);
+        return data;
+    });
     pendingTimestep = timestep;
 }
 

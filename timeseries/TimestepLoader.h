@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 
 // Reads timesteps for the GUI thread, one ahead on a worker thread.
@@ -27,6 +28,11 @@ public:
     TimestepLoader &operator=(const TimestepLoader &) = delete;
 
     void setSource(const TimestepSource &newSource);
+    // Work run on the worker thread on every timestep read ahead, after a
+    // successful read (it may fill TimestepData::prepared); none when empty.
+    // Waits for a read in progress first, as setSource does.
+    using Preparation = std::function<void(TimestepData &data)>;
+    void setPreparation(const Preparation &newPreparation);
     const TimestepSource &getSource() const { return source; }
 
     std::shared_ptr<TimestepData> take(int timestep);
@@ -43,6 +49,7 @@ public:
 
 private:
     TimestepSource source;
+    Preparation preparation;
     QThreadPool worker;                                 // one thread: one read at a time
     QFuture<std::shared_ptr<TimestepData>> pending;     // the read ahead, if any
     int pendingTimestep = -1;

@@ -10,17 +10,18 @@
 //                    256 x 192 nodes, non-uniform spacing densest at the cylinder
 //       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
 //       periodic_gyre  the time-periodic double gyre (epsilon 0.25), 200 x 100
+//                    nodes, 50 timesteps over one period
 //       global_wind.nc a synthetic global wind on a 1 degree lon/lat grid, 24 hourly
 //                      timesteps, missing over two blob continents (a land mask)
-//                    nodes, 50 timesteps over one period
 //       cavity       a lid-driven cavity on the unit square, 80 x 96 nodes
 //                    graded towards the walls (cosine spacing)
 //       wake         the wake behind a cylinder on [-4, 12] x [-4.25, 4.25],
 //                    160 x 85 nodes
 //       island_gyre  the steady double gyre on 256 x 128 nodes with missing
 //                    values (NaN) on an island and a strip along the bottom
-//   make_sample_data --size N --name NAME <outdir>
-//       the vortex lattice at N x N nodes, written as NAME
+//   make_sample_data --size N --name NAME [--channels K] <outdir>
+//       the vortex lattice at N x N nodes (2 to 16384), written as NAME, with
+//       its first K scalar channels (0 to 3, default 3)
 //
 // Every velocity (u, v) derives from a stream function psi with u = dpsi/dy
 // and v = -dpsi/dx; vorticity is dv/dx - du/dy. Lengths and velocities are in
@@ -395,7 +396,8 @@ Sample wakeSample()
 int usage()
 {
     std::cerr << "+ Usage: make_sample_data <outdir>\n"
-                 "+        make_sample_data --size N --name NAME <outdir>   (N from 2 to 8192)"
+                 "+        make_sample_data --size N --name NAME [--channels K] <outdir>\n"
+                 "+            (N from 2 to 16384, K from 0 to 3)"
               << std::endl;
     return 2;
 }
@@ -417,13 +419,19 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     int size = 0;
+    int channels = 3;
     std::string name;
     std::string folder;
     for (size_t k = 0; k < args.size(); ++k) {
         if (args[k] == "--size" && k + 1 < args.size()) {
             char *end = nullptr;
             size = static_cast<int>(std::strtol(args[++k].c_str(), &end, 10));
-            if (*end != '\0' || size < 2 || size > 8192)
+            if (*end != '\0' || size < 2 || size > 16384)
+                return usage();
+        } else if (args[k] == "--channels" && k + 1 < args.size()) {
+            char *end = nullptr;
+            channels = static_cast<int>(std::strtol(args[++k].c_str(), &end, 10));
+            if (*end != '\0' || channels < 0 || channels > 3)
                 return usage();
         } else if (args[k] == "--name" && k + 1 < args.size()) {
             name = args[++k];
@@ -443,6 +451,7 @@ int main(int argc, char **argv)
     std::vector<Sample> samples;
     if (size > 0) {
         samples.push_back(vortexLatticeSample(name, size));
+        samples.back().scalarChannels = channels;
     } else {
         samples = {vortexSample(), saddleSample(), doubleGyreSample("double_gyre", 384, 192, 0.0, 1), cylinderSample(),
                    vortexLatticeSample("vortices", 256),

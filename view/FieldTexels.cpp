@@ -7,10 +7,23 @@
 #include "view/SampleCell.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+// Fewer texels than this are computed on the calling thread alone: starting
+// a thread would cost more than it saves.
+const size_t parallelTexels = 1u << 16;
+
+int processorCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : int(std::min(cores, 64u));
+}
 
 // A velocity sample of exactly zero would leave the vector without a direction.
 const float zeroVelocityStandIn = 0.0001f;
@@ -53,7 +66,8 @@ FieldTexels::FieldTexels(const GridGeometry &grid)
       rowStride(grid.getIndex(0, 1) - grid.getIndex(0, 0)),
       rectilinear(checkRectilinear()),
       hasCells(SampleCell::gridHasCells(grid)),
-      sampleZ(grid.denormalisePosition(Vector3(0.0f, 0.0f, 0.0f)).z)
+      sampleZ(grid.denormalisePosition(Vector3(0.0f, 0.0f, 0.0f)).z),
+      threads(processorCount())
 {
     prepareColumns();
     prepareRows();
@@ -240,31 +254,89 @@ float FieldTexels::sampleTexel(const DataChannel &channel, int column, int row) 
     return sampleAt(channel, cell);
 }
 
+void FieldTexels::setThreadCount(int count)
+{
+    threads = std::max(1, count);
+}
+
+FieldTexels::RowScratch::RowScratch(int columns)
+    : rowWeights(columns),
+      samplesX(static_cast<size_t>(columns)),
+      samplesY(static_cast<size_t>(columns))
+{
+}
+
+void FieldTexels::forEachRow(int firstRow, int count, const RowStarted &rowStarted,
+                             const std::function<void(int row, RowScratch &scratch)> &computeRow) const
+{
+    // Each thread takes the next row nobody has taken; the announcement and
+    // the taking happen together, so rows are announced in order.
+    std::atomic<int> nextRow(firstRow);
+    std::mutex announcing;
+    const int endRow = firstRow + count;
+    auto work = [&]() {
+        RowScratch scratch(columnCount);
+        for (;;) {
+            int row;
+            if (rowStarted) {
+                std::lock_guard<std::mutex> lock(announcing);
+                row = nextRow++;
+                if (row < endRow)
+                    rowStarted(row);
+            } else {
+                row = nextRow++;
+            }
+            if (row >= endRow)
+                return;
+            computeRow(row, scratch);
+        }
+    };
+    const size_t texels = static_cast<size_t>(std::max(count, 0)) * static_cast<size_t>(columnCount);
+    const int helpers = texels < parallelTexels ? 0 : std::min(threads, count) - 1;
+    std::vector<std::thread> helperThreads;
+    helperThreads.reserve(static_cast<size_t>(std::max(helpers, 0)));
+    for (int k = 0; k < helpers; ++k)
+        helperThreads.emplace_back(work);
+    work();
+    for (std::thread &helper : helperThreads)
+        helper.join();
+}
+
 void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
                                       float *texels, const RowStarted &rowStarted) const
 {
-    RowWeights rowWeights(columnCount);
-    std::vector<float> samplesX(static_cast<size_t>(columnCount));
-    std::vector<float> samplesY(static_cast<size_t>(columnCount));
-    for (int r = 0; r < rowCount; ++r) {
-        if (rowStarted)
-            rowStarted(r);
-        if (regularRow(r)) {
-            computeRowWeights(rows[static_cast<size_t>(r)], rowWeights);
-            // A sample outside the grid writes the same line for either
-            // channel, so taking the x samples before the y samples leaves
-            // the console output as texel-by-texel sampling writes it.
-            sampleRow(velocityX, r, rowWeights, samplesX.data());
-            sampleRow(velocityY, r, rowWeights, samplesY.data());
-        } else {
-            for (int c = 0; c < columnCount; ++c) {
-                samplesX[static_cast<size_t>(c)] = sampleTexel(velocityX, c, r);
-                samplesY[static_cast<size_t>(c)] = sampleTexel(velocityY, c, r);
-            }
+    computeVectorRows(velocityX, velocityY, 0, rowCount, texels, rowStarted);
+}
+
+void FieldTexels::computeVectorRows(const DataChannel &velocityX, const DataChannel &velocityY, int firstRow,
+                                    int count, float *texels, const RowStarted &rowStarted) const
+{
+    const size_t rowFloats = static_cast<size_t>(columnCount) * 3;
+    forEachRow(firstRow, count, rowStarted, [&](int row, RowScratch &scratch) {
+        computeVectorRow(velocityX, velocityY, row, scratch,
+                         texels + static_cast<size_t>(row - firstRow) * rowFloats);
+    });
+}
+
+void FieldTexels::computeVectorRow(const DataChannel &velocityX, const DataChannel &velocityY, int r,
+                                   RowScratch &scratch, float *rowTexels) const
+{
+    float *samplesX = scratch.samplesX.data();
+    float *samplesY = scratch.samplesY.data();
+    if (regularRow(r)) {
+        computeRowWeights(rows[static_cast<size_t>(r)], scratch.rowWeights);
+        // A sample outside the grid writes the same line for either
+        // channel, so taking the x samples before the y samples leaves
+        // the console output as texel-by-texel sampling writes it.
+        sampleRow(velocityX, r, scratch.rowWeights, samplesX);
+        sampleRow(velocityY, r, scratch.rowWeights, samplesY);
+    } else {
+        for (int c = 0; c < columnCount; ++c) {
+            samplesX[c] = sampleTexel(velocityX, c, r);
+            samplesY[c] = sampleTexel(velocityY, c, r);
         }
-        encodeRow(velocityX, velocityY, r, samplesX.data(), samplesY.data(),
-                  texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount) * 3);
     }
+    encodeRow(velocityX, velocityY, r, samplesX, samplesY, rowTexels);
 }
 
 void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights,
@@ -359,21 +431,52 @@ void FieldTexels::normaliseRow(const DataChannel &channel, float *rowTexels) con
 void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
                                     const RowStarted &rowStarted) const
 {
-    RowWeights rowWeights(columnCount);
-    for (int r = 0; r < rowCount; ++r) {
-        if (rowStarted)
-            rowStarted(r);
-        const AxisCell &row = rows[static_cast<size_t>(r)];
-        float *rowTexels = texels + static_cast<size_t>(r) * static_cast<size_t>(columnCount);
-        if (regularRow(r)) {
-            computeRowWeights(row, rowWeights);
-            sampleRow(channel, r, rowWeights, rowTexels);
+    computeDataRows(channel, 0, rowCount, texels, rowStarted);
+}
+
+void FieldTexels::computeDataRows(const DataChannel &channel, int firstRow, int count, float *texels,
+                                  const RowStarted &rowStarted) const
+{
+    const size_t rowFloats = static_cast<size_t>(columnCount);
+    forEachRow(firstRow, count, rowStarted, [&](int row, RowScratch &scratch) {
+        computeDataRow(channel, row, scratch, texels + static_cast<size_t>(row - firstRow) * rowFloats);
+    });
+}
+
+void FieldTexels::computeDataRow(const DataChannel &channel, int r, RowScratch &scratch, float *rowTexels,
+                                 bool normalised) const
+{
+    if (regularRow(r)) {
+        computeRowWeights(rows[static_cast<size_t>(r)], scratch.rowWeights);
+        sampleRow(channel, r, scratch.rowWeights, rowTexels);
+        if (normalised)
             normaliseRow(channel, rowTexels);
-        } else {
-            for (int c = 0; c < columnCount; ++c)
-                rowTexels[c] = channel.normalise(sampleTexel(channel, c, r));
+    } else {
+        for (int c = 0; c < columnCount; ++c) {
+            const float sample = sampleTexel(channel, c, r);
+            rowTexels[c] = normalised ? channel.normalise(sample) : sample;
         }
     }
+}
+
+void FieldTexels::computeSampleTexels(const DataChannel &channel, float *samples) const
+{
+    const size_t rowFloats = static_cast<size_t>(columnCount);
+    forEachRow(0, rowCount, RowStarted(), [&](int row, RowScratch &scratch) {
+        computeDataRow(channel, row, scratch, samples + static_cast<size_t>(row) * rowFloats, false);
+    });
+}
+
+void FieldTexels::normaliseTexels(float min, float max, float *texels, size_t count)
+{
+    // The arithmetic of normaliseRow and DataChannel::normalise.
+    if (!(max > min)) {
+        std::fill(texels, texels + count, 0.0f);
+        return;
+    }
+    const float range = max - min;
+    for (size_t k = 0; k < count; ++k)
+        texels[k] = (texels[k] - min) / range;
 }
 
 bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -30,13 +31,17 @@ class GridGeometry;
 // y part per row too, and the weights of a whole row are computed at once;
 // a data texel then costs about as much as a bilinear resample. Other grids
 // weigh the actual node positions texel by texel.
+// Rows are independent of each other: they are computed on several threads
+// at once (threadCount()), each thread taking the next row not yet taken, and
+// the result is the same, bit for bit, whatever the number of threads.
 // Texels outside the grid's bounding box (possible on the first row, where
 // y = 1 may round past the top) go through sampleNormalised itself, so its
 // "Outside of the dataset" line appears exactly where it would.
 class FieldTexels
 {
 public:
-    // Called before each row is computed, with the row number.
+    // Called before each row is computed, with the row number; rows are
+    // announced in order, one at a time, from whichever thread takes them.
     using RowStarted = std::function<void(int row)>;
 
     // The grid must stay alive and unchanged while this object is used.
@@ -46,8 +51,14 @@ public:
     // (a / cos(latitude), b) (GeographicScale) while B stays |(a, b)|.
     void setGeographic(bool value) { geographic = value; }
 
+    const GridGeometry &gridGeometry() const { return grid; }
     int width() const { return columnCount; }     // texels per row
     int height() const { return rowCount; }       // rows
+
+    // Threads the computations use: the processor's cores unless set; 1
+    // computes on the calling thread alone. Small images always take one.
+    int threadCount() const { return threads; }
+    void setThreadCount(int count);
 
     // Vector texels, three floats R, G, B per texel (encodeVector of the
     // samples of velocityX and velocityY), at offset (r * width() + c) * 3.
@@ -56,6 +67,20 @@ public:
     // Data texels, channel.normalise(sample) per texel, at offset r * width() + c.
     void computeDataTexels(const DataChannel &channel, float *texels,
                            const RowStarted &rowStarted = RowStarted()) const;
+    // Rows firstRow ... firstRow + count - 1 of the same images, row firstRow
+    // at texels[0]: a band of the image, so that a large one can be built
+    // and uploaded a part at a time.
+    void computeVectorRows(const DataChannel &velocityX, const DataChannel &velocityY, int firstRow, int count,
+                           float *texels, const RowStarted &rowStarted = RowStarted()) const;
+    void computeDataRows(const DataChannel &channel, int firstRow, int count, float *texels,
+                         const RowStarted &rowStarted = RowStarted()) const;
+    // The data texels before normalisation: the channel's samples. Turned
+    // into data texels by normaliseTexels with the channel's range, they
+    // equal computeDataTexels' bit for bit, so the range may be chosen later.
+    void computeSampleTexels(const DataChannel &channel, float *samples) const;
+    // (sample - min) / (max - min) in place, as DataChannel::normalise does
+    // it (every texel 0 when max > min does not hold).
+    static void normaliseTexels(float min, float max, float *texels, size_t count);
 
     // The same images sampled texel by texel, through SampleCell inside the
     // grid and sampleNormalised outside it: the reference the fast
@@ -123,6 +148,23 @@ private:
         std::vector<float> weights[4];
     };
 
+    // Per-thread working rows of the row computations.
+    struct RowScratch
+    {
+        explicit RowScratch(int columns);
+        RowWeights rowWeights;
+        std::vector<float> samplesX;
+        std::vector<float> samplesY;
+    };
+    // Runs computeRow(row, scratch) for rows firstRow ... firstRow + count - 1
+    // on threadCount() threads (fewer for small bands).
+    void forEachRow(int firstRow, int count, const RowStarted &rowStarted,
+                    const std::function<void(int row, RowScratch &scratch)> &computeRow) const;
+    void computeVectorRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
+                          RowScratch &scratch, float *rowTexels) const;
+    void computeDataRow(const DataChannel &channel, int row, RowScratch &scratch, float *rowTexels,
+                        bool normalised = true) const;
+
     void prepareColumns();
     void prepareRows();
     bool checkRectilinear() const;
@@ -164,6 +206,7 @@ private:
     bool hasCells;                  // two columns and two rows at least (SampleCell)
     bool geographic = false;        // x, y are longitude, latitude in degrees
     float sampleZ;                  // world z of every sample position
+    int threads;                    // threads the row computations use
     std::vector<AxisCell> columns;  // columns[c]: the cell column of texel column c
     std::vector<AxisCell> rows;     // rows[r]: the cell row of texel row r
     // The same per column, laid out for the row loops of rectilinear grids.

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@
 class Dataset;
 class Exception;
 class FieldTexels;
+class GridGeometry;
+struct TimestepPreparation;
+struct TimestepTexels;
 class QTimer;
 class ShaderProgram;
 
@@ -110,8 +114,20 @@ public:
     GLuint getCurrentDataTexture() const { return currentDataTexture; }
     const QList<GLuint> &getDataTextures() const { return dataTextures; }
     GLuint getTransferTexture() const { return transferTexture; }
+    GLuint getVectorTexture() const { return vectorTexture; }
+    // CPU copies of the field textures' texels, kept only after
+    // setTexelCopiesKept(true) (tests read them; a normal run would hold
+    // several bytes per node for nothing). Without them getDataTexels() is
+    // empty and getVectorTexels() null, unless evenly spaced lines were
+    // placed, which read the vector texels.
     const float *getVectorTexels() const { return vectorTexels; }
     const QList<float *> &getDataTexels() const { return dataTexels; }
+    static void setTexelCopiesKept(bool kept) { texelCopiesKept = kept; }
+    // Texels the worker computed for the values the next channelsChanged()
+    // brings (a TimestepTexels of the same field size; anything else is
+    // ignored): that rebuild then only normalises and uploads them.
+    void useTimestepTexels(const std::shared_ptr<TimestepPreparation> &prepared);
+    static bool texelCopiesAreKept() { return texelCopiesKept; }
     const SeededStreamlines &seededStreamlines() const { return seeded; }
     const EvenStreamlines &evenStreamlines() const { return even; }
     // Write access to the lines counts as a change of them.
@@ -210,6 +226,11 @@ private:
     void discardDataTextures();
     void listDataChannels();
     void buildDataTexture(int entry, const FieldTexels &field);
+    // The vector texels of the field shown, computed when first asked for;
+    // null without a dataset. The streamline placement reads them.
+    const float *placementTexels();
+    // Whether the grid's textures fit GL's texture size; the refusal line otherwise.
+    bool fitsTextures(const GridGeometry &grid) const;
     void drawFieldQuad();
     // Draws every pass into the back buffer and stores the picture when it is
     // complete (view/FlowWidgetFrame.cpp).
@@ -268,8 +289,10 @@ private:
     float glyphAlpha = 1.0f;
     GLuint arrowTexture = 0;
     GLuint vectorTexture = 0;
-    float *vectorTexels = nullptr;              // fieldWidth x fieldHeight records of R, G, B
-    QList<float *> dataTexels;                  // fieldWidth x fieldHeight floats per data texture
+    float *vectorTexels = nullptr;              // fieldWidth x fieldHeight records of R, G, B, or null
+    QList<float *> dataTexels;                  // fieldWidth x fieldHeight floats per data texture, or none
+    static bool texelCopiesKept;                // tests: keep the CPU copies of every texture
+    std::shared_ptr<TimestepTexels> preparedTexels;  // for the next texture build, then dropped
     QTimer *idleTimer = nullptr;
     ShaderProgram *glyphProgram = nullptr;
     ShaderProgram *colorCodingProgram = nullptr;

@@ -135,7 +135,7 @@ void FlowWidget::setStepSize(int val)
 
 void FlowWidget::calculateStreamlines()
 {
-    if (!hasDataset() || vectorTexels == nullptr)
+    if (!hasDataset() || placementTexels() == nullptr)
         return;
     const bool placeable = even.prepare(fieldWidth, fieldHeight);
     // prepare has removed the lines; the warning's own event loop shows frames.
@@ -155,9 +155,9 @@ void FlowWidget::calculateStreamlines()
 
 bool FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
 {
-    if (!hasDataset() || vectorTexels == nullptr)
+    if (!hasDataset() || placementTexels() == nullptr)
         return false;
-    const bool placed = even.place(vectorTexels, fieldWidth, fieldHeight, seeded.mode(), firstSeed);
+    const bool placed = even.place(placementTexels(), fieldWidth, fieldHeight, seeded.mode(), firstSeed);
     evenPlaced = true;
     evenFirstSeed = firstSeed;
     evenMode = seeded.mode();

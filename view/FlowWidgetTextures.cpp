@@ -16,8 +16,15 @@
 #include "view/FieldTexels.h"
 #include "view/GLErrors.h"
 #include "view/TextureCapabilities.h"
+#include "view/TimestepTexels.h"
 
 namespace {
+
+// The vector texture: direction R, G and magnitude B at 10 bits each and
+// presence A (1 where there is a velocity), four bytes per texel, so that even
+// a field of the largest texture size fits one texture (software GL refuses
+// any single texture over 1 GiB).
+const GLint vectorTextureFormat = GL_RGB10_A2;
 
 // Channels the view adds to every dataset: node x, node y, velocity magnitude.
 const int viewChannels = 3;
@@ -60,39 +67,50 @@ bool bindFieldTexture(GLenum target, GLuint name)
     return true;
 }
 
-// Texels converted per band of rows, so that the conversion never holds
-// more than this many texels besides the field's own.
-const size_t uploadBandTexels = size_t(1) << 20;
-
-// Allocates the bound 2D texture at its full (possibly padded) size and
-// writes the field content into its lower-left width x height texels.
-// Each band of rows goes through convert(source texels, count, band buffer)
-// first, which writes `components` floats per texel; sourceComponents
-// floats per texel are read.
-template <typename Convert>
-void uploadFieldImage(GLenum internalFormat, GLenum format, int components, int sourceComponents,
-                      int textureWidth, int textureHeight, int width, int height, const float *texels,
-                      Convert convert)
+// Allocates the bound 2D texture at its full (possibly padded) size.
+void allocateFieldImage(GLint internalFormat, GLenum format, int textureWidth, int textureHeight)
 {
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), textureWidth, textureHeight, 0, format, GL_FLOAT,
-                 nullptr);
-    const size_t rowTexels = static_cast<size_t>(width);
-    const int bandRows = int(std::max<size_t>(1, uploadBandTexels / std::max<size_t>(rowTexels, 1)));
-    std::vector<float> band(std::min<size_t>(static_cast<size_t>(bandRows), static_cast<size_t>(height))
-                            * rowTexels * static_cast<size_t>(components));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    for (int first = 0; first < height; first += bandRows) {
-        const int rows = std::min(bandRows, height - first);
-        const size_t count = static_cast<size_t>(rows) * rowTexels;
-        convert(texels + static_cast<size_t>(first) * rowTexels * static_cast<size_t>(sourceComponents), count,
-                band.data());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, rows, format, GL_FLOAT, band.data());
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+// Writes rows firstRow ... firstRow + rows - 1 of the field content, width
+// texels each, into the bound texture's lower-left part.
+void uploadFieldRows(GLenum format, int width, int firstRow, int rows, const float *texels)
+{
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, format, GL_FLOAT, texels);
+}
+
+void reportUploadError()
+{
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
+}
+
+// Texels converted per piece of an upload, so that the conversion never
+// holds more than this many texels besides the rows it converts.
+const size_t conversionTexels = size_t(1) << 20;
+
+// Uploads rows firstRow ... firstRow + rows - 1 (width texels each, sourceComponents
+// floats per texel) into the bound texture, each piece converted first by
+// convert(source, count, target), which writes `components` floats per texel.
+template <typename Convert>
+void uploadConvertedRows(GLenum format, int components, int sourceComponents, int width, int firstRow, int rows,
+                         const float *texels, Convert convert)
+{
+    const size_t rowTexels = static_cast<size_t>(std::max(width, 1));
+    const int pieceRows = int(std::max<size_t>(1, conversionTexels / rowTexels));
+    std::vector<float> piece(std::min<size_t>(size_t(pieceRows), size_t(std::max(rows, 0))) * rowTexels
+                             * size_t(components));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int first = 0; first < rows; first += pieceRows) {
+        const int count = std::min(pieceRows, rows - first);
+        convert(texels + size_t(first) * rowTexels * size_t(sourceComponents), size_t(count) * rowTexels,
+                piece.data());
+        uploadFieldRows(format, width, firstRow + first, count, piece.data());
+    }
 }
 
 // Vector texels (R, G, B; NaN where the velocity is missing) as RGBA with
@@ -100,19 +118,19 @@ void uploadFieldImage(GLenum internalFormat, GLenum format, int components, int 
 // mixes A into the share of present texels, and the glyph pass draws an
 // arrow only where that share is at least one half. Missing texels get a
 // direction of length 0, which turns no neighbour's arrow.
-void uploadVectorImage(int textureWidth, int textureHeight, int width, int height, const float *texels)
+void uploadVectorRows(int width, int firstRow, int rows, const float *texels)
 {
-    uploadFieldImage(GL_RGBA8, GL_RGBA, 4, 3, textureWidth, textureHeight, width, height, texels,
-                     [](const float *source, size_t count, float *target) {
-                         for (size_t k = 0; k < count; ++k, source += 3, target += 4) {
-                             const bool missing = std::isnan(source[0]) || std::isnan(source[1])
-                                               || std::isnan(source[2]);
-                             target[0] = missing ? 0.5f : source[0];
-                             target[1] = missing ? 0.5f : source[1];
-                             target[2] = missing ? 0.0f : source[2];
-                             target[3] = missing ? 0.0f : 1.0f;
-                         }
-                     });
+    uploadConvertedRows(GL_RGBA, 4, 3, width, firstRow, rows, texels,
+                        [](const float *source, size_t count, float *target) {
+                            for (size_t k = 0; k < count; ++k, source += 3, target += 4) {
+                                const bool missing = std::isnan(source[0]) || std::isnan(source[1])
+                                                  || std::isnan(source[2]);
+                                target[0] = missing ? 0.5f : source[0];
+                                target[1] = missing ? 0.5f : source[1];
+                                target[2] = missing ? 0.0f : source[2];
+                                target[3] = missing ? 0.0f : 1.0f;
+                            }
+                        });
 }
 
 // Data texels (normalised values, NaN where no data) as two 16-bit channels:
@@ -123,19 +141,54 @@ void uploadVectorImage(int textureWidth, int textureHeight, int width, int heigh
 // that is not a number reaches GL, and none blends into a neighbour.
 // 16 bits per value keep the colour following faint features of a channel
 // with a large range (8 bits would show at most 256 colours).
-void uploadDataImage(int textureWidth, int textureHeight, int width, int height, const float *texels)
+void uploadDataRows(int width, int firstRow, int rows, const float *texels)
 {
-    uploadFieldImage(GL_RG16, GL_RG, 2, 1, textureWidth, textureHeight, width, height, texels,
-                     [](const float *source, size_t count, float *target) {
-                         for (size_t k = 0; k < count; ++k, target += 2) {
-                             const float value = source[k];
-                             const bool missing = std::isnan(value);
-                             // The shader clamps to 0 ... 1 anyway; clamping first keeps
-                             // R within its 16-bit range.
-                             target[0] = missing ? 0.0f : std::max(0.0f, std::min(1.0f, value));
-                             target[1] = missing ? 0.0f : 1.0f;
-                         }
-                     });
+    uploadConvertedRows(GL_RG, 2, 1, width, firstRow, rows, texels,
+                        [](const float *source, size_t count, float *target) {
+                            for (size_t k = 0; k < count; ++k, target += 2) {
+                                const float value = source[k];
+                                const bool missing = std::isnan(value);
+                                // The shader clamps to 0 ... 1 anyway; clamping first keeps
+                                // R within its 16-bit range.
+                                target[0] = missing ? 0.0f : std::max(0.0f, std::min(1.0f, value));
+                                target[1] = missing ? 0.0f : 1.0f;
+                            }
+                        });
+}
+
+// Rows of a band that is built on the CPU and uploaded before the next one:
+// about 16 MB of texels, so a large field never needs its whole image in memory.
+int bandRows(int width, int components, int height)
+{
+    const size_t bandFloats = size_t(4) << 20;
+    const size_t rowFloats = static_cast<size_t>(width) * static_cast<size_t>(components);
+    const size_t rows = std::max<size_t>(1, bandFloats / std::max<size_t>(1, rowFloats));
+    return int(std::min<size_t>(rows, static_cast<size_t>(std::max(height, 1))));
+}
+
+// Builds the field image band by band into one reused buffer and uploads each
+// band through upload(firstRow, rows, texels); with a whole-image destination,
+// builds it there and uploads it at once. build(firstRow, rows, texels)
+// computes the rows into texels.
+template <typename BuildRows, typename UploadRows>
+void buildAndUpload(int components, int width, int height, float *wholeImage, bool bound, BuildRows build,
+                    UploadRows upload)
+{
+    if (wholeImage != nullptr) {
+        build(0, height, wholeImage);
+        if (bound)
+            upload(0, height, wholeImage);
+        return;
+    }
+    const int rowsPerBand = bandRows(width, components, height);
+    std::vector<float> band(static_cast<size_t>(rowsPerBand) * static_cast<size_t>(width)
+                            * static_cast<size_t>(components));
+    for (int first = 0; first < height; first += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, height - first);
+        build(first, rows, band.data());
+        if (bound)
+            upload(first, rows, band.data());
+    }
 }
 
 // The console line that counts the rows of texture number textureNumber;
@@ -171,6 +224,8 @@ bool FlowWidget::loadData(Dataset *newDataset)
         return false;
     }
     makeCurrent();
+    if (!fitsTextures(*newDataset->getGrid()))
+        return false;
     dataset = newDataset;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);
@@ -189,6 +244,22 @@ bool FlowWidget::loadData(Dataset *newDataset)
     return true;
 }
 
+bool FlowWidget::fitsTextures(const GridGeometry &grid) const
+{
+    // One texel per node: a side beyond GL's largest texture cannot be shown.
+    const bool nonPowerOfTwo = TextureCapabilities::nonPowerOfTwo();
+    const int width = FieldTexels::textureSize(grid.getDimX(), nonPowerOfTwo);
+    const int height = FieldTexels::textureSize(grid.getDimY(), nonPowerOfTwo);
+    const int limit = TextureCapabilities::maxTextureSize();
+    if (width <= limit && height <= limit)
+        return true;
+    std::cerr << "+ Cannot show a dataset of " << grid.getDimX() << " x " << grid.getDimY()
+              << " nodes: its textures would be " << width << " x " << height
+              << " texels, and this OpenGL's texture size limit (GL_MAX_TEXTURE_SIZE) is " << limit
+              << " texels per side." << std::endl;
+    return false;
+}
+
 void FlowWidget::buildFieldTextures()
 {
     if (dataset != nullptr) {
@@ -200,6 +271,10 @@ void FlowWidget::buildFieldTextures()
         const GridGeometry &grid = *velocityX->getGrid();
         framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
         framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
+        const int entries = 1 + channelCount - Dataset::velocityChannels;
+        if (preparedTexels && (preparedTexels->width != fieldWidth || preparedTexels->height != fieldHeight
+                               || int(preparedTexels->samples.size()) != entries))
+            preparedTexels.reset();
         buildVectorTexture(field);
         discardDataTextures();
         listDataChannels();
@@ -207,6 +282,7 @@ void FlowWidget::buildFieldTextures()
             buildDataTexture(entry, field);
         currentDataTexture = dataTextures.first();
     }
+    preparedTexels.reset();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     refreshProjection();
 }
@@ -223,15 +299,49 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
 {
     if (vectorTexture == 0)
         vectorTexture = generateTextureName();
-    // Without the texture the CPU copy is still rebuilt: the streamline
-    // placement reads it with the new field size.
+    // The CPU copy is kept for the tests that ask for it and for evenly
+    // spaced lines, which are placed again from it; even without the texture
+    // it is rebuilt with the new field size.
     const bool bound = bindFieldTexture(GL_TEXTURE_2D, vectorTexture);
     delete[] vectorTexels;
-    vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
-    field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels,
-                              progressLine(1, fieldHeight, textureProgressShown));
+    vectorTexels = nullptr;
+    if (texelCopiesKept || evenPlaced)
+        vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     if (bound)
-        uploadVectorImage(textureWidth, textureHeight, fieldWidth, fieldHeight, vectorTexels);
+        allocateFieldImage(vectorTextureFormat, GL_RGBA, textureWidth, textureHeight);
+    if (preparedTexels) {
+        const std::vector<float> &prepared = preparedTexels->vectorTexels;
+        if (vectorTexels != nullptr)
+            std::copy(prepared.begin(), prepared.end(), vectorTexels);
+        if (bound) {
+            uploadVectorRows(fieldWidth, 0, fieldHeight, prepared.data());
+            reportUploadError();
+        }
+        return;
+    }
+    const DataChannel &velocityX = *dataset->getChannel(0);
+    const DataChannel &velocityY = *dataset->getChannel(1);
+    const FieldTexels::RowStarted progress = progressLine(1, fieldHeight, textureProgressShown);
+    buildAndUpload(3, fieldWidth, fieldHeight, vectorTexels, bound,
+                   [&](int firstRow, int rows, float *texels) {
+                       field.computeVectorRows(velocityX, velocityY, firstRow, rows, texels, progress);
+                   },
+                   [&](int firstRow, int rows, const float *texels) {
+                       uploadVectorRows(fieldWidth, firstRow, rows, texels);
+                   });
+    if (bound)
+        reportUploadError();
+}
+
+const float *FlowWidget::placementTexels()
+{
+    if (vectorTexels == nullptr && dataset != nullptr) {
+        FieldTexels field(*dataset->getGrid());
+        field.setGeographic(dataset->isGeographic());
+        vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
+        field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels);
+    }
+    return vectorTexels;
 }
 
 void FlowWidget::discardDataTextures()
@@ -248,6 +358,8 @@ void FlowWidget::discardDataTextures()
     dataTexels.clear();
 }
 
+bool FlowWidget::texelCopiesKept = false;
+
 void FlowWidget::listDataChannels()
 {
     const ChannelList list = ChannelList::of(*dataset, velocityMagnitudeSlot);
@@ -259,14 +371,41 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
 {
     dataTextures.append(generateTextureName());
     if (!bindFieldTexture(GL_TEXTURE_2D, dataTextures.last())) {
-        dataTexels.append(nullptr);
+        if (texelCopiesKept)
+            dataTexels.append(nullptr);
         return;
     }
-    float *texels = new float[texelCount(textureWidth, textureHeight)];
-    dataTexels.append(texels);
-    field.computeDataTexels(*dataset->getChannel(channelSlots[entry]), texels,
-                            progressLine(entry + 2, fieldHeight, textureProgressShown));
-    uploadDataImage(textureWidth, textureHeight, fieldWidth, fieldHeight, texels);
+    float *copy = nullptr;
+    if (texelCopiesKept) {
+        copy = new float[texelCount(textureWidth, textureHeight)];
+        dataTexels.append(copy);
+    }
+    allocateFieldImage(GL_RG16, GL_RG, textureWidth, textureHeight);
+    const DataChannel &channel = *dataset->getChannel(channelSlots[entry]);
+    if (preparedTexels) {
+        // Samples from the worker, normalised with the range the channel has now.
+        std::vector<float> &texels = preparedTexels->samples[size_t(entry)];
+        FieldTexels::normaliseTexels(channel.getMin(), channel.getMax(), texels.data(), texels.size());
+        if (copy != nullptr)
+            std::copy(texels.begin(), texels.end(), copy);
+        uploadDataRows(fieldWidth, 0, fieldHeight, texels.data());
+        reportUploadError();
+        return;
+    }
+    const FieldTexels::RowStarted progress = progressLine(entry + 2, fieldHeight, textureProgressShown);
+    buildAndUpload(1, fieldWidth, fieldHeight, copy, true,
+                   [&](int firstRow, int rows, float *texels) {
+                       field.computeDataRows(channel, firstRow, rows, texels, progress);
+                   },
+                   [&](int firstRow, int rows, const float *texels) {
+                       uploadDataRows(fieldWidth, firstRow, rows, texels);
+                   });
+    reportUploadError();
+}
+
+void FlowWidget::useTimestepTexels(const std::shared_ptr<TimestepPreparation> &prepared)
+{
+    preparedTexels = std::dynamic_pointer_cast<TimestepTexels>(prepared);
 }
 
 void FlowWidget::setCurrentChannelTexture(int val)

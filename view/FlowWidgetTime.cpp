@@ -45,9 +45,9 @@ void FlowWidget::retraceClickedStreamlines()
 
 void FlowWidget::replaceEvenStreamlines()
 {
-    if (!evenPlaced || vectorTexels == nullptr)
+    if (!evenPlaced || placementTexels() == nullptr)
         return;
-    even.place(vectorTexels, fieldWidth, fieldHeight, evenMode, evenFirstSeed);
+    even.place(placementTexels(), fieldWidth, fieldHeight, evenMode, evenFirstSeed);
 }
 
 void FlowWidget::forgetStreamlineSeeds()

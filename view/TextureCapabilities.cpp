@@ -13,3 +13,10 @@ void TextureCapabilities::setNonPowerOfTwoDisabled(bool disabled)
 {
     nonPowerOfTwoDisabled = disabled;
 }
+
+int TextureCapabilities::maxTextureSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return int(size);
+}

@@ -88,6 +88,7 @@ private slots:
     void groupInTheFreeArea();
     void groupDisabledWithoutTimesteps();
     void keysStepAndKeepSettings();
+    void timestepReadAheadShowsItsOwnTexels();
     void playbackStopsAtTheEndAndLoops();
     void rangeOverAllTimestepsKeepsColours();
     void rangeLabelsFollowTimestepAndMode();
@@ -263,6 +264,31 @@ void TestTimeControls::keysStepAndKeepSettings()
     QVERIFY(sameTexels(view->getVectorTexels(), referenceView->getVectorTexels(), texels * 3));
     for (int entry = 0; entry < 3; ++entry)
         QVERIFY(sameTexels(view->getDataTexels()[entry], referenceView->getDataTexels()[entry], texels));
+}
+
+void TestTimeControls::timestepReadAheadShowsItsOwnTexels()
+{
+    // Timestep 1 is read ahead at the open and its texels computed on the
+    // worker; showing it must give exactly what opening its file gives.
+    MainWindow *w = newWindow(window);
+    open(w, series);
+    FlowWidget *view = viewOf(w);
+    const TimestepLoader &loader = w->timeControls()->series()->loader();
+    const int hitsBefore = loader.prefetchHits();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(w->timeControls()->currentTimestep(), 1);
+    QCOMPARE(loader.prefetchHits(), hitsBefore + 1);
+
+    MainWindow *r = newWindow(reference);
+    open(r, referenceOf(1));
+    FlowWidget *referenceView = viewOf(r);
+    const int texels = fieldSize * fieldSize;
+    QVERIFY(sameTexels(view->getVectorTexels(), referenceView->getVectorTexels(), texels * 3));
+    QCOMPARE(view->getDataTexels().size(), referenceView->getDataTexels().size());
+    for (int entry = 0; entry < view->getDataTexels().size(); ++entry)
+        QVERIFY2(sameTexels(view->getDataTexels()[entry], referenceView->getDataTexels()[entry], texels),
+                 qPrintable(QString("entry %1").arg(entry)));
 }
 
 void TestTimeControls::playbackStopsAtTheEndAndLoops()

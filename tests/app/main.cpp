@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "view/FlowWidget.h"
+
 int runAppTests(int argc, char **argv);
 int runReadoutTests(int argc, char **argv);
 int runCommandLineTests(int argc, char **argv);
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     application.setAttribute(Qt::AA_Use96Dpi, true);
+    // The tests compare the texels the view uploads with their own.
+    FlowWidget::setTexelCopiesKept(true);
     int failures = 0;
     failures += runAppTests(argc, argv);
     failures += runReadoutTests(argc, argv);

@@ -843,7 +843,8 @@ void TestDataset::refusesBrokenFiles_data()
                                    << badGrid + "the dimensions -3 x -2 are not positive.\n\n" << small;
     QTest::newRow("node count overflows int")
         << gridBytes("SN4DB 65536 65536 1 0 1 0.5", records) << data << loading + "Dimensions: 65536 x 65536 x 1\n"
-        << badGrid + "65536 x 65536 nodes are more than the 134217727 a grid may have.\n\n" << small;
+        << badGrid + "65536 x 65536 nodes are more than the 536870911 a grid may have (the node index limit).\n\n"
+        << small;
     QTest::newRow("node count beyond the file")
         << gridBytes("SN4DB 10000 10000 1 0 1 0.5", records) << data << loading + "Dimensions: 10000 x 10000 x 1\n"
         << "+ Error reading grid file.\n\n" << small;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -84,6 +85,8 @@ private slots:
     void singleRowOrColumnShowsTheNodeFound();
     void fastTexelsEqualSampledTexels_data();
     void fastTexelsEqualSampledTexels();
+    void parallelBuildEqualsSerial_data();
+    void parallelBuildEqualsSerial();
     void textureSizes_data();
     void textureSizes();
 };
@@ -297,6 +300,99 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels()
     for (int c = 0; c < field.width() * 2; ++c)
         outsideLines += "Outside of the dataset\n";
     QCOMPARE(fastErrors, topRowOutside ? outsideLines : std::string());
+}
+
+void FieldTexelsTest::parallelBuildEqualsSerial_data()
+{
+    QTest::addColumn<DatasetFiles>("files");
+    QTest::addColumn<bool>("movesNodes");
+
+    // Large enough that the build takes several threads.
+    auto graded = [](int count, float start, float scale) {
+        std::vector<float> axis(static_cast<size_t>(count), 0.0f);
+        for (int k = 0; k < count; ++k)
+            axis[size_t(k)] = start + scale * float(k) * float(k + 7);
+        return axis;
+    };
+    QTest::newRow("graded 420 x 190") << variedFiles(graded(420, -2.0f, 0.001f), graded(190, 3.0f, 0.02f), false)
+                                      << false;
+    QTest::newRow("graded, y fastest") << variedFiles(graded(190, 0.0f, 0.5f), graded(420, -9.0f, 0.001f), true)
+                                       << false;
+    QTest::newRow("nodes off the lattice") << variedFiles(graded(300, 0.0f, 1.0f), graded(250, 0.0f, 1.0f), false)
+                                           << true;
+    QTest::newRow("top row rounds outside")
+        << variedFiles(graded(7000, 0.0f, 0.01f), {-29.1263695f, -10, 0, 1, 2, 3, 4, 5, 6, 6.2f, 6.43155575f}, false)
+        << false;
+}
+
+void FieldTexelsTest::parallelBuildEqualsSerial()
+{
+    QFETCH(DatasetFiles, files);
+    QFETCH(bool, movesNodes);
+
+    QTemporaryDir folder;
+    const QString gridPath = files.write(folder.filePath("field"));
+    if (movesNodes) {
+        moveNodes(gridPath, [](Vector3 *nodes, int count) {
+            for (int n = 7; n < count; n += 13)
+                nodes[n].x += 0.25f;
+        });
+    }
+    Dataset dataset;
+    bool loaded = false;
+    {
+        ConsoleCapture quiet;
+        loaded = dataset.load(gridPath.toStdString(), false);
+    }
+    QVERIFY(loaded);
+    FieldTexels serial(*dataset.getGrid());
+    serial.setThreadCount(1);
+    FieldTexels parallel(*dataset.getGrid());
+    parallel.setThreadCount(4);
+    const size_t texels = size_t(serial.width()) * size_t(serial.height());
+    QVERIFY(texels >= 65536);
+
+    std::string serialErrors;
+    std::string parallelErrors;
+    std::vector<float> serialVectors = fastVectorTexels(serial, dataset, serialErrors);
+    QVERIFY(sameBits(serialVectors, fastVectorTexels(parallel, dataset, parallelErrors)));
+    QCOMPARE(parallelErrors, serialErrors);
+
+    for (int slot : {3, 4}) {
+        const DataChannel &channel = *dataset.getChannel(slot);
+        std::vector<float> one(texels);
+        std::vector<float> several(texels);
+        std::vector<int> announced;
+        {
+            ConsoleCapture quiet;
+            serial.computeDataTexels(channel, one.data());
+            parallel.computeDataTexels(channel, several.data(), [&announced](int row) { announced.push_back(row); });
+        }
+        QVERIFY2(sameBits(one, several), qPrintable(QString("slot %1").arg(slot)));
+        // Every row announced once, in order, whichever thread took it.
+        QCOMPARE(int(announced.size()), parallel.height());
+        for (int r = 0; r < parallel.height(); ++r)
+            QCOMPARE(announced[size_t(r)], r);
+
+        // Built band by band, as large textures are uploaded, the rows are the same.
+        std::vector<float> banded(texels);
+        const int bandRows = 37;
+        for (int first = 0; first < parallel.height(); first += bandRows) {
+            ConsoleCapture quiet;
+            parallel.computeDataRows(channel, first, std::min(bandRows, parallel.height() - first),
+                                     banded.data() + size_t(first) * size_t(parallel.width()));
+        }
+        QVERIFY(sameBits(one, banded));
+    }
+    std::vector<float> bandedVectors(texels * 3);
+    const int half = parallel.height() / 2;
+    {
+        ConsoleCapture quiet;
+        parallel.computeVectorRows(*dataset.getChannel(0), *dataset.getChannel(1), 0, half, bandedVectors.data());
+        parallel.computeVectorRows(*dataset.getChannel(0), *dataset.getChannel(1), half, parallel.height() - half,
+                                   bandedVectors.data() + size_t(half) * size_t(parallel.width()) * 3);
+    }
+    QVERIFY(sameBits(serialVectors, bandedVectors));
 }
 
 void FieldTexelsTest::textureSizes_data()

@@ -27,6 +27,17 @@ bool sameBits(const float *a, const float *b, size_t count)
     return std::memcmp(a, b, count * sizeof(float)) == 0;
 }
 
+// The texels of a 2D texture as GL holds them, read back as floats.
+std::vector<float> textureTexels(GLuint texture, GLenum format, int components, QSize size)
+{
+    std::vector<float> texels(size_t(size.width()) * size_t(size.height()) * size_t(components));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
 std::vector<float> dataTexelsOf(const DataChannel &channel)
 {
     const FieldTexels field(*channel.getGrid());
@@ -53,6 +64,8 @@ private slots:
     void channelSelectionIgnoresIndexOutsideList();
     void transferTextureHoldsTable();
     void unbindableVectorTextureStillRebuildsTexels();
+    void normalRunKeepsNoTexelCopies();
+    void refusesFieldBeyondTextureSizeLimit();
 };
 
 void FlowWidgetTexturesTest::cleanup()
@@ -276,22 +289,13 @@ void FlowWidgetTexturesTest::unbindableVectorTextureStillRebuildsTexels()
     FlowWidget &view = shown.view();
     QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f)));
 
-    // The vector texture is the view's one RGBA8 texture of the field's size.
-    GLuint vectorTexture = 0;
-    for (GLuint name = 1; name < 64 && vectorTexture == 0; ++name) {
-        if (!glIsTexture(name) || view.getDataTextures().contains(name))
-            continue;
-        glBindTexture(GL_TEXTURE_2D, name);
-        if (glGetError() != GL_NO_ERROR)
-            continue;
-        GLint width = 0;
-        GLint format = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        if (width == 4 && format == GL_RGBA8)
-            vectorTexture = name;
-    }
+    // The vector texture holds four bytes per texel at any field size.
+    GLuint vectorTexture = view.getVectorTexture();
+    glBindTexture(GL_TEXTURE_2D, vectorTexture);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
     glBindTexture(GL_TEXTURE_2D, 0);
+    QCOMPARE(format, GLint(GL_RGB10_A2));
     QVERIFY(vectorTexture != 0);
     // Its name now belongs to a 1D texture: binding it as 2D fails.
     glDeleteTextures(1, &vectorTexture);
@@ -323,3 +327,63 @@ int runFlowWidgetTexturesTests(int argc, char **argv)
 }
 
 #include "FlowWidgetTexturesTest.moc"
+
+void FlowWidgetTexturesTest::normalRunKeepsNoTexelCopies()
+{
+    // Wide enough that every texture is built and uploaded in several bands
+    // when no copy is kept, and varied along the rows so a misplaced band shows.
+    DatasetFiles files = DatasetFiles::uniform(2600, 1700, 0.5f);
+    files.scalarChannels = 1;
+    files.record = [](int i, int j) {
+        return std::vector<float>{std::sin(0.01f * float(i + j)), float(j % 97) - 40.0f, 0.0f,
+                                  float((i * 7 + j * 13) % 251)};
+    };
+    auto uploaded = [&files](bool kept) {
+        FlowWidget::setTexelCopiesKept(kept);
+        ShownView shown;
+        FlowWidget &view = shown.view();
+        const bool loaded = shown.load(files);
+        FlowWidget::setTexelCopiesKept(true);
+        std::vector<std::vector<float>> textures;
+        if (!loaded)
+            return textures;
+        if (!kept && (view.getVectorTexels() != nullptr || !view.getDataTexels().isEmpty()))
+            return textures;
+        view.makeCurrent();
+        const QSize size(view.getFieldWidth(), view.getFieldHeight());
+        for (GLuint texture : view.getDataTextures())
+            textures.push_back(textureTexels(texture, GL_RG, 2, size));
+        textures.push_back(textureTexels(view.getVectorTexture(), GL_RGBA, 4, size));
+        return textures;
+    };
+    const std::vector<std::vector<float>> withCopies = uploaded(true);
+    const std::vector<std::vector<float>> withoutCopies = uploaded(false);
+    QCOMPARE(withCopies.size(), size_t(3));
+    QCOMPARE(withoutCopies.size(), withCopies.size());
+    for (size_t k = 0; k < withCopies.size(); ++k)
+        QVERIFY2(withCopies[k] == withoutCopies[k], qPrintable(QString("texture %1").arg(k)));
+}
+
+void FlowWidgetTexturesTest::refusesFieldBeyondTextureSizeLimit()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f, 0)));
+    const GLuint shownTexture = view.getCurrentDataTexture();
+    view.makeCurrent();
+    const int limit = TextureCapabilities::maxTextureSize();
+    QVERIFY(limit > 0);
+
+    std::unique_ptr<Dataset> wide = loadDataset(uniformFlowFiles(limit + 1, 2, 1.0f, 0.0f, 0));
+    QVERIFY(wide);
+    ConsoleCapture capture;
+    QVERIFY(!view.loadData(wide.get()));
+    capture.stop();
+    const std::string expected = "+ Cannot show a dataset of " + std::to_string(limit + 1)
+                                 + " x 2 nodes: its textures would be " + std::to_string(limit + 1)
+                                 + " x 2 texels, and this OpenGL's texture size limit (GL_MAX_TEXTURE_SIZE) is "
+                                 + std::to_string(limit) + " texels per side.\n";
+    QCOMPARE(capture.err(), expected);
+    QCOMPARE(view.getCurrentDataTexture(), shownTexture);
+    QCOMPARE(view.getFieldWidth(), 4);
+}

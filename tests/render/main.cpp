@@ -1,4 +1,6 @@
 #include <QApplication>
+
+#include "view/FlowWidget.h"
 #include <QtGlobal>
 
 #include "common/NumericLocale.h"
@@ -22,6 +24,8 @@ int main(int argc, char **argv)
         qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication application(argc, argv);
     useCNumericLocale();
+    // The tests compare the texels the view uploads with their own.
+    FlowWidget::setTexelCopiesKept(true);
     int failures = 0;
     failures += runFieldTexelsTests(argc, argv);
     failures += runFlowWidgetTexturesTests(argc, argv);

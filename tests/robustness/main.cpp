@@ -1,4 +1,6 @@
 #include <QApplication>
+
+#include "view/FlowWidget.h"
 #include <QtGlobal>
 #include <cstring>
 
@@ -17,6 +19,8 @@ int main(int argc, char **argv)
         qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication application(argc, argv);
     useCNumericLocale();
+    // The tests compare the texels the view uploads with their own.
+    FlowWidget::setTexelCopiesKept(true);
     if (argc == 3 && std::strcmp(argv[1], "--hostile-case") == 0)
         return runHostileFieldCase(argv[0], QString::fromLocal8Bit(argv[2]));
     int failures = 0;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "timeseries/TimestepLoader.h"
+
+#include <memory>
+#include <vector>
+
+class Dataset;
+class FieldTexels;
+
+// The texels of a timestep's textures, computed on the loader's worker
+// thread from the values it has just read, so that showing the timestep on
+// the GUI thread only normalises and uploads them. Needs no GL.
+//
+// Data textures hold samples before normalisation: the range a channel is
+// shown with is known only when the timestep is shown (this timestep's or
+// all timesteps'), and FieldTexels::normaliseTexels turns them into exactly
+// the texels computeDataTexels gives.
+struct TimestepTexels : TimestepPreparation
+{
+    int width = 0;                      // texels per row
+    int height = 0;                     // rows
+    std::vector<float> vectorTexels;    // computeVectorTexels of velocity x and y
+    // [0]: samples of the velocity magnitude, [k]: of data channel k (slot k + 2).
+    std::vector<std::vector<float>> samples;
+
+    // The preparation for timesteps of dataset: the field's cell search is
+    // done once here, the grid is read on the worker (it must stay as it is
+    // while the loader uses the preparation).
+    static TimestepLoader::Preparation preparer(const Dataset &dataset);
+    // Computes the texels of data's channels (velocity x, y, z, then the
+    // scalar channels) over field; the channels' values are left as they were.
+    static std::shared_ptr<TimestepTexels> compute(const FieldTexels &field, TimestepData &data);
+};
