@@ -1,6 +1,7 @@
 // The view's read-out of values under the cursor: each mouse move over the
 // view is unprojected as a click is and the field sampled there on the CPU
-// (FieldProbe); the line goes out as fieldProbed for the status bar.
+// (FieldProbe); the line goes out as fieldProbed for the status bar, and
+// again after each new picture while the cursor rests over the view.
 
 // GLEW must precede every other GL header.
 #include <GL/glew.h>
@@ -14,12 +15,14 @@
 
 void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    cursorPixel = event->pos();
     emit fieldProbed(probeText(event->pos()));
     QGLWidget::mouseMoveEvent(event);
 }
 
 void FlowWidget::leaveEvent(QEvent *event)
 {
+    cursorPixel.reset();
     emit fieldProbed(QString());
     QGLWidget::leaveEvent(event);
 }

@@ -64,6 +64,10 @@ void uploadFieldImage(GLenum format, int textureWidth, int textureHeight,
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_FLOAT, texels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Filtering at the field's edges reads the edge texels, never the
+    // opposite side's (GL's default wrap repeats the texture).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
@@ -105,9 +109,8 @@ bool FlowWidget::loadData(Dataset *newDataset)
     dataset = newDataset;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);
-    seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
-                 dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
-    forgetStreamlineSeeds();
+    // Nothing of the dataset shown before stays: its lines and what they were made from go.
+    lines.newDataset(lineChannels());
     velocityMagnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
     channelCount = dataset->getNumChannels();
 
@@ -209,7 +212,6 @@ void FlowWidget::setCurrentChannelTexture(int val)
 
 void FlowWidget::loadTransferTexture(const float *table)
 {
-    keepLegendColours(table, transferTableSize);
     makeCurrent();
     if (transferTexture == 0)
         transferTexture = generateTextureName();
@@ -219,8 +221,13 @@ void FlowWidget::loadTransferTexture(const float *table)
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16, transferTableSize, 0, GL_RGBA, GL_FLOAT, table);
-    pictureChanged();
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
+    if (error != GL_NO_ERROR) {
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
+        return;
+    }
+    // The legend shows the colours the field is drawn with, so only a table
+    // that reached the texture.
+    keepLegendColours(table, transferTableSize);
+    pictureChanged();
 }

@@ -6,6 +6,7 @@
 int runStreamlineTests(int argc, char **argv);
 int runFlowWidgetStreamlinesTests(int argc, char **argv);
 int runPlacementReferenceTests(int argc, char **argv);
+int runFieldLinesTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -17,5 +18,6 @@ int main(int argc, char **argv)
     failures += runStreamlineTests(argc, argv);
     failures += runFlowWidgetStreamlinesTests(argc, argv);
     failures += runPlacementReferenceTests(argc, argv);
+    failures += runFieldLinesTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
