@@ -26,7 +26,8 @@ TimeControls::~TimeControls()
 
 void TimeControls::connectControls()
 {
-    connect(timeGroup, &TimeGroup::timestepChosen, timeSeries, &TimeSeries::showTimestep);
+    // A dragged slider shows the latest timestep, not every one it passes.
+    connect(timeGroup, &TimeGroup::timestepChosen, timeSeries, &TimeSeries::requestTimestep);
     connect(timeGroup, &TimeGroup::playPauseClicked, player, &Playback::togglePlaying);
     connect(timeGroup, &TimeGroup::rateChosen, player, &Playback::setRate);
     connect(timeGroup, &TimeGroup::loopChosen, player, &Playback::setLoop);
@@ -41,7 +42,8 @@ void TimeControls::connectControls()
     connect(player, &Playback::timestepDue, timeSeries, &TimeSeries::showTimestep);
     connect(player, &Playback::playingChanged, timeGroup, &TimeGroup::showPlaying);
 
-    connect(timeSeries, &TimeSeries::channelsReplaced, view, &FlowWidget::channelsChanged);
+    connect(timeSeries, &TimeSeries::valuesReplaced, view, &FlowWidget::channelsChanged);
+    connect(timeSeries, &TimeSeries::rangesChanged, view, &FlowWidget::channelRangesChanged);
     connect(timeSeries, &TimeSeries::timestepShown, player, &Playback::setCurrent);
     connect(timeSeries, &TimeSeries::timestepShown, timeGroup, &TimeGroup::showTimestep);
     connect(timeSeries, &TimeSeries::timestepShown, this, &TimeControls::timestepShown);

@@ -2,7 +2,10 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 TimestepLoader::TimestepLoader()
+    : reader([](const TimestepSource &from, int timestep) { return from.read(timestep); })
 {
     worker.setMaxThreadCount(1);
 }
@@ -19,6 +22,12 @@ void TimestepLoader::setSource(const TimestepSource &newSource)
     source = newSource;
 }
 
+void TimestepLoader::setReader(Reader newReader)
+{
+    stop();
+    reader = std::move(newReader);
+}
+
 std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
 {
     if (pendingTimestep == timestep) {
@@ -29,7 +38,7 @@ std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
         return data;
     }
     stop();
-    return source.read(timestep);
+    return reader(source, timestep);
 }
 
 void TimestepLoader::prefetch(int timestep)
@@ -39,9 +48,15 @@ void TimestepLoader::prefetch(int timestep)
     stop();
     if (timestep < 0 || timestep >= source.declaredCount())
         return;
-    // The worker gets its own copy of the source: it never reads the loader.
-    const TimestepSource copy = source;
-    pending = QtConcurrent::run(&worker, [copy, timestep]() { return copy.read(timestep); });
+    // The worker gets its own copies of the source and the reader: it never
+    // reads the loader, which may be gone before a dropped read ends.
+    const unsigned request = ++*latestRequest;
+    pending = QtConcurrent::run(&worker, [copy = source, read = reader, timestep, request,
+                                          latest = latestRequest]() -> std::shared_ptr<TimestepData> {
+        if (*latest != request)
+            return nullptr;   // dropped while queued
+        return read(copy, timestep);
+    });
     pendingTimestep = timestep;
 }
 
@@ -49,7 +64,7 @@ void TimestepLoader::stop()
 {
     if (pendingTimestep < 0)
         return;
-    pending.waitForFinished();
+    ++*latestRequest;
     pending = QFuture<std::shared_ptr<TimestepData>>();
     pendingTimestep = -1;
 }
