@@ -22,7 +22,10 @@ ChannelRangePanel::ChannelRangePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("channelRangePanel"));
-    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 330, 20), Qt::AlignLeft);
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 235, 20), Qt::AlignLeft);
+    centreOnZero = new QCheckBox(tr("Centre on 0"), this);
+    centreOnZero->setObjectName(QStringLiteral("centreOnZeroCheckBox"));
+    centreOnZero->setGeometry(QRect(240, 0, 100, 20));
     legend = new QCheckBox(tr("Legend"), this);
     legend->setObjectName(QStringLiteral("legendCheckBox"));
     legend->setGeometry(QRect(340, 0, 90, 20));

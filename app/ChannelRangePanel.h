@@ -8,7 +8,8 @@ class QCheckBox;
 class QLabel;
 
 // The strip beside the transfer-function editor: the shown channel's name,
-// the values at the editor's left edge, middle and right edge, and the
+// the values at the editor's left edge, middle and right edge, the "Centre
+// on 0" check box that centres the transfer function's axis on zero, and the
 // "Legend" check box that puts a colour legend into the view.
 class ChannelRangePanel : public QWidget
 {
@@ -18,6 +19,7 @@ public:
     explicit ChannelRangePanel(QWidget *parent = nullptr);
 
     QCheckBox *legendBox() const { return legend; }
+    QCheckBox *centreOnZeroBox() const { return centreOnZero; }
     QString channelText() const;
     // "min 1", "mid 43.5", "max 86"; empty while no channel is shown.
     QStringList rangeTexts() const;
@@ -30,5 +32,6 @@ private:
     QLabel *minimum;
     QLabel *middle;
     QLabel *maximum;
+    QCheckBox *centreOnZero;
     QCheckBox *legend;
 };

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "transfer/ColourMaps.h"
+
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -15,6 +17,14 @@ const int largestDSep = 30;
 
 const QCommandLineOption transferFunctionOption(QStringLiteral("transfer-function"),
     QStringLiteral("Load the transfer function from the XML file TF, as the menu would."), QStringLiteral("TF"));
+const QCommandLineOption colourMapOption(QStringLiteral("colormap"),
+    QStringLiteral("Set the transfer function from the colour map NAME (NAME_r reversed): ")
+        + ColourMaps::names().join(QStringLiteral(", ")) + QLatin1Char('.'),
+    QStringLiteral("NAME"));
+const QCommandLineOption opaqueOption(QStringLiteral("opaque"),
+    QStringLiteral("Make the transfer function opaque (opacity 1 everywhere)."));
+const QCommandLineOption symmetricOption(QStringLiteral("symmetric"),
+    QStringLiteral("Centre the transfer function's axis on zero, as Centre on 0."));
 const QCommandLineOption channelOption(QStringLiteral("channel"),
     QStringLiteral("Show the channel NAME as the selector names it: Velocity, Data 1, ..."), QStringLiteral("NAME"));
 const QCommandLineOption glyphsOption(QStringLiteral("glyphs"),
@@ -37,6 +47,10 @@ const QCommandLineOption allTimestepsOption(QStringLiteral("all-timesteps"),
 const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
+const QCommandLineOption probeOption(QStringLiteral("probe"),
+    QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
+                   "and end; without --screenshot or --all-timesteps no window opens."),
+    QStringLiteral("X,Y"));
 const QCommandLineOption overwriteOption(QStringLiteral("overwrite"),
     QStringLiteral("Let --screenshot or --all-timesteps replace existing files."));
 
@@ -48,9 +62,9 @@ void setUp(QCommandLineParser &parser)
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({transferFunctionOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
+    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, timestepOption, screenshotOption, allTimestepsOption,
-                       overwriteOption});
+                       overwriteOption, probeOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"), QStringLiteral("Grid file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
@@ -231,6 +245,16 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return failure.isEmpty();
     };
     check(takeText(parser, transferFunctionOption, QStringLiteral("a file name"), parsed.transferFunction));
+    if (parser.isSet(colourMapOption) && failure.isEmpty()) {
+        const QString name = parser.value(colourMapOption);
+        if (!ColourMaps::parse(name, &parsed.colourMap, &parsed.colourMapReversed))
+            check(refused(colourMapOption,
+                          QStringLiteral("one of %1 (or NAME_r for the reversed map)")
+                              .arg(ColourMaps::names().join(QStringLiteral(", "))),
+                          name));
+    }
+    parsed.opaque = parser.isSet(opaqueOption);
+    parsed.symmetric = parser.isSet(symmetricOption);
     check(takeText(parser, channelOption, QStringLiteral("a channel name"), parsed.channel));
     int glyphs = -1;
     check(takeChoice(parser, glyphsOption, {QStringLiteral("on"), QStringLiteral("off")}, glyphs));
@@ -256,6 +280,8 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return failure;
 
     // Options that only mean something together.
+    if (parser.isSet(colourMapOption) && parser.isSet(transferFunctionOption))
+        return QStringLiteral("--colormap and --transfer-function exclude each other.");
     if ((parser.isSet(dsepOption) || parser.isSet(seedOption)) && !parsed.evenStreamlines)
         return QStringLiteral("--dsep and --seed go with --streamlines even.");
     parsed.legend = parser.isSet(legendOption);
@@ -264,6 +290,14 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return QStringLiteral("--all-timesteps and --screenshot exclude each other.");
     if (!parsed.allTimesteps.isEmpty() && parsed.hasTimestep)
         return QStringLiteral("--all-timesteps and --timestep exclude each other.");
+    for (const QString &text : parser.values(probeOption)) {
+        QPointF point;
+        if (!parseSeed(text, point) || !std::isfinite(point.x()) || !std::isfinite(point.y()))
+            return QStringLiteral("--probe takes two numbers X,Y in world coordinates, not '%1'.").arg(text);
+        parsed.probes.append(point);
+    }
+    if (!parsed.probes.isEmpty() && parsed.dataset.isEmpty())
+        return QStringLiteral("--probe needs a dataset to read.");
     parsed.overwrite = parser.isSet(overwriteOption);
     if (parsed.overwrite && !parsed.batch())
         return QStringLiteral("--overwrite goes with --screenshot or --all-timesteps.");

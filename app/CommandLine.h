@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,10 @@ struct StartupOptions
 {
     QString dataset;            // grid file to open; empty for none
     QString transferFunction;   // transfer-function XML file; empty for none
+    QString colourMap;          // colour-map preset to set the transfer function from; empty for none
+    bool colourMapReversed = false;
+    bool opaque = false;        // opacity 1 everywhere in the transfer function
+    bool symmetric = false;     // the transfer function's axis centred on zero
     QString channel;            // selector text of the channel to show; empty: Velocity
     int glyphs = -1;            // 1 on, 0 off, -1 as the panel starts
     bool evenStreamlines = false;
@@ -28,6 +33,7 @@ struct StartupOptions
     QString screenshot;         // picture to write in a batch run; empty: interactive
     QString allTimesteps;       // folder for a picture of every timestep; empty: none
     bool overwrite = false;     // the pictures may replace existing files
+    QList<QPointF> probes;      // world points whose read-out is printed before the run ends
 
     bool batch() const { return !screenshot.isEmpty() || !allTimesteps.isEmpty(); }
 };

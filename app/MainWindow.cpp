@@ -7,13 +7,23 @@
 #include <iostream>
 #include <memory>
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 
+#include "app/DatasetDrop.h"
+#include "app/RecentDatasets.h"
 #include "app/TimeControls.h"
 #include "app/WindowKeys.h"
 #include "view/ResourceFile.h"
+#include "transfer/ColourMapSelector.h"
+#include "transfer/ColourMaps.h"
 #include "transfer/HoverPoints.h"
 #include "transfer/TransferFuncDisplayWidget.h"
 #include "transfer/TransferFuncWidget.h"
@@ -39,6 +49,8 @@ MainWindow::MainWindow()
     createViewAndTransferFunction();
     connectControls();
     createReadouts();
+    createRecentMenu();
+    setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -49,6 +61,13 @@ void MainWindow::createViewAndTransferFunction()
     flowWidget->setGeometry(QRect(360, 10, 640, 640));
     transferFuncWidget = new TransferFuncWidget(this);
     transferFuncDisplayWidget = new TransferFuncDisplayWidget(transferFuncWidget->height(), this);
+    // The preset row goes above the preview; the box grows upwards to hold
+    // it, as the dock's lowest pixels lie below the central widget.
+    colourMapSelector = new ColourMapSelector(this);
+    colourMapSelector->setFixedHeight(22);
+    verticalLayoutWidget->setGeometry(QRect(10, 0, 512, 150));
+    transferFuncBox->setSpacing(4);
+    transferFuncBox->addWidget(colourMapSelector);
     transferFuncBox->addWidget(transferFuncDisplayWidget);
     transferFuncBox->addWidget(transferFuncWidget);
     time = new TimeControls(centralwidget, timeGroupPlace, flowWidget, this);
@@ -69,6 +88,7 @@ void MainWindow::connectControls()
             transferFuncDisplayWidget, SLOT(displayTransferFunc(const QPolygonF &, QVector<QColor> *)));
     connect(transferFuncWidget, SIGNAL(colorsChanged(const QPolygonF &, QVector<QColor> *)),
             this, SLOT(uploadTransferTexture()));
+    connect(colourMapSelector, &ColourMapSelector::colourMapChosen, this, &MainWindow::applyColourMap);
     connect(glyphSpacingSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setGlyphSpacing(int)));
     connect(glyphSizeSlider, SIGNAL(valueChanged(int)), flowWidget, SLOT(setGlyphSize(int)));
     connect(glyphOpacity, SIGNAL(valueChanged(int)), flowWidget, SLOT(setGlyphAlpha(int)));
@@ -117,7 +137,77 @@ bool MainWindow::openDataset(const QString &path)
     auto dataset = std::make_unique<Dataset>();
     if (!dataset->load(QFile::encodeName(path).toStdString(), false))
         return false;   // the loader has reported why; nothing else changes
-    return showDataset(std::move(dataset));
+    if (!showDataset(std::move(dataset)))
+        return false;
+    if (recentListKept) {
+        RecentDatasets::add(path);
+        fillRecentMenu();
+    }
+    return true;
+}
+
+void MainWindow::createRecentMenu()
+{
+    recentDatasetsMenu = new QMenu(tr("&Zuletzt geöffnet"), menuDatei);
+    recentDatasetsMenu->setObjectName(QStringLiteral("menuZuletztGeoeffnet"));
+    // Right below Öffnen...
+    const QList<QAction *> fileActions = menuDatei->actions();
+    const int below = fileActions.indexOf(action_Oeffnen) + 1;
+    menuDatei->insertMenu(below < fileActions.size() ? fileActions[below] : nullptr, recentDatasetsMenu);
+    // Files come and go while the program runs: the entries are checked each time the menu opens.
+    connect(recentDatasetsMenu, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu()
+{
+    recentDatasetsMenu->clear();
+    const QStringList files = RecentDatasets::files();
+    if (files.isEmpty())
+        recentDatasetsMenu->addAction(tr("(keine)"))->setEnabled(false);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction *entry = recentDatasetsMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        entry->setData(path);
+        // A file that is gone stays listed, greyed out, so the list does not shift under the user.
+        entry->setEnabled(QFileInfo::exists(path));
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentDataset(path); });
+    }
+}
+
+void MainWindow::openRecentDataset(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        std::cerr << "+ Not opened: " << path.toStdString() << " no longer exists." << std::endl;
+        fillRecentMenu();
+        return;
+    }
+    openDataset(path);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Any files are taken, so that a drop that opens nothing can say why.
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    openDroppedFiles(event->mimeData()->urls());
+}
+
+void MainWindow::openDroppedFiles(const QList<QUrl> &urls)
+{
+    QString reason;
+    const QString path = DatasetDrop::datasetFile(urls, &reason);
+    if (path.isEmpty()) {
+        std::cerr << "+ " << reason.toStdString() << std::endl;
+        return;
+    }
+    openDataset(path);
 }
 
 // The view refers to the dataset it shows; the one it showed before is no
@@ -180,6 +270,16 @@ bool MainWindow::openTransferFunction(const QString &fileName)
     editor->replacePointsAndColors(points, colors);
     editor->publishPoints();
     return true;
+}
+
+void MainWindow::applyColourMap(const QString &name, bool reversed, bool opaque)
+{
+    transferFuncWidget->applyColourMap(ColourMaps::stops(name, reversed), opaque);
+}
+
+void MainWindow::makeTransferFunctionOpaque()
+{
+    transferFuncWidget->makeOpaque();
 }
 
 void MainWindow::SaveTransferFunc()

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QUrl>
 
 #include "app/Ui_MainWindow.h"
 
 #include <memory>
 
 class ChannelRangePanel;
+class ColourMapSelector;
+class QMenu;
 class Dataset;
 class FlowWidget;
 class TimeControls;
@@ -34,8 +38,21 @@ public:
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }
+    ColourMapSelector *colourMaps() const { return colourMapSelector; }
+    // Opacity 1 at every control point of the transfer function.
+    void makeTransferFunctionOpaque();
+    // Whether opening a dataset enters it into Datei -> Zuletzt geöffnet
+    // (not in batch runs).
+    void setRecentListKept(bool kept) { recentListKept = kept; }
+    QMenu *recentMenu() const { return recentDatasetsMenu; }
+    // Opens a file dropped on the window or the reason nothing opens.
+    void openDroppedFiles(const QList<QUrl> &urls);
     // The Time group and its wiring: the timesteps of the dataset shown.
     TimeControls *timeControls() const { return time; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 protected slots:
     void About();
@@ -50,9 +67,13 @@ protected slots:
     void showFieldReadout(const QString &text);
     void showEditorReadout(const QPointF &position);
     void showChannelScale();
+    void applyColourMap(const QString &name, bool reversed, bool opaque);
+    void fillRecentMenu();
+    void openRecentDataset(const QString &path);
 
 private:
     void createReadouts();
+    void createRecentMenu();
     void createViewAndTransferFunction();
     void connectControls();
     bool showDataset(std::unique_ptr<Dataset> dataset);
@@ -62,6 +83,9 @@ private:
     FlowWidget *flowWidget = nullptr;
     TransferFuncWidget *transferFuncWidget = nullptr;
     TransferFuncDisplayWidget *transferFuncDisplayWidget = nullptr;
+    ColourMapSelector *colourMapSelector = nullptr;
     ChannelRangePanel *channelRangePanel = nullptr;
     TimeControls *time = nullptr;
+    QMenu *recentDatasetsMenu = nullptr;
+    bool recentListKept = true;
 };

@@ -30,6 +30,9 @@ void MainWindow::createReadouts()
     // itself: the view redraws it when the range changes.
     connect(time, &TimeControls::rangesChanged, this, &MainWindow::showChannelScale);
     connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
+    // The view takes the centred range before the strip shows it.
+    connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCentredOnZero);
+    connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, this, &MainWindow::showChannelScale);
 }
 
 void MainWindow::showFieldReadout(const QString &text)

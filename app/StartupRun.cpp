@@ -19,7 +19,9 @@
 
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
+#include "app/ProbeRun.h"
 #include "app/TimeControls.h"
+#include "transfer/ColourMapSelector.h"
 #include "transfer/TransferFuncWidget.h"
 
 StartupRun::StartupRun(MainWindow &window, const StartupOptions &options, int windowDeadlineMs)
@@ -41,6 +43,7 @@ int StartupRun::runBatch()
                   << " (give --overwrite to replace it)" << std::endl;
         return failed;
     }
+    window.setRecentListKept(false);
     if (!waitForWindow()) {
         std::cerr << "+ The window did not appear within " << windowDeadlineMs / 1000.0
                   << " s: no picture written." << std::endl;
@@ -50,7 +53,16 @@ int StartupRun::runBatch()
         return failed;
     if (!options.allTimesteps.isEmpty())
         return writeAllTimesteps() ? 0 : failed;
-    return writePicture(options.screenshot) ? 0 : failed;
+    if (!writePicture(options.screenshot))
+        return failed;
+    printProbes(QString());
+    return 0;
+}
+
+void StartupRun::printProbes(const QString &prefix)
+{
+    for (const QPointF &point : options.probes)
+        std::cout << (prefix + window.view()->probeWorldText(point.x(), point.y())).toStdString() << std::endl;
 }
 
 bool StartupRun::waitForWindow()
@@ -91,6 +103,12 @@ bool StartupRun::apply(bool stopAtFailure)
         return false;
     if (!options.transferFunction.isEmpty() && !step(window.openTransferFunction(options.transferFunction)))
         return false;
+    if (!options.colourMap.isEmpty())
+        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, options.opaque);
+    else if (options.opaque)
+        window.makeTransferFunctionOpaque();
+    if (options.symmetric)
+        window.rangePanel()->centreOnZeroBox()->setChecked(true);
     if (!options.channel.isEmpty() && !step(selectChannel()))
         return false;
     if (options.glyphs >= 0)
@@ -109,11 +127,7 @@ bool StartupRun::showTimestep()
     const int timestep = options.timestep;
     if (timestep >= 0 && timestep < count)
         return time->showTimestep(timestep);   // a file that cannot be read prints its own line
-    std::cerr << "+ No timestep " << timestep << ": "
-              << (count == 0   ? std::string("no dataset is open.")
-                  : count == 1 ? std::string("this dataset has only timestep 0.")
-                               : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".")
-              << std::endl;
+    std::cerr << ProbeRun::missingTimestepLine(timestep, count) << std::endl;
     return false;
 }
 
@@ -210,8 +224,10 @@ bool StartupRun::writeAllTimesteps()
                   << "from " << pictureName(*beyond).toStdString()
                   << "; a film made of every picture in the folder would show them." << std::endl;
     // Streamlines and ranges follow each timestep as it is shown.
-    for (int timestep = 0; timestep < count; ++timestep)
+    for (int timestep = 0; timestep < count; ++timestep) {
         if (!time->showTimestep(timestep) || !writePicture(pictureName(timestep)))
             return false;
+        printProbes(QStringLiteral("%1: ").arg(timestep));
+    }
     return true;
 }

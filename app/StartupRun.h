@@ -2,11 +2,13 @@
 
 #include "app/CommandLine.h"
 
+#include <QString>
+
 class MainWindow;
 
 // Carries out the command line's options on a shown main window, in the
 // order a user would: open the dataset, show the timestep, load the transfer
-// function, pick the channel, glyphs, legend, streamlines; then, in a batch
+// function or set it from a colour map (opaque, centred on zero), pick the channel, glyphs, legend, streamlines; then, in a batch
 // run, write the screenshot or the picture of every timestep. Everything goes through the window's own operations, so the
 // console shows the same lines as the menus and buttons would print.
 //
@@ -43,6 +45,8 @@ private:
     bool writeAllTimesteps();
     // False when the window was not shown with its GL set up by the deadline.
     bool waitForWindow();
+    // The read-out at each --probe point, each line starting with prefix.
+    void printProbes(const QString &prefix);
 
     MainWindow &window;
     StartupOptions options;

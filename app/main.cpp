@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/KeyboardBanner.h"
 #include "app/MainWindow.h"
+#include "app/ProbeRun.h"
 #include "app/StartupRun.h"
 #include "common/NumericLocale.h"
 
@@ -13,6 +14,12 @@ int main(int argc, char *argv[])
     CommandLine commandLine;
     if (!commandLine.parse(argc, argv))
         return commandLine.exitStatus();
+    if (!commandLine.options().probes.isEmpty() && !commandLine.options().batch()) {
+        // Reading values needs no window, hence no display.
+        QCoreApplication console(argc, argv);
+        useCNumericLocale();
+        return ProbeRun(commandLine.options()).run();
+    }
     QApplication application(argc, argv);
     useCNumericLocale();
     MainWindow *window = new MainWindow();

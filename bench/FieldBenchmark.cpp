@@ -260,9 +260,11 @@ void FieldBenchmark::measureUpload()
     const GLsizei textureCount = GLsizei(dataTexels.size() + 1);
     std::vector<GLuint> names(size_t(textureCount), 0);
 
+    // The view's formats: 4 bytes per texel, RGBA8 directions, RG16 values.
     auto upload = [&](GLuint name, GLenum format, const float *texels) {
         glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
+        const GLint internalFormat = format == GL_RGB ? GL_RGBA8 : GL_RG16;
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, format, GL_FLOAT, texels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -273,7 +275,7 @@ void FieldBenchmark::measureUpload()
         [&] {
             upload(names[0], GL_RGB, vectorTexels.data());
             for (size_t k = 0; k < dataTexels.size(); ++k)
-                upload(names[k + 1], GL_LUMINANCE, dataTexels[k].data());
+                upload(names[k + 1], GL_RED, dataTexels[k].data());
             glFinish();
         },
         [&] {
@@ -285,8 +287,10 @@ void FieldBenchmark::measureUpload()
     const double peak = PeakMemory::peakMiB();
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(textureCount, names.data());
+    const double textureMiB = double(textureWidth) * double(textureHeight) * 4.0 * textureCount / (1024.0 * 1024.0);
     record(glUpload, times, double(size) * size * textureCount, "ns/texel", peak,
-           std::to_string(textureCount) + " textures of float texels");
+           std::to_string(textureCount) + " textures of float texels, " + format("%.1f", textureMiB)
+               + " MiB in GL at 4 bytes per texel");
 }
 
 void FieldBenchmark::measureLoadData()

@@ -42,6 +42,15 @@ bool DataChannel::replaceValues(std::vector<float> &&newValues)
     return true;
 }
 
+bool DataChannel::takeValues(std::vector<float> &&newValues)
+{
+    if (!replaceValues(std::move(newValues)))
+        return false;
+    std::cout << "Maximum value in channel: " << max << std::endl;
+    std::cout << "Minimum value in channel: " << min << std::endl;
+    return true;
+}
+
 void DataChannel::resetRange()
 {
     min = std::numeric_limits<float>::infinity();

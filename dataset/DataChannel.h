@@ -31,6 +31,10 @@ public:
     // Writes the channel's maximum and minimum lines to standard output.
     void copyFrom(const float *buffer, int stride, int component);
 
+    // Takes newValues (one per node) as the first values of the channel and
+    // writes its maximum and minimum lines as copyFrom does. False, changing
+    // nothing, when the count does not match the grid.
+    bool takeValues(std::vector<float> &&newValues);
     // Takes newValues (one per node) in place of the values held; the range
     // starts afresh from them. Returns false, changing nothing, when the count
     // does not match the grid. Writes nothing to the console.

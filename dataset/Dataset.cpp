@@ -1,26 +1,12 @@
 #include "dataset/Dataset.h"
 
-#include "dataset/DataFile.h"
-#include "dataset/FileBytes.h"
-#include "dataset/GridHeader.h"
+#include "dataset/GridFileReader.h"
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
 namespace {
-
-// The path without its extension: everything before the last dot, wherever it is.
-std::string pathWithoutExtension(const std::string &path)
-{
-    const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot);
-}
-
-void reportError(const std::string &text, const std::string &path)
-{
-    std::cerr << text << path << std::endl << std::endl;
-}
 
 bool isSlot(int slot)
 {
@@ -36,9 +22,7 @@ Dataset::~Dataset()
 
 std::string Dataset::dataFileName(const std::string &base, unsigned timestep)
 {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%.5u.dat", timestep);
-    return base + suffix;
+    return GridFileReader::dataFileName(base, timestep);
 }
 
 bool Dataset::load(std::string path, bool swap)
@@ -48,76 +32,54 @@ bool Dataset::load(std::string path, bool swap)
                   << std::endl;
         return false;
     }
-    const std::string base = pathWithoutExtension(path);
-    const std::string gridPath = base + ".gri";
-    std::cout << "- Loading grid file '" << gridPath << "' ... " << std::endl;
+    return open(std::make_shared<GridFileReader>(path, swap));
+}
 
-    std::string header;
-    if (!readGridFile(gridPath, swap, header)) {
+bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
+{
+    if (hasChannels() || !newReader) {
+        std::cerr << "+ A dataset is loaded only once; load into a new one." << std::endl << std::endl;
+        return false;
+    }
+    if (!newReader->open(grid)) {
         discard();
         return false;
     }
-    int numbers[5] = {0, 0, 0, channelCount, timesteps};
-    // The header's sixth number, a real, is read by no one.
-    scanGridHeader(header, numbers, 5, nullptr);
-    channelCount = numbers[3];
-    timesteps = numbers[4];
-    std::printf("Channels: %d\nTimesteps: %d\n", channelCount, timesteps);
-    std::fflush(stdout);
-    if (channelCount < 0 || channelCount > slotCount - velocityChannels) {
-        std::cerr << "+ Error reading grid file:" << gridPath << ": " << channelCount
-                  << " scalar channels do not fit the channel slots (0 to "
-                  << slotCount - velocityChannels << " fit)." << std::endl << std::endl;
+    channelCount = newReader->channelCount();
+    timesteps = newReader->declaredTimesteps();
+    if (channelCount < velocityChannels || channelCount > slotCount) {
         discard();
         return false;
     }
-
-    std::unique_ptr<float[]> buffer;
-    channelCount += velocityChannels;
-    if (!readDataFile(dataFileName(base, 0), swap, buffer)) {
+    std::vector<std::vector<float>> values;
+    if (!newReader->readFirstTimestep(values) || static_cast<int>(values.size()) != channelCount) {
         discard();
         return false;
     }
-    basePath = base;
-    byteSwapped = swap;
     for (int k = 0; k < channelCount; ++k) {
         const int slot = createChannel();
-        if (slot < 0) {
+        if (slot < 0 || !channels[slot]->takeValues(std::move(values[static_cast<size_t>(k)]))) {
             discard();
             return false;
         }
-        channels[slot]->copyFrom(buffer.get(), channelCount, k);
     }
+    reader = std::move(newReader);
     return true;
 }
 
-bool Dataset::readGridFile(const std::string &gridPath, bool swap, std::string &header)
+std::string Dataset::getChannelName(int slot) const
 {
-    FileHandle file(std::fopen(gridPath.c_str(), "rb"));
-    if (!file) {
-        reportError("+ Error loading grid file:", gridPath);
-        return false;
-    }
-    char block[40] = {};
-    const size_t headerBytes = std::fread(block, 1, sizeof block, file.get());
-    header = gridHeaderText(block, headerBytes);
-    return grid.readGrid(header, file.get(), swap, gridPath);
+    return reader && slot >= 0 && slot < channelCount ? reader->channelName(slot) : std::string();
 }
 
-bool Dataset::readDataFile(const std::string &dataPath, bool swap, std::unique_ptr<float[]> &buffer)
+std::string Dataset::getChannelUnits(int slot) const
 {
-    const size_t count = static_cast<size_t>(grid.getNodeCount()) * static_cast<size_t>(channelCount);
-    switch (readDataFloats(dataPath, count, swap, buffer)) {
-    case DataFileStatus::Read:
-        return true;
-    case DataFileStatus::CannotOpen:
-        reportError("+ Error loading dat file:", dataPath);
-        return false;
-    case DataFileStatus::TooShort:
-        break;
-    }
-    reportError("+ Error reading dat file:", dataPath);
-    return false;
+    return reader && slot >= 0 && slot < channelCount ? reader->channelUnits(slot) : std::string();
+}
+
+std::string Dataset::getTimestepLabel(int timestep) const
+{
+    return reader ? reader->timestepLabel(timestep) : std::string();
 }
 
 bool Dataset::hasChannels() const
@@ -138,8 +100,7 @@ void Dataset::discard()
     grid.clear();
     channelCount = 0;
     timesteps = 0;
-    basePath.clear();
-    byteSwapped = false;
+    reader.reset();
 }
 
 int Dataset::createChannel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/DataChannel.h"
+#include "dataset/DatasetReader.h"
 #include "dataset/GridGeometry.h"
 
 #include <memory>
@@ -10,11 +11,11 @@
 // One loaded flow simulation: the grid and up to sixteen scalar channels held
 // in numbered slots.
 //
-// load() reads the grid file and the data file of timestep 0. The data file
-// holds, per node in the grid's storage order, velocity x, y, z and then the
-// scalar channels as 32-bit floats; they land in slots 0, 1, 2 and 3 onward.
-// Derived channels (node coordinates, velocity magnitude) take the next free
-// slots. Every channel holds one value per node of the dataset's grid.
+// A reader (DatasetReader) builds the grid and delivers the values of
+// timestep 0: velocity x, y, z and then the scalar channels land in slots 0,
+// 1, 2 and 3 onward. Derived channels (node coordinates, velocity magnitude)
+// take the next free slots. Every channel holds one value per node of the
+// dataset's grid. The reader stays with the dataset for its other timesteps.
 //
 // Progress lines go to standard output, error lines to standard error; a
 // failed load leaves the dataset empty and is meant to be discarded.
@@ -36,6 +37,10 @@ public:
     // in a folder name). swap: the files hold big-endian floats. Returns true
     // when both files were read completely.
     bool load(std::string path, bool swap);
+    // Builds the grid and the file's channels through reader, which the
+    // dataset keeps for reading further timesteps. True when timestep 0 was
+    // read completely.
+    bool open(std::shared_ptr<DatasetReader> reader);
 
     // Slot number of a new channel on the grid, or -1 when all slots are taken.
     int createChannel();
@@ -64,11 +69,17 @@ public:
     // in double precision, the square root of the sum rounded to float.
     static float vectorLength(float a, float b, float c);
 
-    // The path given to load without its extension; the data files' names
-    // start with it. Empty before a successful load.
-    const std::string &getBasePath() const { return basePath; }
-    // The files hold big-endian floats (load's swap switch).
-    bool isByteSwapped() const { return byteSwapped; }
+    // The reader that loaded the dataset, for its other timesteps; null
+    // before a successful load.
+    std::shared_ptr<const DatasetReader> getReader() const { return reader; }
+    // Selector name and units of a file channel (slot < getNumChannels()).
+    std::string getChannelName(int slot) const;
+    std::string getChannelUnits(int slot) const;
+    // A timestep's time as the file tells it; empty when it tells none.
+    std::string getTimestepLabel(int timestep) const;
+    // x and y are longitude and latitude in degrees: directions follow the sphere.
+    bool isGeographic() const { return geographic; }
+    void setGeographic(bool value) { geographic = value; }
 
     // Scalar channels of the data file plus the three velocity channels.
     int getNumChannels() const { return channelCount; }
@@ -79,8 +90,6 @@ public:
     static std::string dataFileName(const std::string &base, unsigned timestep);
 
 private:
-    bool readGridFile(const std::string &gridPath, bool swap, std::string &header);
-    bool readDataFile(const std::string &dataPath, bool swap, std::unique_ptr<float[]> &buffer);
     bool hasChannels() const;
     void discard();
     void computeMagnitude(int slot);
@@ -93,11 +102,11 @@ private:
         int c = -1;
     };
 
-    int timesteps = 0;                                  // fifth header number, reported only
+    int timesteps = 0;                                  // the count the file declares
     GridGeometry grid;
     std::unique_ptr<DataChannel> channels[slotCount];  // channels[k]: slot k's channel, null when free
     int channelCount = 0;                               // data file floats per node, set by load
     MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
-    std::string basePath;                               // the loaded path without its extension
-    bool byteSwapped = false;
+    std::shared_ptr<DatasetReader> reader;              // set by a successful load
+    bool geographic = false;
 };

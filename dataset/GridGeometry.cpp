@@ -87,6 +87,40 @@ bool GridGeometry::readGrid(const std::string &header, std::FILE *file, bool swa
     return true;
 }
 
+bool GridGeometry::setAxes(const std::vector<float> &columnXs, const std::vector<float> &rowYs)
+{
+    clear();
+    const auto increasing = [](const std::vector<float> &axis) {
+        if (axis.size() < 2)
+            return false;
+        for (size_t k = 0; k < axis.size(); ++k) {
+            if (!std::isfinite(axis[k]) || (k > 0 && !(axis[k] > axis[k - 1])))
+                return false;
+        }
+        return true;
+    };
+    if (!increasing(columnXs) || !increasing(rowYs)
+        || static_cast<double>(columnXs.size()) * static_cast<double>(rowYs.size()) > maxNodes)
+        return false;
+    dimX = static_cast<int>(columnXs.size());
+    dimY = static_cast<int>(rowYs.size());
+    std::cout << "Dimensions: " << dimX << " x " << dimY << " x 1" << std::endl;
+    columnX = columnXs;
+    rowY = rowYs;
+    nodes.resize(static_cast<size_t>(dimX) * static_cast<size_t>(dimY));
+    for (int j = 0; j < dimY; ++j) {
+        Vector3 *row = nodes.data() + static_cast<size_t>(j) * static_cast<size_t>(dimX);
+        for (int i = 0; i < dimX; ++i)
+            row[i] = Vector3(columnX[static_cast<size_t>(i)], rowY[static_cast<size_t>(j)], 0.0f);
+    }
+    min = nodes.front();
+    max = nodes.back();
+    extent = max - min;
+    std::cout << "X Boundaries: " << min.x << " ... " << max.x << std::endl;
+    std::cout << "Y Boundaries: " << min.y << " ... " << max.y << std::endl;
+    return true;
+}
+
 bool GridGeometry::checkNodeCount(const std::string &fileName) const
 {
     if (dimX <= 0 || dimY <= 0) {

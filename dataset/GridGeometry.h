@@ -40,6 +40,13 @@ public:
     bool readGrid(const std::string &header, std::FILE *file, bool swap,
                   const std::string &fileName = std::string());
 
+    // A grid given by its axes: column i at x = columnXs[i], row j at
+    // y = rowYs[j], stored with x varying fastest. Both axes must be finite
+    // and strictly increasing with at least two nodes each, and their product
+    // at most maxNodes; false, leaving the grid empty, otherwise. Writes the
+    // dimension and boundary lines to standard output as readGrid does.
+    bool setAxes(const std::vector<float> &columnXs, const std::vector<float> &rowYs);
+
     // Length of one run of the storage order, and the number of runs.
     int getWidth() const { return flipped ? dimY : dimX; }
     int getHeight() const { return flipped ? dimX : dimY; }

@@ -8,10 +8,19 @@ uniform sampler1D tex_transfer;   // unit 3
 uniform int colorCoding;          // 1: colour from the data value via the transfer table
 
 varying vec2 arrowDirection;      // unit direction on screen, x right, y up
-varying float dataValue;
+varying float dataValue;          // normalised; below 0 where the channel has no data
+
+// The colour-coding pass's no-data colour.
+const vec3 noDataColour = vec3(1.0, 0.0, 1.0);
+
+// The data texels hold values normalised to the channel's range; the
+// transfer function's axis may span another (centred on zero): input =
+// value * valueMapping.x + valueMapping.y.
+uniform vec2 valueMapping;
 
 float transferCoordinate(float value)
 {
+    value = value * valueMapping.x + valueMapping.y;
     const float entries = 512.0;
     return (clamp(value, 0.0, 1.0) * (entries - 1.0) + 0.5) / entries;
 }
@@ -26,8 +35,8 @@ void main()
         discard;
 
     vec4 arrow = texture2D(tex_arrow, arrowCoordinate);
-    vec3 colour = colorCoding == 1
-        ? texture1D(tex_transfer, transferCoordinate(dataValue)).rgb
-        : vec3(1.0);
+    vec3 colour = colorCoding != 1 ? vec3(1.0)
+                : dataValue < 0.0  ? noDataColour
+                                   : texture1D(tex_transfer, transferCoordinate(dataValue)).rgb;
     gl_FragColor = vec4(colour, arrow.a * gl_Color.a);
 }

@@ -99,20 +99,50 @@ bool EvenStreamlines::place(const float *vectorTexels, int width, int height, in
     separationCells = QVector<QVector<FiledPoint>>(cellColumns * cellRows);
 
     QVector<QPointF> line;
-    traceEvenStreamline(firstSeed, line);
-    evenStreamlines.append(line);
-    seedOfLine.append(firstSeed);
-    while (seedQueueHead < seedQueue.size()) {
-        const QPointF candidate = seedQueue[seedQueueHead];
-        line.clear();
-        traceEvenStreamline(candidate, line);
-        evenStreamlines.append(line);
-        seedOfLine.append(candidate);
-        ++seedQueueHead;
+    traceCandidate(firstSeed, line);
+    traceQueuedCandidates(line);
+    // The queue only reaches what grows from lines already placed: a first
+    // seed without flow, separate vortices and regions cut off by missing
+    // values stay empty. A cell of the separation grid that no line occupies
+    // seeds again from its centre, in cell order, until every cell is either
+    // occupied or refused its seed.
+    const int cellCount = cellColumns * cellRows;
+    for (int cell = 0; cell < cellCount; ++cell) {
+        if (!separationCells[cell].isEmpty())
+            continue;
+        traceCandidate(cellCentre(cell), line);
+        traceQueuedCandidates(line);
     }
     seedQueue.clear();
     seedQueueHead = 0;
     return true;
+}
+
+void EvenStreamlines::traceCandidate(const QPointF &candidate, QVector<QPointF> &line)
+{
+    line.clear();
+    traceEvenStreamline(candidate, line);
+    evenStreamlines.append(line);
+    seedOfLine.append(candidate);
+}
+
+void EvenStreamlines::traceQueuedCandidates(QVector<QPointF> &line)
+{
+    while (seedQueueHead < seedQueue.size()) {
+        // traceCandidate appends to the queue; the candidate is copied first.
+        const QPointF candidate = seedQueue[seedQueueHead];
+        traceCandidate(candidate, line);
+        ++seedQueueHead;
+    }
+    seedQueue.clear();
+    seedQueueHead = 0;
+}
+
+QPointF EvenStreamlines::cellCentre(int cell) const
+{
+    const int cx = cell % cellColumns;
+    const int cy = cell / cellColumns;
+    return QPointF((cx + 0.5) * fieldWidth / cellColumns, (cy + 0.5) * fieldHeight / cellRows);
 }
 
 void EvenStreamlines::setField(const float *vectorTexels, int width, int height)
@@ -126,7 +156,7 @@ void EvenStreamlines::traceEvenStreamline(QPointF seed, QVector<QPointF> &line)
 {
     if (outsideTexture(seed))
         return;
-    if (!(texelMagnitude(int(seed.x()), int(seed.y())) > minimumSpeed))
+    if (!(texelMagnitude(int(seed.x()), int(seed.y())) > minimumSpeed) || missingAt(seed))
         return;
     if (!farEnough(seed, cellColumn(seed.x()), cellRow(seed.y()), float(dSep)))
         return;
@@ -150,13 +180,20 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
 {
     const int limit = halfPointLimit();
     for (int added = 0; added < limit; ++added) {
-        const QPointF d = stepDirection(p);
+        const QPointF d = stepDirection(p, direction);
         queueCandidates(p, d);
         if (!isFinite(d))
             return;
         const QPointF q = p + d * (stepSize * direction);
         if (outsideTexture(q)) {
             points.append(q);
+            return;
+        }
+        if (missingAt(q)) {
+            // The line ends at the edge of the missing area, as at the border.
+            const QPointF edge = edgeOfData(p, q);
+            if (edge != p)
+                points.append(edge);
             return;
         }
         const int cx = cellColumn(q.x());
@@ -168,7 +205,9 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
             return;
         if (dTest < 0.5f * stepSize && !clearOfOwnLine(q, cx, cy))
             return;
-        if (!(texelMagnitude(int(q.x()), int(q.y())) > minimumSpeed))
+        // A missing texel below q is not a slow one: the nearest texel decided above.
+        const float speed = texelMagnitude(int(q.x()), int(q.y()));
+        if (!(speed > minimumSpeed) && !std::isnan(speed))
             return;
         points.append(q);
         file(q);
@@ -176,11 +215,11 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
     }
 }
 
-QPointF EvenStreamlines::stepDirection(const QPointF &p) const
+QPointF EvenStreamlines::stepDirection(const QPointF &p, double along) const
 {
     const float x = float(p.x());
     const float y = float(p.y());
-    return directionRule == Euler ? smoothedDirection(x, y) : heunDirection(x, y);
+    return directionRule == Euler ? smoothedDirection(x, y) : heunDirection(x, y, float(along));
 }
 
 void EvenStreamlines::queueCandidates(const QPointF &p, const QPointF &d)
@@ -290,15 +329,45 @@ const float *EvenStreamlines::texelAt(int column, int row) const
     return texels + (std::size_t(row) * fieldWidth + column) * 3;
 }
 
-// The decoders narrow to float; a texel outside the field reads as zero.
+bool EvenStreamlines::missingAt(const QPointF &p) const
+{
+    // The texel nearest to p, as the picture's no-data area follows the texels.
+    const int column = std::max(0, std::min(fieldWidth - 1, int(std::lround(p.x()))));
+    const int row = std::max(0, std::min(fieldHeight - 1, int(std::lround(p.y()))));
+    const float *texel = texelAt(column, row);
+    return texel != nullptr && missingTexel(texel);
+}
+
+QPointF EvenStreamlines::edgeOfData(QPointF present, QPointF missing) const
+{
+    // Halving the step 12 times puts the end within step / 4096 of the edge.
+    for (int k = 0; k < 12; ++k) {
+        const QPointF middle = (present + missing) * 0.5;
+        if (missingAt(middle))
+            missing = middle;
+        else
+            present = middle;
+    }
+    return present;
+}
+
+bool EvenStreamlines::missingTexel(const float *texel)
+{
+    // Only a missing velocity makes B, its length, not a number.
+    return std::isnan(texel[2]);
+}
+
+// The decoders narrow to float; a texel outside the field, or one without a
+// velocity, reads as zero, so directions next to missing data come from the
+// texels that hold one.
 float EvenStreamlines::directionX(const float *texel)
 {
-    return texel ? float((0.5 - texel[1]) * 2) : 0.0f;
+    return texel && !missingTexel(texel) ? float((0.5 - texel[1]) * 2) : 0.0f;
 }
 
 float EvenStreamlines::directionY(const float *texel)
 {
-    return texel ? float((0.5 - texel[0]) * (-2)) : 0.0f;
+    return texel && !missingTexel(texel) ? float((0.5 - texel[0]) * (-2)) : 0.0f;
 }
 
 float EvenStreamlines::texelDirectionX(int column, int row) const
@@ -355,9 +424,13 @@ QPointF EvenStreamlines::smoothedDirection(float x, float y) const
     return unit(sum);
 }
 
-QPointF EvenStreamlines::heunDirection(float x, float y) const
+QPointF EvenStreamlines::heunDirection(float x, float y, float along) const
 {
+    // Upstream the predictor must step against the flow: the direction one
+    // step downstream belongs to the chord on the other side of (x, y), and
+    // averaging with it leaves an error of the order of Euler's.
     const QPointF u = sampleDirection(x, y);
-    const QPointF w = sampleDirection(float(x + u.x() * stepSize), float(y + u.y() * stepSize));
+    const double reach = double(stepSize) * along;
+    const QPointF w = sampleDirection(float(x + u.x() * reach), float(y + u.y() * reach));
     return unit(u + w);
 }

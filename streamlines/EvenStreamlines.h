@@ -18,12 +18,25 @@
 //
 // Placement starts from one seed and grows outwards: each accepted point
 // queues two seed candidates, one on each side of the line at distance DSep,
-// and candidates are traced first in, first out. A seed must be DSep away
+// and candidates are traced first in, first out. When the queue runs dry the
+// separation cells are visited in order (row by row): the centre of the next
+// cell that holds no accepted point becomes a candidate and the queue starts
+// again from it, so regions the lines cannot reach from the first seed (a
+// first seed where the flow stands still, separate vortices, areas cut off by
+// missing values) get lines too. A seed must be DSep away
 // from every accepted point, a further point of a line DTest away. A half of
 // a line ends at the texture border (the first outside point is kept), at a
 // point too close to others, at a speed of 0.0005 or less, where no direction
 // can be formed, or after halfPointLimit() points. Every candidate leaves one
 // entry in lines(), empty when it was rejected.
+//
+// Missing data: a texel whose B is not a number has no velocity (the view
+// writes NaN into R, G and B there). A
+// point lies in the missing area when its nearest texel has none. No seed
+// is taken there, and a line that steps into it ends at its edge (the last
+// point lies on the edge, found by halving the step). The direction
+// functions read missing texels as zero, so next to the edge the direction
+// comes from the texels that have one.
 //
 // Closed orbits: a line also keeps half a step from its own earlier points
 // (which only matters when DTest is smaller than that), so with a DTest near
@@ -79,12 +92,20 @@ public:
     // Unit sum of sampleDirection over the 3 x 3 positions one texel apart
     // around (x, y) that lie inside the field.
     QPointF smoothedDirection(float x, float y) const;
-    // Unit sum of the direction at (x, y) and at one step along it.
-    QPointF heunDirection(float x, float y) const;
+    // Unit sum of the direction at (x, y) and at one step along it, taken
+    // the way the line travels: along = 1 downstream, -1 upstream (one step
+    // against the direction). The sum is formed at the point the step reaches,
+    // so that the chord follows the curve on either side of the seed.
+    QPointF heunDirection(float x, float y, float along = 1.0f) const;
     // Both direction functions give (NaN, NaN) where the sum is zero or not finite.
 
     // x < 0, y < 0, x >= W or y >= H, or a coordinate that is not a number.
     bool outsideTexture(const QPointF &p) const;
+    // The texel nearest to p (within the field) has no velocity.
+    bool missingAt(const QPointF &p) const;
+    // The point nearest to the missing area on the segment from present
+    // (not missing) towards missing, to within 1/4096 of the segment.
+    QPointF edgeOfData(QPointF present, QPointF missing) const;
     // True when no accepted point in the 3 x 3 cells around (cx, cy) is closer
     // to p than d.
     bool farEnough(const QPointF &p, int cx, int cy, float d) const;
@@ -107,11 +128,18 @@ private:
         int line;       // index in lines() of the line it belongs to
     };
 
+    // Traces candidate into line and appends it to lines() and lineSeeds().
+    void traceCandidate(const QPointF &candidate, QVector<QPointF> &line);
+    // Traces the queued candidates first in, first out until the queue is empty.
+    void traceQueuedCandidates(QVector<QPointF> &line);
+    // Middle of separation cell cx + cy * cellColumns, texel coordinates.
+    QPointF cellCentre(int cell) const;
     void traceEvenStreamline(QPointF seed, QVector<QPointF> &line);
     // Extends the line from p0 downstream (direction +1) or upstream (-1);
     // upstream points are gathered in reverse order.
     void traceHalf(QPointF p0, double direction, QVector<QPointF> &points);
-    QPointF stepDirection(const QPointF &p) const;
+    // The direction of the rule at p, for a step downstream (along = 1) or upstream (-1).
+    QPointF stepDirection(const QPointF &p, double along) const;
     void queueCandidates(const QPointF &p, const QPointF &direction);
     int cellColumn(double x) const;
     int cellRow(double y) const;
@@ -121,6 +149,7 @@ private:
     void prefetchAround(const QPointF &p, int cx, int cy) const;
     // The R, G, B record of texel (column, row); null outside the field.
     const float *texelAt(int column, int row) const;
+    static bool missingTexel(const float *texel);
     static float directionX(const float *texel);
     static float directionY(const float *texel);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/GeographicScale.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
 
@@ -35,6 +36,7 @@ void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY,
     positionXChannel = positionX;
     positionYChannel = positionY;
     cellCache = CellCache();
+    velocityMissing = hasMissingValue(velocityX) || hasMissingValue(velocityY);
     clear();
     streamlineMode = Euler;
     eulerStepSize = 0.01f;
@@ -91,13 +93,18 @@ void SeededStreamlines::trace(float x, float y, float h, Family family)
     if (starts.isEmpty())
         starts.append(linePoints.size());
 
-    tracing = true;
     const Vector3 clicked(x, 1.0f - y, 0.0f);
+    // No line starts in missing data: the click leaves an empty line.
+    if (missingAt(grid->denormalisePosition(clicked))) {
+        starts.append(linePoints.size());
+        return;
+    }
+    tracing = true;
     const int node = grid->findNode(grid->denormalisePosition(clicked));
     loadCell(clicked);
 
     Vector3 velocity = nodeVelocity(node);
-    const Vector3 first = nodePosition(node) + velocity * h;
+    const Vector3 first = nodePosition(node) + planeVelocity(nodePosition(node), velocity) * h;
     const int limit = halfPointLimit(h);
 
     pathFamily = family;
@@ -118,13 +125,18 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
     QVector<Vector3> &linePoints = points(family);
     int stored = 0;
     Vector3 n = toView(cur);
+    bool atEdge = false;    // cur is the edge of missing data: the last point
     while (tracing) {
         if (!isFinite(n))
+            break;
+        if (!atEdge && missingAt(cur))
             break;
         tracing = !streamlineEnds(n, family);
         const Vector3 previous = linePoints.isEmpty() ? Vector3() : linePoints.last();
         linePathLength.append(pathLengthTo(linePathLength.size(), previous, n));
         linePoints.append(n);
+        if (atEdge)
+            break;
         if (!(V.length() > 0.0001f))    // also catches a velocity that is not a number
             tracing = false;
         if (++stored >= limit)
@@ -136,6 +148,12 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
         // to the unit square, stays the same.
         if (next.x == cur.x && next.y == cur.y && next.z == cur.z)
             tracing = false;
+        if (tracing && isFinite(next) && missingAt(next)) {
+            cur = edgeOfData(cur, next);
+            atEdge = true;
+            n = toView(cur);
+            continue;
+        }
         cur = next;
         n = toView(cur);
     }
@@ -144,10 +162,72 @@ void SeededStreamlines::traceHalf(Vector3 cur, Vector3 &V, float h, Family famil
 Vector3 SeededStreamlines::advance(const Vector3 &cur, Vector3 &V, float h, Family family)
 {
     V = sampleVelocity(cur);
+    const Vector3 direction = planeVelocity(cur, V);
     if (family == EulerFamily)
-        return cur + V * h;
-    const Vector3 midpoint = sampleVelocity(cur + (V * h) / 2.0f);
+        return cur + direction * h;
+    const Vector3 middle = cur + (direction * h) / 2.0f;
+    const Vector3 midpoint = planeVelocity(middle, sampleVelocity(middle));
     return cur + midpoint * h;
+}
+
+Vector3 SeededStreamlines::planeVelocity(const Vector3 &world, const Vector3 &velocity) const
+{
+    if (!geographic)
+        return velocity;
+    return Vector3(velocity.x * GeographicScale::eastwardFactor(double(world.y)), velocity.y, velocity.z);
+}
+
+bool SeededStreamlines::hasMissingValue(const DataChannel *channel)
+{
+    if (channel == nullptr)
+        return false;
+    const int count = channel->getValueCount();
+    for (int node = 0; node < count; ++node) {
+        if (std::isnan(channel->getValue(node)))
+            return true;
+    }
+    return false;
+}
+
+bool SeededStreamlines::missingAt(const Vector3 &world) const
+{
+    // Most fields miss nothing: then no step pays for the node search.
+    if (!velocityMissing)
+        return false;
+    const GridGeometry *grid = positionXChannel->getGrid();
+    if (grid->getNodeCount() == 0)
+        return false;
+    // The nearest of the found node and its neighbours to the left and below.
+    const int found = grid->findNode(world);
+    int column = grid->getColumn(found);
+    int row = grid->getRow(found);
+    if (column > 0) {
+        const float here = grid->getPositionX(grid->getIndex(column, row));
+        const float before = grid->getPositionX(grid->getIndex(column - 1, row));
+        if (std::fabs(world.x - before) < std::fabs(here - world.x))
+            --column;
+    }
+    if (row > 0) {
+        const float here = grid->getPositionY(grid->getIndex(column, row));
+        const float before = grid->getPositionY(grid->getIndex(column, row - 1));
+        if (std::fabs(world.y - before) < std::fabs(here - world.y))
+            --row;
+    }
+    const int node = grid->getIndex(column, row);
+    return std::isnan(velocityXChannel->getValue(node)) || std::isnan(velocityYChannel->getValue(node));
+}
+
+Vector3 SeededStreamlines::edgeOfData(Vector3 present, Vector3 missing) const
+{
+    // Halving the step 12 times puts the end within step / 4096 of the edge.
+    for (int k = 0; k < 12; ++k) {
+        const Vector3 middle = (present + missing) * 0.5f;
+        if (missingAt(middle))
+            missing = middle;
+        else
+            present = middle;
+    }
+    return present;
 }
 
 bool SeededStreamlines::streamlineEnds(const Vector3 &point, int family) const
@@ -265,7 +345,26 @@ bool SeededStreamlines::loadCell(const Vector3 &normalised)
         *positions[k] = nodePosition(corners[k]);
         *velocities[k] = nodeVelocity(corners[k]);
     }
+    fillMissingCorners(velocities);
     return true;
+}
+
+void SeededStreamlines::fillMissingCorners(Vector3 *velocities[4])
+{
+    Vector3 sum;
+    int present = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (!std::isnan(velocities[k]->x) && !std::isnan(velocities[k]->y)) {
+            sum = sum + *velocities[k];
+            ++present;
+        }
+    }
+    if (present == 0 || present == 4)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        if (std::isnan(velocities[k]->x) || std::isnan(velocities[k]->y))
+            *velocities[k] = sum * (1.0f / float(present));
+    }
 }
 
 std::pair<float, float> SeededStreamlines::interpolationWeights(const Vector3 &a, const Vector3 &p,

@@ -34,6 +34,17 @@ class DataChannel;
 // (the non-finite point is not stored), when a step leaves the world position
 // unchanged, or when it reaches halfPointLimit() points.
 // A step size of zero or one that is not finite traces nothing.
+//
+// Missing data (a velocity component that is not a number): a point lies in
+// it when its nearest node has no velocity. A click there traces an empty line,
+// and a half ends at the edge of the missing area: its last point lies on
+// that edge (found by halving the step that entered it). Missing corners of
+// a block take the mean velocity of its present ones, so that the steps up
+// to the edge follow the data beside it.
+//
+// Maps: on a geographic dataset (x longitude, y latitude, both in degrees)
+// a velocity (u, v) moves the point along (u / cos(y), v) (GeographicScale);
+// the speed test reads (u, v) as the file holds it.
 class SeededStreamlines
 {
 public:
@@ -42,6 +53,10 @@ public:
     void reset(DataChannel *velocityX, DataChannel *velocityY,
                DataChannel *positionX, DataChannel *positionY);
     bool hasChannels() const { return velocityXChannel != nullptr; }
+    // x and y are longitude and latitude in degrees; reset() keeps it.
+    void setGeographic(bool value) { geographic = value; }
+    // The nearest node of world position p has no velocity.
+    bool missingAt(const Vector3 &world) const;
 
     void setMode(int mode) { streamlineMode = mode; }
     int mode() const { return streamlineMode; }
@@ -126,6 +141,13 @@ private:
     // One integration step from cur; returns the new position.
     Vector3 advance(const Vector3 &cur, Vector3 &V, float h, Family family);
     Vector3 toView(const Vector3 &world) const;
+    // The direction a velocity sampled at world moves the point (maps: see above).
+    Vector3 planeVelocity(const Vector3 &world, const Vector3 &velocity) const;
+    // The point nearest to the missing area on the segment from present
+    // towards missing, to within 1/4096 of the segment.
+    Vector3 edgeOfData(Vector3 present, Vector3 missing) const;
+    static void fillMissingCorners(Vector3 *velocities[4]);
+    static bool hasMissingValue(const DataChannel *channel);
     Vector3 nodePosition(int node) const;
     Vector3 nodeVelocity(int node) const;
     QVector<Vector3> &points(Family family);
@@ -137,6 +159,8 @@ private:
     float eulerStepSize = 0.01f;        // world units
     float rk2StepSize = 0.01f;          // world units
     bool tracing = false;
+    bool geographic = false;
+    bool velocityMissing = false;       // a velocity channel holds a value that is not a number
     DataChannel *velocityXChannel = nullptr;    // not owned
     DataChannel *velocityYChannel = nullptr;
     DataChannel *positionXChannel = nullptr;    // node x per node index, world units

@@ -2,6 +2,7 @@
 
 #include "dataset/Dataset.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -36,6 +37,28 @@ void ChannelRanges::include(const float *records, std::size_t nodes)
             widen(record[k], minimum[k], maximum[k]);
         if (stride >= static_cast<std::size_t>(Dataset::velocityChannels))
             widen(Dataset::vectorLength(record[0], record[1], record[2]), magnitudeLow, magnitudeHigh);
+    }
+    ++included;
+}
+
+void ChannelRanges::include(const std::vector<std::vector<float>> &channels)
+{
+    const std::size_t count = std::min(channels.size(), minimum.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        float low = minimum[k];
+        float high = maximum[k];
+        for (const float value : channels[k])
+            widen(value, low, high);
+        minimum[k] = low;
+        maximum[k] = high;
+    }
+    if (count >= static_cast<std::size_t>(Dataset::velocityChannels)) {
+        const std::vector<float> &x = channels[0];
+        const std::vector<float> &y = channels[1];
+        const std::vector<float> &z = channels[2];
+        const std::size_t nodes = std::min(x.size(), std::min(y.size(), z.size()));
+        for (std::size_t n = 0; n < nodes; ++n)
+            widen(Dataset::vectorLength(x[n], y[n], z[n]), magnitudeLow, magnitudeHigh);
     }
     ++included;
 }

@@ -18,6 +18,10 @@ public:
     // interleaved floats, as a data file holds them.
     void include(const float *records, std::size_t nodes);
 
+    // The same for a timestep held as one array per channel (as many arrays
+    // as channelCount(), all of one length).
+    void include(const std::vector<std::vector<float>> &channels);
+
     int channelCount() const { return static_cast<int>(minimum.size()); }
     float channelMin(int channel) const { return minimum[static_cast<std::size_t>(channel)]; }
     float channelMax(int channel) const { return maximum[static_cast<std::size_t>(channel)]; }

@@ -50,20 +50,19 @@ void RangeScan::cancel()
 void RangeScan::scan(const TimestepSource &source, unsigned scanNumber, const std::shared_ptr<Outcome> &results)
 {
     const int total = source.declaredCount();
-    std::unique_ptr<float[]> buffer;
     int missingRun = 0;
     int nextReport = 1;
     for (int timestep = 0; timestep < total; ++timestep) {
         if (results->cancelled)
             return;
-        if (source.readInterleaved(timestep, buffer)) {
-            results->ranges.include(buffer.get(), source.nodeCount());
+        const std::shared_ptr<TimestepData> data = source.read(timestep);
+        if (data->isRead()) {
+            results->ranges.include(data->channels);
             missingRun = 0;
         } else {
             ++results->unreadable;
             ++missingRun;
         }
-        buffer.reset();
         const int done = timestep + 1;
         results->scanned = done;
         if (missingRun >= missingRunLimit)

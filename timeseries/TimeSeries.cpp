@@ -50,8 +50,7 @@ bool TimeSeries::showTimestep(int timestep)
         return true;
     std::shared_ptr<TimestepData> data = timestepLoader.take(timestep);
     if (!data->isRead() || !dataset->replaceFileChannels(data->channels)) {
-        std::cerr << "+ Error reading dat file:" << timestepLoader.getSource().fileName(timestep) << std::endl
-                  << std::endl;
+        std::cerr << timestepLoader.getSource().unreadableLine(timestep) << std::endl << std::endl;
         emit timestepFailed(timestep);
         return false;
     }

@@ -11,6 +11,8 @@
 //       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
 //       periodic_gyre  the time-periodic double gyre (epsilon 0.25), 200 x 100
 //                    nodes, 50 timesteps over one period
+//       island_gyre  the steady double gyre on 256 x 128 nodes with missing
+//                    values (NaN) on an island and a strip along the bottom
 //   make_sample_data --size N --name NAME <outdir>
 //       the vortex lattice at N x N nodes, written as NAME
 //
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -239,6 +242,25 @@ Sample doubleGyreSample(const std::string &name, int dimX, int dimY, double epsi
     return sample;
 }
 
+// The steady double gyre with missing values, as an ocean field with land:
+// an island (an ellipse) and a coastal strip along the bottom hold NaN in
+// every value. 256 x 128 nodes on [0, 2] x [0, 1].
+Sample islandGyreSample()
+{
+    Sample sample;
+    sample.name = "island_gyre";
+    sample.xs = uniform(0.0, 2.0, 256);
+    sample.ys = uniform(0.0, 1.0, 128);
+    sample.scalarChannels = 2;
+    sample.record = [](double x, double y, int) {
+        const double dx = (x - 1.35) / 0.22, dy = (y - 0.55) / 0.14;
+        if (dx * dx + dy * dy < 1.0 || y < 0.06)
+            return std::vector<double>(5, std::numeric_limits<double>::quiet_NaN());
+        return doubleGyreRecord(x, y, 0.0);
+    };
+    return sample;
+}
+
 // Uniform stream U past a cylinder of radius a with circulation gamma; the
 // stagnation points move below the axis. Inside the cylinder the fluid rests.
 // Channels: stream function and pressure coefficient 1 - |u|^2 / U^2.
@@ -350,7 +372,7 @@ int main(int argc, char **argv)
     } else {
         samples = {vortexSample(), saddleSample(), doubleGyreSample("double_gyre", 384, 192, 0.0, 1), cylinderSample(),
                    vortexLatticeSample("vortices", 256),
-                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50)};
+                   doubleGyreSample("periodic_gyre", 200, 100, 0.25, 50), islandGyreSample()};
     }
     for (const Sample &sample : samples) {
         if (!writeSample(sample, folder))

@@ -1,5 +1,6 @@
 #include "transfer/TransferFuncWidget.h"
 
+#include "transfer/ColourMaps.h"
 #include "transfer/HoverPoints.h"
 
 #include <QMouseEvent>
@@ -21,6 +22,23 @@ int truncatedColumn(qreal x)
     if (std::isnan(x))
         return 0;
     return static_cast<int>(std::max(-limit, std::min(limit, x)));
+}
+
+// The height (pixels, the editor's y) of the line through points, ordered
+// by x, at x; the end heights beyond the ends.
+qreal profileHeightAt(const QPolygonF &points, qreal x)
+{
+    if (points.isEmpty())
+        return 0;
+    if (x <= points.first().x())
+        return points.first().y();
+    for (int i = 1; i < points.size(); ++i) {
+        const QPointF &a = points[i - 1];
+        const QPointF &b = points[i];
+        if (x <= b.x())
+            return b.x() > a.x() ? a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y()) : b.y();
+    }
+    return points.last().y();
 }
 
 } // namespace
@@ -93,6 +111,57 @@ void TransferFuncWidget::setDefault()
 {
     editor->replacePoints(defaultPoints(size()));
     pinDefaultEnds();
+    editor->publishPoints();
+    update();
+}
+
+void TransferFuncWidget::applyColourMap(const ColourMapStops &stops, bool opaque)
+{
+    if (stops.positions.size() < 2)
+        return;
+    const QPolygonF present = controlPoints();
+    QVector<double> places = stops.positions;
+    if (!opaque) {
+        for (const QPointF &point : present) {
+            const bool inside = point.x() > places.first() && point.x() < places.last();
+            const bool apart = std::none_of(places.begin(), places.end(),
+                                            [&point](double x) { return std::abs(x - point.x()) < 0.5; });
+            if (inside && apart)
+                places.append(point.x());
+        }
+        std::sort(places.begin(), places.end());
+    }
+    QPolygonF points;
+    QVector<QColor> colors;
+    for (double x : places) {
+        points << QPointF(x, opaque ? 0.0 : profileHeightAt(present, x));
+        colors << stops.colourAt(x);
+    }
+    replaceAndPublish(points, colors, true);
+}
+
+void TransferFuncWidget::makeOpaque()
+{
+    QPolygonF points = controlPoints();
+    for (QPointF &point : points)
+        point.setY(0);
+    // Copies: the editor clears its own lists before it takes the new ones.
+    const QVector<QColor> colors = *editor->colorList();
+    const QVector<unsigned> pins = editor->pointPins();
+    editor->replacePointsAndColors(points, colors);
+    for (int i = 0; i < pins.size(); ++i)
+        editor->setPointPins(i, pins[i]);
+    editor->publishPoints();
+    update();
+}
+
+void TransferFuncWidget::replaceAndPublish(const QPolygonF &points, const QVector<QColor> &colors, bool pinEnds)
+{
+    editor->replacePointsAndColors(points, colors);
+    if (pinEnds) {
+        editor->setPointPins(0, HoverPoints::PinLeft);
+        editor->setPointPins(points.size() - 1, HoverPoints::PinRight);
+    }
     editor->publishPoints();
     update();
 }

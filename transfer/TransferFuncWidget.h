@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class HoverPoints;
+struct ColourMapStops;
 
 // Editor of the one-dimensional transfer function: a fixed 512 x 100 pixel
 // area on which a HoverPoints shows the control points. A point's x (0..512
@@ -44,6 +45,14 @@ public:
     static double inputAt(double x);
     static double opacityAt(double y);
 
+    // Replaces the control points by a colour map's stops, the ends pinned to
+    // the edges. Opacity is 1 everywhere when opaque; otherwise the present
+    // opacity profile stays: it is read at each stop, and the present points
+    // keep their places (coloured from the map) so no bend of it is lost.
+    void applyColourMap(const ColourMapStops &stops, bool opaque);
+    // Opacity 1 at every control point; places and colours stay.
+    void makeOpaque();
+
 public slots:
     // Restores the default ramp: transparent black pinned to the left edge,
     // opaque white pinned to the right edge.
@@ -64,6 +73,7 @@ protected:
 private:
     QPolygonF defaultPoints(const QSize &size) const;
     void pinDefaultEnds();
+    void replaceAndPublish(const QPolygonF &points, const QVector<QColor> &colors, bool pinEnds);
     void sampleSegment(int index, const QPolygonF &points, const QVector<QColor> &colors);
 
     QImage background;        // rebuilt on every paint

@@ -18,6 +18,7 @@ void FieldLines::notify()
 void FieldLines::newDataset(const Channels &channels)
 {
     seededLines.reset(channels.velocityX, channels.velocityY, channels.positionX, channels.positionY);
+    seededLines.setGeographic(channels.geographic);
     evenLines.clear();
     clickedSeeds.clear();
     placed = false;

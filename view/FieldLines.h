@@ -42,6 +42,7 @@ public:
         DataChannel *velocityY = nullptr;
         DataChannel *positionX = nullptr;
         DataChannel *positionY = nullptr;
+        bool geographic = false;            // x longitude, y latitude in degrees (SeededStreamlines)
     };
     // The vector texels the evenly spaced lines are placed in (see EvenStreamlines).
     struct Texels

@@ -39,14 +39,32 @@ FieldReading FieldProbe::readAt(double viewX, double viewY) const
         world.x = std::max(grid.getMin().x, std::min(grid.getMax().x, world.x));
         world.y = std::max(grid.getMin().y, std::min(grid.getMax().y, world.y));
     }
+    // The unit-square test decides: a grid of one column maps every x onto
+    // its column and would otherwise take any point as inside. Inside it the
+    // position lies in the bounding box.
+    return readAtPosition(world, inside);
+}
+
+FieldReading FieldProbe::readAtWorld(double x, double y) const
+{
+    const GridGeometry &grid = *velocityX.getGrid();
+    const double limit = 1e30;
+    const Vector3 world(float(std::max(-limit, std::min(limit, x))), float(std::max(-limit, std::min(limit, y))),
+                        grid.getMin().z);
+    // Not a number is outside too.
+    const bool inside = double(grid.getMin().x) <= x && x <= double(grid.getMax().x)
+                     && double(grid.getMin().y) <= y && y <= double(grid.getMax().y);
+    return readAtPosition(world, inside);
+}
+
+FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
+{
+    const GridGeometry &grid = *velocityX.getGrid();
     FieldReading reading;
     reading.x = world.x;
     reading.y = world.y;
     reading.channelName = shownChannel ? shownName : QString();
-
-    // The unit-square test decides: a grid of one column maps every x onto
-    // its column and would otherwise take any point as inside. Inside it the
-    // position lies in the bounding box, so only an empty grid has no cell.
+    // Only an empty grid has no cell at a point inside.
     if (!inside || grid.getNodeCount() == 0)
         return reading;
     int corners[4];
@@ -67,10 +85,20 @@ QString FieldProbe::text(const FieldReading &reading)
     QString line = QStringLiteral("x = %1  y = %2   ").arg(readoutNumber(reading.x), readoutNumber(reading.y));
     if (!reading.inside)
         return line + QStringLiteral("outside the data");
-    line += QStringLiteral("velocity (%1, %2)  |v| = %3")
-                .arg(readoutNumber(reading.velocityX), readoutNumber(reading.velocityY),
-                     readoutNumber(reading.speed));
-    if (!reading.channelName.isEmpty())
-        line += QStringLiteral("   %1 = %2").arg(reading.channelName, readoutNumber(reading.channelValue));
+    const QString noData = QStringLiteral("no data");
+    const bool velocityMissing = std::isnan(reading.velocityX) || std::isnan(reading.velocityY);
+    const bool hasChannel = !reading.channelName.isEmpty();
+    const bool channelMissing = hasChannel && std::isnan(reading.channelValue);
+    if (velocityMissing && (!hasChannel || channelMissing))
+        return line + noData;
+    if (velocityMissing)
+        line += QStringLiteral("velocity ") + noData;
+    else
+        line += QStringLiteral("velocity (%1, %2)  |v| = %3")
+                    .arg(readoutNumber(reading.velocityX), readoutNumber(reading.velocityY),
+                         readoutNumber(reading.speed));
+    if (hasChannel)
+        line += QStringLiteral("   %1 = %2")
+                    .arg(reading.channelName, channelMissing ? noData : readoutNumber(reading.channelValue));
     return line;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataChannel;
+struct Vector3;
 
 // What the field holds at one point of the view: the world position, the
 // velocity and the value of the shown channel there. Needs no GL.
@@ -37,13 +38,21 @@ public:
                const DataChannel *shownChannel, const QString &shownName);
 
     FieldReading readAt(double viewX, double viewY) const;
+    // The same at world position (x, y): inside when it lies in the grid's
+    // bounding box, its edges included (command-line probes).
+    FieldReading readAtWorld(double x, double y) const;
 
     // The status-bar line, numbers by readoutNumber:
     // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.1268   Data 1 = 0.456",
     // outside the grid "x = 1.2  y = 0.25   outside the data".
+    // Missing values (NaN, see SampleCell::sampleAroundMissing) read "no data":
+    // "velocity no data" or "Data 1 = no data", and where the velocity and
+    // the shown channel (if any) both miss, "x = 0.5  y = 0.25   no data".
     static QString text(const FieldReading &reading);
 
 private:
+    FieldReading readAtPosition(const Vector3 &world, bool inside) const;
+
     const DataChannel &velocityX;
     const DataChannel &velocityY;
     const DataChannel *shownChannel;

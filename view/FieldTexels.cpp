@@ -1,5 +1,6 @@
 #include "view/FieldTexels.h"
 
+#include "common/GeographicScale.h"
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
@@ -206,19 +207,23 @@ void FieldTexels::computeRowWeights(const AxisCell &row, RowWeights &rowWeights)
 
 float FieldTexels::sampleAt(const DataChannel &channel, const CellWeights &cell) const
 {
-    return channel.getValue(cell.corners[0]) * cell.weights[0]
-         + channel.getValue(cell.corners[1]) * cell.weights[1]
-         + channel.getValue(cell.corners[2]) * cell.weights[2]
-         + channel.getValue(cell.corners[3]) * cell.weights[3];
+    return SampleCell::sample(channel, cell.corners, cell.weights);
 }
 
 float FieldTexels::sampleAt(const DataChannel &channel, int node, const RowWeights &rowWeights, int column) const
 {
     const size_t c = static_cast<size_t>(column);
-    return channel.getValue(node) * rowWeights.weights[0][c]
-         + channel.getValue(node - columnStride) * rowWeights.weights[1][c]
-         + channel.getValue(node - columnStride - rowStride) * rowWeights.weights[2][c]
-         + channel.getValue(node - rowStride) * rowWeights.weights[3][c];
+    const float sum = channel.getValue(node) * rowWeights.weights[0][c]
+                    + channel.getValue(node - columnStride) * rowWeights.weights[1][c]
+                    + channel.getValue(node - columnStride - rowStride) * rowWeights.weights[2][c]
+                    + channel.getValue(node - rowStride) * rowWeights.weights[3][c];
+    if (!std::isnan(sum))
+        return sum;
+    const float values[4] = {channel.getValue(node), channel.getValue(node - columnStride),
+                             channel.getValue(node - columnStride - rowStride), channel.getValue(node - rowStride)};
+    const float weights[4] = {rowWeights.weights[0][c], rowWeights.weights[1][c], rowWeights.weights[2][c],
+                              rowWeights.weights[3][c]};
+    return SampleCell::sampleAroundMissing(values, weights);
 }
 
 float FieldTexels::sampleTexel(const DataChannel &channel, int column, int row) const
@@ -271,9 +276,39 @@ void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeight
     }
 }
 
+float FieldTexels::eastwardFactor(float y) const
+{
+    return geographic ? GeographicScale::eastwardFactor(double(y)) : 1.0f;
+}
+
+void FieldTexels::encodeScaled(float a, float b, float factor, float *rgb)
+{
+    if (std::isnan(a) || std::isnan(b)) {
+        rgb[0] = rgb[1] = rgb[2] = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
+    if (factor == 1.0f) {
+        encodeVector(a, b, rgb);
+        return;
+    }
+    // The direction in the longitude-latitude plane, the speed as the file holds it.
+    float speed[3];
+    encodeVector(a, b, speed);
+    encodeVector(double(a == 0.0f ? zeroVelocityStandIn : a) * factor, double(b), rgb);
+    rgb[2] = speed[2];
+}
+
 void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
                             const float *samplesX, const float *samplesY, float *rowTexels) const
 {
+    const AxisCell &rowCell = rows[static_cast<size_t>(row)];
+    const float factor = eastwardFactor(rowCell.position);
+    if (factor != 1.0f) {
+        // Maps are rare and their rows few: texel by texel.
+        for (int c = 0; c < columnCount; ++c)
+            encodeScaled(samplesX[c], samplesY[c], factor, rowTexels + 3 * c);
+        return;
+    }
     // encodeVector for a whole row, in a form the compiler can run several
     // columns at once: v.z is 0, so |v| is the square root of v.x^2 + v.y^2.
     for (int c = 0; c < columnCount; ++c) {
@@ -288,14 +323,15 @@ void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &vel
         texel[2] = length;
     }
     // The few texels whose length left the float range go the careful way.
-    const AxisCell &rowCell = rows[static_cast<size_t>(row)];
     for (int c = 0; c < columnCount; ++c) {
         if (lengthInRange(rowTexels[3 * c + 2]))
             continue;
-        encodeVector(samplesX[c], samplesY[c], rowTexels + 3 * c);
+        encodeScaled(samplesX[c], samplesY[c], 1.0f, rowTexels + 3 * c);
         const AxisCell &columnCell = columns[static_cast<size_t>(c)];
         // Outside the grid the samples are 0, never infinite.
-        if ((!std::isfinite(samplesX[c]) || !std::isfinite(samplesY[c])) && columnCell.inside && rowCell.inside) {
+        const bool missing = std::isnan(samplesX[c]) || std::isnan(samplesY[c]);
+        if (!missing && (!std::isfinite(samplesX[c]) || !std::isfinite(samplesY[c])) && columnCell.inside
+            && rowCell.inside) {
             CellWeights cell;
             cellWeights(columnCell, rowCell, cell);
             encodeOverflowed(velocityX, velocityY, cell.corners, cell.weights, rowTexels + 3 * c);
@@ -369,8 +405,9 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
             const float a = inGrid ? SampleCell::sample(velocityX, corners, weights) : velocityX.sampleNormalised(x, y);
             const float b = inGrid ? SampleCell::sample(velocityY, corners, weights) : velocityY.sampleNormalised(x, y);
             float *rgb = texels + (static_cast<size_t>(r) * columnCount + c) * 3;
-            encodeVector(a, b, rgb);
-            if (inGrid && (!std::isfinite(a) || !std::isfinite(b)))
+            const float factor = eastwardFactor(grid.denormalisePosition(Vector3(x, y, 0.0f)).y);
+            encodeScaled(a, b, factor, rgb);
+            if (factor == 1.0f && inGrid && !std::isnan(a) && !std::isnan(b) && (!std::isfinite(a) || !std::isfinite(b)))
                 encodeOverflowed(velocityX, velocityY, corners, weights, rgb);
         }
     }

@@ -40,6 +40,10 @@ public:
     // The grid must stay alive and unchanged while this object is used.
     explicit FieldTexels(const GridGeometry &grid);
 
+    // Longitude-latitude grid (x, y in degrees): vector texels point along
+    // (a / cos(latitude), b) (GeographicScale) while B stays |(a, b)|.
+    void setGeographic(bool value) { geographic = value; }
+
     int width() const { return columnCount; }     // texels per row
     int height() const { return rowCount; }       // rows
 
@@ -62,6 +66,8 @@ public:
     float columnPosition(int column) const;
     float rowPosition(int row) const;
 
+    // Vector texels where the velocity is missing (a sample that is not a
+    // number, see SampleCell::sampleAroundMissing) hold NaN in R, G and B.
     // Velocity samples a (x) and b (y) as texel R, G, B. A sample of exactly 0
     // counts as 0.0001, so the vector is never zero. With v = (-b, -a),
     // R = 0.5 + 0.5 v.x / |v|, G = 0.5 + 0.5 v.y / |v|, B = |v|. Read back,
@@ -129,6 +135,11 @@ private:
     void normaliseRow(const DataChannel &channel, float *rowTexels) const;
     void encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
                    const float *samplesX, const float *samplesY, float *rowTexels) const;
+    // The eastward factor of a row at world y (1 unless geographic).
+    float eastwardFactor(float y) const;
+    // Texel from samples a, b (encodeVector), the direction's x part scaled by
+    // factor and B the length of (a, b); NaN where a or b is not a number.
+    static void encodeScaled(float a, float b, float factor, float *rgb);
     // Re-encodes a texel whose float samples a, b overflowed although the
     // cell's corners are finite (velocities near the float limit, whose
     // weighted sum rounds past it): sampled again in double precision.
@@ -149,6 +160,7 @@ private:
     int rowStride;                  // linear-index step from row j to j + 1
     bool rectilinear;               // every node lies at (column x, row y, min z)
     bool hasCells;                  // two columns and two rows at least (SampleCell)
+    bool geographic = false;        // x, y are longitude, latitude in degrees
     float sampleZ;                  // world z of every sample position
     std::vector<AxisCell> columns;  // columns[c]: the cell column of texel column c
     std::vector<AxisCell> rows;     // rows[r]: the cell row of texel row r

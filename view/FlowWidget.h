@@ -81,12 +81,15 @@ public:
     // replace is true. False when nothing was written.
     bool saveScreenshot(const std::string &name, bool replace);
 
-    // The shown channel's name and the range its colours span.
+    // The shown channel's name and the range its colours span: the
+    // channel's own, or centred on zero (setCentredOnZero).
     ChannelScale shownChannelScale() const;
     // The status-bar read-out of what the field holds under window pixel
     // pixel (empty without a dataset); fieldProbed carries it on mouse moves
     // and, while the cursor rests over the view, after every new picture.
     QString probeText(const QPoint &pixel);
+    // The same read-out at world position (x, y), as --probe prints it.
+    QString probeWorldText(double x, double y) const;
 
     // Read access for tests and the benchmark.
     float getGlyphSpacing() const { return glyphSpacing; }
@@ -100,6 +103,7 @@ public:
     bool getMirrorX() const { return mirrorX; }
     bool getMirrorY() const { return mirrorY; }
     bool getLegendVisible() const { return legendVisible; }
+    bool getCentredOnZero() const { return centredOnZero; }
     int getFieldWidth() const { return fieldWidth; }
     int getFieldHeight() const { return fieldHeight; }
     GLuint getCurrentDataTexture() const { return currentDataTexture; }
@@ -142,6 +146,9 @@ public slots:
     void calculateStreamlines();
     // The colour legend in the view's top right corner (view/FlowWidgetLegend.cpp).
     void setLegendVisible(bool visible);
+    // The transfer function's axis runs from -m to +m, m the larger of the
+    // channel range's magnitudes, instead of the channel's own range.
+    void setCentredOnZero(bool centred);
     // The dataset's channels hold new values (another timestep): rebuilds
     // the textures, keeping the channel shown and every setting, traces the
     // clicked streamlines again from their seeds and places the evenly
@@ -212,6 +219,9 @@ private:
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
     int shownEntry() const;   // entry of the shown data texture, -1 for none
+    // Sets a program's valueMapping: the shown texels' normalised values
+    // onto the transfer function's axis (view/FlowWidgetProbe.cpp).
+    void setValueMapping(ShaderProgram &program) const;
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
     void keepLegendColours(const float *table, int entries);
@@ -261,6 +271,7 @@ private:
     std::optional<QPoint> cursorPixel;          // where the cursor rests over the view, for the read-out
 
     bool legendVisible = false;
+    bool centredOnZero = false;                 // the transfer axis is centred on zero
     std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
     QImage legendImage;                         // the legend as drawn, GL row order
     QString legendImageKey;                     // what legendImage was drawn from; empty: draw anew

@@ -92,7 +92,8 @@ void FlowWidget::drawPicture()
         glScalef(float(fieldWidth) / float(textureWidth), float(fieldHeight) / float(textureHeight), 1.0f);
         glMatrixMode(GL_MODELVIEW);
 
-        if (showDataChannel) {
+        // Without a data texture there is nothing to colour, not even no-data.
+        if (showDataChannel && shownTexture(currentDataTexture) != 0) {
             try {
                 drawColorCodingPass();
             } catch (const Exception &exception) {
@@ -137,6 +138,7 @@ void FlowWidget::drawColorCodingPass()
     bindOnUnit(GL_TEXTURE1, GL_TEXTURE_1D, transferTexture);
     setSampler(*colorCodingProgram, "tex_data", 0);
     setSampler(*colorCodingProgram, "tex_transfer", 1);
+    setValueMapping(*colorCodingProgram);
     drawFieldQuad();
     glBindTexture(GL_TEXTURE_2D, 0);
     bindOnUnit(GL_TEXTURE0, GL_TEXTURE_2D, 0);
@@ -177,6 +179,7 @@ void FlowWidget::drawGlyphPass()
     setSampler(*glyphProgram, "colorCoding", glyphColorCoding ? 1 : 0);
     setSampler(*glyphProgram, "arrowScaling", glyphScaling ? 1 : 0);
     setSampler(*glyphProgram, "arrowSize", glyphSize);
+    setValueMapping(*glyphProgram);
     glUniform2f(glyphProgram->uniformLocation("fieldSize"), float(fieldWidth), float(fieldHeight));
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);

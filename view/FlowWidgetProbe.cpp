@@ -1,7 +1,8 @@
 // The view's read-out of values under the cursor: each mouse move over the
 // view is unprojected as a click is and the field sampled there on the CPU
 // (FieldProbe); the line goes out as fieldProbed for the status bar, and
-// again after each new picture while the cursor rests over the view.
+// again after each new picture while the cursor rests over the view. Also
+// the range the shown channel's colours span, which the read-outs name.
 
 // GLEW must precede every other GL header.
 #include <GL/glew.h>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 
 #include "dataset/Dataset.h"
+#include "shaders/ShaderProgram.h"
 #include "view/FieldProbe.h"
 
 void FlowWidget::mouseMoveEvent(QMouseEvent *event)
@@ -37,6 +39,17 @@ QString FlowWidget::probeText(const QPoint &pixel)
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
     return FieldProbe::text(probe.readAt(viewPoint.x(), viewPoint.y()));
+}
+
+QString FlowWidget::probeWorldText(double x, double y) const
+{
+    if (!hasDataset())
+        return QString();
+    const int entry = shownEntry();
+    const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
+    const QString name = entry >= 0 ? channelNameList[entry] : QString();
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
+    return FieldProbe::text(probe.readAtWorld(x, y));
 }
 
 QPointF FlowWidget::viewPointAt(const QPoint &pixel)
@@ -70,5 +83,26 @@ ChannelScale FlowWidget::shownChannelScale() const
     scale.name = channelNameList[entry];
     scale.minimum = channel->getMin();
     scale.maximum = channel->getMax();
-    return scale;
+    return centredOnZero ? scale.centredOnZero() : scale;
+}
+
+void FlowWidget::setCentredOnZero(bool centred)
+{
+    if (centred == centredOnZero)
+        return;
+    centredOnZero = centred;
+    pictureChanged();
+}
+
+void FlowWidget::setValueMapping(ShaderProgram &program) const
+{
+    float factor = 1.0f;
+    float offset = 0.0f;
+    const int entry = shownEntry();
+    if (entry >= 0) {
+        // The texels hold the channel's values normalised to its own range.
+        const DataChannel *channel = dataset->getChannel(channelSlots[entry]);
+        shownChannelScale().inputFrom(channel->getMin(), channel->getMax(), factor, offset);
+    }
+    glUniform2f(program.uniformLocation("valueMapping"), factor, offset);
 }

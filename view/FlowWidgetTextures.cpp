@@ -3,11 +3,15 @@
 // the one-dimensional transfer-function texture.
 #include "view/FlowWidget.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
 #include "dataset/Dataset.h"
+#include "view/ChannelList.h"
 #include "view/FieldTexels.h"
 #include "view/GLErrors.h"
 #include "view/TextureCapabilities.h"
@@ -55,13 +59,34 @@ bool bindFieldTexture(GLenum target, GLuint name)
     return true;
 }
 
+// Texels converted per band of rows, so that the conversion never holds
+// more than this many texels besides the field's own.
+const size_t uploadBandTexels = size_t(1) << 20;
+
 // Allocates the bound 2D texture at its full (possibly padded) size and
 // writes the field content into its lower-left width x height texels.
-void uploadFieldImage(GLenum format, int textureWidth, int textureHeight,
-                      int width, int height, const float *texels)
+// Each band of rows goes through convert(source texels, count, band buffer)
+// first, which writes `components` floats per texel; sourceComponents
+// floats per texel are read.
+template <typename Convert>
+void uploadFieldImage(GLenum internalFormat, GLenum format, int components, int sourceComponents,
+                      int textureWidth, int textureHeight, int width, int height, const float *texels,
+                      Convert convert)
 {
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_FLOAT, texels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), textureWidth, textureHeight, 0, format, GL_FLOAT,
+                 nullptr);
+    const size_t rowTexels = static_cast<size_t>(width);
+    const int bandRows = int(std::max<size_t>(1, uploadBandTexels / std::max<size_t>(rowTexels, 1)));
+    std::vector<float> band(std::min<size_t>(static_cast<size_t>(bandRows), static_cast<size_t>(height))
+                            * rowTexels * static_cast<size_t>(components));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int first = 0; first < height; first += bandRows) {
+        const int rows = std::min(bandRows, height - first);
+        const size_t count = static_cast<size_t>(rows) * rowTexels;
+        convert(texels + static_cast<size_t>(first) * rowTexels * static_cast<size_t>(sourceComponents), count,
+                band.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, width, rows, format, GL_FLOAT, band.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Filtering at the field's edges reads the edge texels, never the
@@ -71,6 +96,49 @@ void uploadFieldImage(GLenum format, int textureWidth, int textureHeight,
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
+}
+
+// Vector texels (R, G, B; NaN where the velocity is missing) as RGBA with
+// A = 1 where there is a velocity and 0 where not. Linear filtering then
+// mixes A into the share of present texels, and the glyph pass draws an
+// arrow only where that share is at least one half. Missing texels get a
+// direction of length 0, which turns no neighbour's arrow.
+void uploadVectorImage(int textureWidth, int textureHeight, int width, int height, const float *texels)
+{
+    uploadFieldImage(GL_RGBA8, GL_RGBA, 4, 3, textureWidth, textureHeight, width, height, texels,
+                     [](const float *source, size_t count, float *target) {
+                         for (size_t k = 0; k < count; ++k, source += 3, target += 4) {
+                             const bool missing = std::isnan(source[0]) || std::isnan(source[1])
+                                               || std::isnan(source[2]);
+                             target[0] = missing ? 0.5f : source[0];
+                             target[1] = missing ? 0.5f : source[1];
+                             target[2] = missing ? 0.0f : source[2];
+                             target[3] = missing ? 0.0f : 1.0f;
+                         }
+                     });
+}
+
+// Data texels (normalised values, NaN where no data) as two 16-bit channels:
+// R = value x presence, G = presence (1 where there is a value, 0 where not).
+// Linear filtering mixes both with the same weights, so R / G is the mean of
+// the present texels alone and G their share: the colour-coding shader shows
+// the no-data colour where G is below one half and R / G elsewhere. No texel
+// that is not a number reaches GL, and none blends into a neighbour.
+// 16 bits per value keep the colour following faint features of a channel
+// with a large range (8 bits would show at most 256 colours).
+void uploadDataImage(int textureWidth, int textureHeight, int width, int height, const float *texels)
+{
+    uploadFieldImage(GL_RG16, GL_RG, 2, 1, textureWidth, textureHeight, width, height, texels,
+                     [](const float *source, size_t count, float *target) {
+                         for (size_t k = 0; k < count; ++k, target += 2) {
+                             const float value = source[k];
+                             const bool missing = std::isnan(value);
+                             // The shader clamps to 0 ... 1 anyway; clamping first keeps
+                             // R within its 16-bit range.
+                             target[0] = missing ? 0.0f : std::max(0.0f, std::min(1.0f, value));
+                             target[1] = missing ? 0.0f : 1.0f;
+                         }
+                     });
 }
 
 // The console line that counts the rows of texture number textureNumber;
@@ -125,7 +193,8 @@ void FlowWidget::buildFieldTextures()
 {
     if (dataset != nullptr) {
         const DataChannel *velocityX = dataset->getChannel(0);
-        const FieldTexels field(*velocityX->getGrid());
+        FieldTexels field(*velocityX->getGrid());
+        field.setGeographic(dataset->isGeographic());
         // All channels share the grid, so one size serves every texture.
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
         buildVectorTexture(field);
@@ -159,7 +228,7 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
     field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels,
                               progressLine(1, fieldHeight, textureProgressShown));
     if (bound)
-        uploadFieldImage(GL_RGB, textureWidth, textureHeight, fieldWidth, fieldHeight, vectorTexels);
+        uploadVectorImage(textureWidth, textureHeight, fieldWidth, fieldHeight, vectorTexels);
 }
 
 void FlowWidget::discardDataTextures()
@@ -178,12 +247,9 @@ void FlowWidget::discardDataTextures()
 
 void FlowWidget::listDataChannels()
 {
-    channelSlots.append(velocityMagnitudeSlot);
-    channelNameList.append(QStringLiteral("Velocity"));
-    for (int slot = Dataset::velocityChannels; slot < channelCount; ++slot) {
-        channelSlots.append(slot);
-        channelNameList.append(QStringLiteral("Data %1").arg(slot - 2));
-    }
+    const ChannelList list = ChannelList::of(*dataset, velocityMagnitudeSlot);
+    channelSlots = list.slotNumbers;
+    channelNameList = list.names;
 }
 
 void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
@@ -197,7 +263,7 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
     dataTexels.append(texels);
     field.computeDataTexels(*dataset->getChannel(channelSlots[entry]), texels,
                             progressLine(entry + 2, fieldHeight, textureProgressShown));
-    uploadFieldImage(GL_LUMINANCE, textureWidth, textureHeight, fieldWidth, fieldHeight, texels);
+    uploadDataImage(textureWidth, textureHeight, fieldWidth, fieldHeight, texels);
 }
 
 void FlowWidget::setCurrentChannelTexture(int val)

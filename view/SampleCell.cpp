@@ -1,6 +1,7 @@
 #include "view/SampleCell.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
@@ -40,8 +41,34 @@ void SampleCell::weigh(const GridGeometry &grid, const Vector3 &p, int corners[4
 
 float SampleCell::sample(const DataChannel &channel, const int corners[4], const float weights[4])
 {
-    return channel.getValue(corners[0]) * weights[0] + channel.getValue(corners[1]) * weights[1]
-         + channel.getValue(corners[2]) * weights[2] + channel.getValue(corners[3]) * weights[3];
+    const float sum = channel.getValue(corners[0]) * weights[0] + channel.getValue(corners[1]) * weights[1]
+                    + channel.getValue(corners[2]) * weights[2] + channel.getValue(corners[3]) * weights[3];
+    if (!std::isnan(sum))
+        return sum;
+    const float values[4] = {channel.getValue(corners[0]), channel.getValue(corners[1]),
+                             channel.getValue(corners[2]), channel.getValue(corners[3])};
+    return sampleAroundMissing(values, weights);
+}
+
+float SampleCell::sampleAroundMissing(const float values[4], const float weights[4])
+{
+    int nearest = 0;
+    for (int k = 1; k < 4; ++k) {
+        if (weights[k] > weights[nearest])
+            nearest = k;
+    }
+    if (std::isnan(values[nearest]))
+        return std::numeric_limits<float>::quiet_NaN();
+    float sum = 0.0f;
+    float weightSum = 0.0f;
+    for (int k = 0; k < 4; ++k) {
+        // A corner of weight 0 takes no part, even an infinite one (0 x infinity is not a number).
+        if (weights[k] > 0.0f && !std::isnan(values[k])) {
+            sum += values[k] * weights[k];
+            weightSum += weights[k];
+        }
+    }
+    return weightSum > 0.0f ? sum / weightSum : values[nearest];
 }
 
 bool SampleCell::sampleInDouble(const DataChannel &channel, const int corners[4], const float weights[4],

@@ -33,8 +33,17 @@ public:
     static void weigh(const GridGeometry &grid, const Vector3 &p, int corners[4], float weights[4]);
 
     // The channel's value from the corners and weights of weigh, summed in
-    // the order DataChannel::sample sums them.
+    // the order DataChannel::sample sums them. Where that sum is not a number
+    // it goes through sampleAroundMissing.
     static float sample(const DataChannel &channel, const int corners[4], const float weights[4]);
+    // The rule for cells with missing corners (values that are not a number):
+    // the point has no data (NaN) when its nearest corner, the one of largest
+    // weight (the first of equals), is missing; otherwise the corners that
+    // hold a number and weigh anything share the whole weight. So the no-data
+    // area ends half way between a missing and a present node, as nearest-node
+    // regions do: it neither spreads into the cells around a missing node nor
+    // takes whole cells.
+    static float sampleAroundMissing(const float values[4], const float weights[4]);
     // The same sum in double precision, where four values near the float
     // limit cannot overflow; false (value unset) when a corner's value is not
     // a finite number.

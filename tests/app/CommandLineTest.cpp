@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 #include "SelectedTests.h"
 
@@ -86,8 +88,13 @@ private slots:
     void interactiveUseStaysOpenAfterFailure();
     void allTimestepsWritesEveryTimestep();
     void batchRunWithoutWindowFails();
+    void probePrintsTheReadoutWithoutWindow();
+    void probeFollowsEveryTimestepOfABatch();
 
 private:
+    // A 5 x 4 grid in steps of 0.5 with two timesteps: velocity (1 + x + t, -y),
+    // Data 1 = x + 2 y + 10 t, and node (3, 2) missing; returns the grid file.
+    QString writeProbeDataset() const;
     QStringList expand(const QStringList &arguments) const;
     Run run(const QStringList &arguments, int deadlineMs = 120000) const;
 
@@ -194,6 +201,18 @@ void CommandLineTest::argumentLists_data()
         {"seed not a number", {"--streamlines", "even", "--seed", "nan,3"},
          "+ --seed takes two numbers X,Y in texels, not 'nan,3'."},
         {"empty screenshot", {"{sample}", "--screenshot="}, "+ --screenshot needs a file name."},
+        {"colour map unknown", {"{sample}", "--colormap", "jet"},
+         "+ --colormap takes one of viridis, magma, cividis, coolwarm, gray, turbo (or NAME_r for the "
+         "reversed map), not 'jet'."},
+        {"colour map and transfer function", {"--colormap", "magma", "--transfer-function", "{folder}/red.xml"},
+         "+ --colormap and --transfer-function exclude each other."},
+        {"probe of one number", {"{sample}", "--probe", "1"},
+         "+ --probe takes two numbers X,Y in world coordinates, not '1'."},
+        {"probe not a number", {"{sample}", "--probe", "0.5,0.5", "--probe", "x,1"},
+         "+ --probe takes two numbers X,Y in world coordinates, not 'x,1'."},
+        {"probe at infinity", {"{sample}", "--probe", "inf,1"},
+         "+ --probe takes two numbers X,Y in world coordinates, not 'inf,1'."},
+        {"probe without dataset", {"--probe", "1,1"}, "+ --probe needs a dataset to read."},
     };
     for (const auto &error : usageErrors)
         QTest::newRow(error.name) << error.arguments << 2 << QStringList()
@@ -209,6 +228,9 @@ void CommandLineTest::argumentLists_data()
                                                  "--glyphs", "off", "--streamlines", "even", "--dsep", "12",
                                                  "--seed", "40.5,20", "--legend", "--screenshot", "{out}",
                                                  "{sample}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("colour map") << QStringList{"{sample}", "--colormap", "turbo_r", "--opaque", "--symmetric",
+                                               "--channel", "Data 1", "--screenshot", "{out}"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("timestep") << QStringList{"{gyre}", "--timestep", "49", "--screenshot", "{out}"} << 0
         << QStringList{"- Timestep 49 shown (timesteps 0 to 49).", "- Screenshot saved."} << QStringList() << true;
@@ -462,6 +484,114 @@ void CommandLineTest::allTimestepsWritesEveryTimestep()
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("kept"));
     }
+}
+
+QString CommandLineTest::writeProbeDataset() const
+{
+    DatasetFiles files = DatasetFiles::uniform(5, 4, 0.5f);
+    files.scalarChannels = 1;
+    files.timesteps = 2;
+    const QString base = folder.filePath("probed");
+    for (int timestep : {1, 0}) {
+        files.record = [timestep](int i, int j) {
+            if (i == 3 && j == 2)
+                return std::vector<float>(4, std::nanf(""));
+            const float x = 0.5f * float(i);
+            const float y = 0.5f * float(j);
+            return std::vector<float>{1.0f + x + float(timestep), -y, 0.0f, x + 2.0f * y + 10.0f * float(timestep)};
+        };
+        if (timestep == 1)
+            files.writeTimestep(base, 1);
+    }
+    return files.write(base);
+}
+
+// Without --screenshot no window opens: the run needs no display. The lines
+// are the status bar's, at nodes the file's own values, between them the
+// cell's interpolation, at the missing node "no data".
+void CommandLineTest::probePrintsTheReadoutWithoutWindow()
+{
+    const QString grid = writeProbeDataset();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");   // a window would fail at once
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(binDir);
+    auto probe = [&](const QStringList &arguments) {
+        process.start(QDir(binDir).filePath("ondrevo"), arguments);
+        Run result;
+        result.finished = process.waitForFinished(60000);
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    };
+
+    Run result = probe({grid, "--channel", "Data 1", "--probe", "0.75,0.25", "--probe", "1,0.5", "--probe",
+                        "1.5,1", "--probe", "1.6,1", "--probe", "3,1", "--probe", "2,1.5"});
+    QVERIFY2(result.finished && result.status == 0, qPrintable(result.out + result.err));
+    const QStringList expected{
+        // A cell centre weighs its corners alike: the linear fields come out as the file holds them.
+        "x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Data 1 = 1.25",
+        // At node (2, 1) the read-out's rule weighs it 2, the nodes left of and below it 1 each:
+        // velocity x (2 x 2 + 1.5 + 2) / 4, Data 1 (2 x 2 + 1.5 + 1) / 4.
+        "x = 1  y = 0.5   velocity (1.875, -0.375)  |v| = 1.912   Data 1 = 1.625",
+        // The missing node and a point nearer to it than to any other node.
+        "x = 1.5  y = 1   no data",
+        "x = 1.6  y = 1   no data",
+        "x = 3  y = 1   outside the data",
+        // Node (4, 3), diagonal to the missing one, which weighs nothing there.
+        "x = 2  y = 1.5   velocity (2.875, -1.375)  |v| = 3.187   Data 1 = 4.625",
+    };
+    QStringList lines;
+    for (const QString &line : result.out.split('\n'))
+        if (line.startsWith("x = "))
+            lines << line;
+    QCOMPARE(lines, expected);
+
+    // Nearer to a present node than to the missing one: the present corners alone.
+    result = probe({grid, "--channel", "Data 1", "--probe", "1.125,1"});
+    QVERIFY2(result.out.contains("\nx = 1.125  y = 1   velocity ("), qPrintable(result.out));
+    QVERIFY2(!result.out.contains("no data"), qPrintable(result.out));
+
+    result = probe({grid, "--timestep", "1", "--probe", "0.75,0.25"});
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.contains("\nx = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.761   Velocity = 2.773\n"),
+             qPrintable(result.out));
+
+    result = probe({folder.filePath("absent.gri"), "--probe", "1,0.5"});
+    QCOMPARE(result.status, 1);
+    QVERIFY(!result.out.contains("x = 1"));
+    result = probe({grid, "--channel", "Data 7", "--probe", "1,0.5"});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains("+ No channel named 'Data 7' in this dataset; it has Velocity, Data 1.\n"),
+             qPrintable(result.err));
+    result = probe({grid, "--timestep", "2", "--probe", "1,0.5"});
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains("+ No timestep 2: this dataset has timesteps 0 to 1.\n"), qPrintable(result.err));
+}
+
+// With pictures the lines come after them, one set per timestep prefixed "K: ".
+void CommandLineTest::probeFollowsEveryTimestepOfABatch()
+{
+    const QString grid = writeProbeDataset();
+    const QString film = folder.filePath("probed_film");
+    Run result = run({grid, "--all-timesteps", film, "--channel", "Data 1", "--probe", "0.75,0.25", "--probe", "1.5,1"});
+    QVERIFY2(result.finished && result.status == 0, qPrintable(result.out.right(2000) + result.err));
+    QCOMPARE(QDir(film).entryList(QDir::Files).size(), 2);
+    for (const QString &line : {QString("0: x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Data 1 = 1.25"),
+                                QString("0: x = 1.5  y = 1   no data"),
+                                QString("1: x = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.761   Data 1 = 11.25"),
+                                QString("1: x = 1.5  y = 1   no data")})
+        QVERIFY2(result.out.contains(line + "\n"), qPrintable(line + "\n--- not in ---\n" + result.out.right(3000)));
+
+    result = run({grid, "--screenshot", out, "--probe", "0.75,0.25"});
+    QCOMPARE(result.status, 0);
+    QVERIFY(QFile::exists(out));
+    QVERIFY2(result.out.contains("x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Velocity = 1.786\n"),
+             qPrintable(result.out.right(2000)));
 }
 
 int runCommandLineTests(int argc, char **argv)

@@ -17,6 +17,7 @@
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
 #include "transfer/TransferFuncWidget.h"
+#include "view/ColourLegend.h"
 
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
@@ -61,6 +62,7 @@ private slots:
     void editorHoverShowsValueAndOpacity();
     void rangeLabelsFollowChannelAndDataset();
     void legendCheckBox();
+    void centreOnZeroCentresTheReadouts();
 
 private:
     MainWindow *shownWindow();
@@ -200,6 +202,36 @@ void ReadoutsTest::legendCheckBox()
         QVERIFY(!strip.intersects(other->geometry()));
     QVERIFY2(w->centralwidget->rect().contains(strip),
              qPrintable(QString("centre %1 x %2").arg(w->centralwidget->width()).arg(w->centralwidget->height())));
+}
+
+// Data 2 spans -3 ... 0; centred on zero the axis runs -3 ... 3 in the
+// strip, the editor's hover read-out and the legend, until it is cleared or
+// another dataset arrives (the box stays ticked: the new range is centred).
+void ReadoutsTest::centreOnZeroCentresTheReadouts()
+{
+    MainWindow *w = shownWindow();
+    ChannelRangePanel *panel = w->rangePanel();
+    QVERIFY(open(eightWide));
+    w->ChannelSelector->setCurrentIndex(2);
+    QCheckBox *centre = w->findChild<QCheckBox *>("centreOnZeroCheckBox");
+    QVERIFY(centre);
+    QCOMPARE(centre->text(), QString("Centre on 0"));
+    centre->click();
+    QVERIFY(w->view()->getCentredOnZero());
+    QCOMPARE(panel->rangeTexts(), QStringList({"min -3", "mid 0", "max 3"}));
+    TransferFuncWidget *editor = w->findChild<TransferFuncWidget *>();
+    moveMouse(editor, QPoint(511, 50));
+    QCOMPARE(w->statusBar()->currentMessage(), QString("Data 2 = 3   opacity = 0.5"));
+    moveMouse(editor, QPoint(0, 50));
+    QCOMPARE(w->statusBar()->currentMessage(), QString("Data 2 = -3   opacity = 0.5"));
+    QCOMPARE(ColourLegend::labels(w->view()->shownChannelScale()), QStringList({"3", "1.5", "0", "-1.5", "-3"}));
+
+    w->ChannelSelector->setCurrentIndex(1);   // 0 ... 511
+    QCOMPARE(panel->rangeTexts(), QStringList({"min -511", "mid 0", "max 511"}));
+    QVERIFY(open(sixteenWide));                // Velocity 1 ... 16
+    QCOMPARE(panel->rangeTexts(), QStringList({"min -16", "mid 0", "max 16"}));
+    centre->click();
+    QCOMPARE(panel->rangeTexts(), QStringList({"min 1", "mid 8.5", "max 16"}));
 }
 
 int runReadoutTests(int argc, char **argv)

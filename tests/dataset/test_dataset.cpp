@@ -2,6 +2,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "dataset/Dataset.h"
+#include "tests/app/SelectedTests.h"
 
 #include <QDir>
 #include <QFile>
@@ -998,6 +999,7 @@ void TestDataset::sampleDatasetsLoad_data()
     QTest::newRow("cylinder") << "cylinder" << 256 << 192 << 5 << false << 0.6f;
     QTest::newRow("vortices") << "vortices" << 256 << 256 << 6 << false << 0.0f;
     QTest::newRow("periodic_gyre") << "periodic_gyre" << 200 << 100 << 5 << false << 0.0f;
+    QTest::newRow("island_gyre") << "island_gyre" << 256 << 128 << 5 << false << 0.0f;
 }
 
 void TestDataset::sampleDatasetsLoad()
@@ -1031,6 +1033,7 @@ void TestDataset::sampleDatasetsLoad()
     QVERIFY(speed > 0.0f);
     QVERIFY(psi.getMax() > psi.getMin());
     int checked = 0;
+    int missing = 0;    // nodes beside a missing value (land)
     for (int i = 1; i < dimX - 1; i += 7) {
         for (int j = 1; j < dimY - 1; j += 5) {
             const int n = grid.getIndex(i, j);
@@ -1038,6 +1041,11 @@ void TestDataset::sampleDatasetsLoad()
                 continue;
             const int east = grid.getIndex(i + 1, j), west = grid.getIndex(i - 1, j);
             const int north = grid.getIndex(i, j + 1), south = grid.getIndex(i, j - 1);
+            if (std::isnan(psi.getValue(n) + psi.getValue(east) + psi.getValue(west) + psi.getValue(north)
+                           + psi.getValue(south) + u.getValue(n) + v.getValue(n))) {
+                ++missing;
+                continue;
+            }
             const float dx = grid.getPositionX(east) - grid.getPositionX(west);
             const float dy = grid.getPositionY(north) - grid.getPositionY(south);
             const float dpsiDy = (psi.getValue(north) - psi.getValue(south)) / dy;
@@ -1048,6 +1056,7 @@ void TestDataset::sampleDatasetsLoad()
         }
     }
     QVERIFY(checked > 500);
+    QCOMPARE(missing > 0, name == "island_gyre");
 
     if (name == "cylinder") {   // spacing grows away from the cylinder
         const float centre = grid.getPositionX(grid.getIndex(dimX / 2 + 1, 0)) - grid.getPositionX(grid.getIndex(dimX / 2, 0));
@@ -1083,5 +1092,10 @@ void TestDataset::sampleToolWritesBenchmarkField()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDataset)
+int runDatasetTests(int argc, char **argv)
+{
+    TestDataset test;
+    return execSelectedTests(&test, argc, argv);
+}
+
 #include "test_dataset.moc"

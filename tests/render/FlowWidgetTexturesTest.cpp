@@ -208,17 +208,25 @@ void FlowWidgetTexturesTest::paddedTextureKeepsContentStride()
     const std::vector<float> dataTexels = dataTexelsOf(*dataset.getChannel(3));
     QVERIFY(sameBits(view.getDataTexels()[1], dataTexels.data(), dataTexels.size()));
 
-    // The texture holds the content in its lower-left 100 x 60 texels.
-    std::vector<float> image(size_t(allocated.width()) * size_t(allocated.height()));
+    // The texture holds the content in its lower-left 100 x 60 texels, the
+    // value in 16 bits (R) and its presence (G), at 4 bytes per texel.
+    GLint redBits = 0;
+    GLint greenBits = 0;
     glBindTexture(GL_TEXTURE_2D, dataTexture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &redBits);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_GREEN_SIZE, &greenBits);
+    QCOMPARE(redBits, 16);
+    QCOMPARE(greenBits, 16);
+    std::vector<float> image(size_t(allocated.width()) * size_t(allocated.height()) * 2);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_FLOAT, image.data());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RG, GL_FLOAT, image.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     for (int r : {0, 1, 30, 59}) {
         for (int c : {1, 2, 50, 99}) {
-            const float stored = image[size_t(r) * size_t(allocated.width()) + size_t(c)];
-            QVERIFY2(std::fabs(stored - dataTexels[size_t(r) * 100 + size_t(c)]) <= 1.0f / 255.0f,
+            const float *stored = &image[(size_t(r) * size_t(allocated.width()) + size_t(c)) * 2];
+            QVERIFY2(std::fabs(stored[0] - dataTexels[size_t(r) * 100 + size_t(c)]) <= 0.5f / 65535.0f + 1e-7f,
                      qPrintable(QString("texel %1,%2").arg(c).arg(r)));
+            QCOMPARE(stored[1], 1.0f);
         }
     }
 }
@@ -268,7 +276,7 @@ void FlowWidgetTexturesTest::unbindableVectorTextureStillRebuildsTexels()
     FlowWidget &view = shown.view();
     QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f)));
 
-    // The vector texture is the view's one RGB texture of the field's size.
+    // The vector texture is the view's one RGBA8 texture of the field's size.
     GLuint vectorTexture = 0;
     for (GLuint name = 1; name < 64 && vectorTexture == 0; ++name) {
         if (!glIsTexture(name) || view.getDataTextures().contains(name))
@@ -280,7 +288,7 @@ void FlowWidgetTexturesTest::unbindableVectorTextureStillRebuildsTexels()
         GLint format = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-        if (width == 4 && format == GL_RGB)
+        if (width == 4 && format == GL_RGBA8)
             vectorTexture = name;
     }
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -11,6 +11,8 @@ int runFieldProbeTests(int argc, char **argv);
 int runLegendTests(int argc, char **argv);
 int runFramePictureTests(int argc, char **argv);
 int runFrameCacheTests(int argc, char **argv);
+int runColourMapFrameTests(int argc, char **argv);
+int runMissingValuesTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -28,5 +30,7 @@ int main(int argc, char **argv)
     failures += runLegendTests(argc, argv);
     failures += runFramePictureTests(argc, argv);
     failures += runFrameCacheTests(argc, argv);
+    failures += runColourMapFrameTests(argc, argv);
+    failures += runMissingValuesTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

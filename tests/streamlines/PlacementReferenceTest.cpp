@@ -1,6 +1,7 @@
 // The evenly spaced placement against a straightforward placement written
-// here from the algorithm itself: a plain FIFO of candidates, plain lists of
-// points per separation cell, every distance test spelled out. Whatever the
+// here from the algorithm itself: a plain FIFO of candidates, then the centres
+// of the cells left empty, plain lists of points per separation cell, every
+// distance test spelled out. Whatever the
 // placement does to go faster (prefetching, its own bookkeeping), its lines
 // must come out bit for bit the same. The direction functions are taken from
 // EvenStreamlines: they are checked on their own elsewhere.
@@ -36,15 +37,29 @@ public:
     {
         QList<QVector<QPointF>> lines;
         lines.append(trace(firstSeed));
-        while (!queue.empty()) {
-            const QPointF candidate = queue.front();
-            queue.pop_front();
-            lines.append(trace(candidate));
+        drain(lines);
+        // Then every cell still empty, row by row, seeds from its centre.
+        for (int cy = 0; cy < rows; ++cy) {
+            for (int cx = 0; cx < columns; ++cx) {
+                if (!cells[std::size_t(cx + cy * columns)].empty())
+                    continue;
+                lines.append(trace(QPointF((cx + 0.5) * width / columns, (cy + 0.5) * height / rows)));
+                drain(lines);
+            }
         }
         return lines;
     }
 
 private:
+    void drain(QList<QVector<QPointF>> &lines)
+    {
+        while (!queue.empty()) {
+            const QPointF candidate = queue.front();
+            queue.pop_front();
+            lines.append(trace(candidate));
+        }
+    }
+
     bool outside(const QPointF &p) const
     {
         return !(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < width && p.y() < height);
@@ -76,10 +91,10 @@ private:
 
     void file(const QPointF &p) { cells[std::size_t(cellColumn(p.x()) + cellRow(p.y()) * columns)].push_back(p); }
 
-    QPointF direction(const QPointF &p) const
+    QPointF direction(const QPointF &p, double sign) const
     {
         return mode == Euler ? directions.smoothedDirection(float(p.x()), float(p.y()))
-                             : directions.heunDirection(float(p.x()), float(p.y()));
+                             : directions.heunDirection(float(p.x()), float(p.y()), float(sign));
     }
 
     // Points of one half in tracing order.
@@ -87,7 +102,7 @@ private:
     {
         QVector<QPointF> points;
         for (int added = 0; added < directions.halfPointLimit(); ++added) {
-            const QPointF d = direction(p);
+            const QPointF d = direction(p, sign);
             queue.push_back(QPointF(p.x() + d.y() * dSep, p.y() - d.x() * dSep));
             queue.push_back(QPointF(p.x() - d.y() * dSep, p.y() + d.x() * dSep));
             if (!std::isfinite(d.x()) || !std::isfinite(d.y()))

@@ -7,6 +7,8 @@ int runStreamlineTests(int argc, char **argv);
 int runFlowWidgetStreamlinesTests(int argc, char **argv);
 int runPlacementReferenceTests(int argc, char **argv);
 int runFieldLinesTests(int argc, char **argv);
+int runPlacementCoverageTests(int argc, char **argv);
+int runMissingDataStreamlinesTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -19,5 +21,7 @@ int main(int argc, char **argv)
     failures += runFlowWidgetStreamlinesTests(argc, argv);
     failures += runPlacementReferenceTests(argc, argv);
     failures += runFieldLinesTests(argc, argv);
+    failures += runPlacementCoverageTests(argc, argv);
+    failures += runMissingDataStreamlinesTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -552,7 +552,17 @@ void TestStreamlines::hostileVelocitiesEndTheTrace()
     QCOMPARE(field.seeded.rk2LineStarts().last(), field.seeded.rk2Points().size());
     for (const Vector3 &p : field.seeded.eulerPoints() + field.seeded.rk2Points())
         QVERIFY(isFinite(p));
-    QVERIFY(field.seeded.eulerPoints().size() <= 8);
+    if (std::isnan(value) && onlyAwayFromSeed) {
+        // Missing data around the one node with a velocity: the line stays
+        // where that node is the nearest, at most half a cell from it.
+        for (const Vector3 &p : field.seeded.eulerPoints() + field.seeded.rk2Points()) {
+            const Vector3 world = field.toWorld(p);
+            QVERIFY(std::fabs(world.x - 0.5f) <= 0.0501f && std::fabs(world.y - 0.5f) <= 0.0501f);
+        }
+        QVERIFY(field.seeded.eulerPoints().size() <= 40);
+    } else {
+        QVERIFY(field.seeded.eulerPoints().size() <= 8);
+    }
 }
 
 void TestStreamlines::sampleVelocityIsBilinearOverTheBlock_data()
@@ -824,6 +834,10 @@ void TestStreamlines::texelDecodingAndBilinearDirection()
     // Heun: (1, 0) here, (0, 1) one step (1 texel) along it.
     even.setStepSize(10);
     QVERIFY(distance(even.heunDirection(0.0f, 0.0f), QPointF(half, half)) < 1e-6);
+    // Upstream the predictor steps against the flow: from (1, 0), whose direction
+    // is (0, 1), downstream reaches (1, 1) with (-1, 0), upstream (1, -1) outside.
+    QVERIFY(distance(even.heunDirection(1.0f, 0.0f), QPointF(-half, half)) < 1e-6);
+    QVERIFY(distance(even.heunDirection(1.0f, 0.0f, -1.0f), QPointF(0, 1)) < 1e-6);
 }
 
 void TestStreamlines::placementKeepsItsDistances()
@@ -864,8 +878,19 @@ void TestStreamlines::placementKeepsItsDistances()
     }
     QVERIFY(nonEmpty > 5);
     QVERIFY(emptyEntries > 0);
-    // The first entry, then one per candidate: two per accepted point, two more per seed.
-    QCOMPARE(lines.size(), 1 + 2 * insidePointCount(even, field) + 2 * nonEmpty);
+    // The first entry, then one per candidate: two per accepted point, two more
+    // per seed, and the centres of the separation cells still empty when the
+    // queue ran dry.
+    int cellCentres = 0;
+    const double cellWidth = 64.0 / even.getCellColumns();
+    const double cellHeight = 48.0 / even.getCellRows();
+    for (int k = 1; k < seeds.size(); ++k) {
+        const double cx = seeds[k].x() / cellWidth - 0.5;
+        const double cy = seeds[k].y() / cellHeight - 0.5;
+        cellCentres += std::fabs(cx - std::round(cx)) < 1e-9 && std::fabs(cy - std::round(cy)) < 1e-9 ? 1 : 0;
+    }
+    QVERIFY(cellCentres > 0);
+    QCOMPARE(lines.size(), 1 + 2 * insidePointCount(even, field) + 2 * nonEmpty + cellCentres);
 
     even.clear();
     QVERIFY(even.lines().isEmpty());
@@ -914,19 +939,20 @@ void TestStreamlines::linesFollowTheDirectionRuleOfTheMode()
         for (int k = 0; k + 1 < line.size(); ++k) {
             // Points run upstream to downstream. Downstream of the seed q = p + step
             // * d(p); upstream the earlier point was found from the later one,
-            // p = q - step * d(q).
+            // p = q - step * d(q), the Heun predictor stepping upstream too.
             const QPointF p = line[k];
             const QPointF q = line[k + 1];
-            auto direction = [&even](bool smoothedRule, const QPointF &at) {
+            auto direction = [&even](bool smoothedRule, const QPointF &at, float along) {
                 const float x = float(at.x());
                 const float y = float(at.y());
-                return smoothedRule ? even.smoothedDirection(x, y) : even.heunDirection(x, y);
+                return smoothedRule ? even.smoothedDirection(x, y) : even.heunDirection(x, y, along);
             };
             const QPointF step = (q - p) / double(even.getStepSize());
-            const bool followsRule = distance(step, direction(smoothed, p)) < 1e-9
-                                  || distance(step, direction(smoothed, q)) < 1e-9;
+            const bool followsRule = distance(step, direction(smoothed, p, 1.0f)) < 1e-9
+                                  || distance(step, direction(smoothed, q, -1.0f)) < 1e-9;
             QVERIFY2(followsRule, qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
-            if (distance(step, direction(!smoothed, p)) > 1e-6 && distance(step, direction(!smoothed, q)) > 1e-6)
+            if (distance(step, direction(!smoothed, p, 1.0f)) > 1e-6
+                && distance(step, direction(!smoothed, q, -1.0f)) > 1e-6)
                 ++otherRuleMisses;
             ++steps;
         }
@@ -1041,13 +1067,20 @@ void TestStreamlines::rejectedFirstSeedGivesOneEmptyEntry_data()
     QTest::newRow("too slow") << QPointF(16.2, 10.3);   // the centre texel has speed 0
 }
 
+// A refused first seed leaves its empty entry first; the lines come from the
+// separation cells, whatever the first seed was.
 void TestStreamlines::rejectedFirstSeedGivesOneEmptyEntry()
 {
     QFETCH(QPointF, seed);
     const TexelField field = TexelField::circles(32, 20, 16, 10);
     EvenStreamlines even;
     QVERIFY(even.place(field.texels.data(), 32, 20, Euler, seed));
-    QCOMPARE(even.lines(), QList<QVector<QPointF>>({QVector<QPointF>()}));
+    QVERIFY(even.lines().first().isEmpty());
+    QCOMPARE(even.lineSeeds().first(), seed);
+    EvenStreamlines fromCells;
+    QVERIFY(fromCells.place(field.texels.data(), 32, 20, Euler, QPointF(-1, -1)));
+    QCOMPARE(even.lines(), fromCells.lines());
+    QVERIFY(even.lines().size() > 1 && !even.lines()[1].isEmpty());
 }
 
 void TestStreamlines::unusableTexelsEndTheLines()

@@ -26,6 +26,7 @@ int runHoverPointsTests(int argc, char **argv);
 int runTransferFuncWidgetTests(int argc, char **argv);
 int runTransferFuncDisplayWidgetTests(int argc, char **argv);
 int runTransferFunctionFileTests(int argc, char **argv);
+int runColourMapsTests(int argc, char **argv);
 
 inline QPolygonF pointsOf(const QVector<QPointF> &points)
 {

@@ -8,7 +8,7 @@
 #include "common/NumericLocale.h"
 
 // Runs every suite; "--suite=<name>" (HoverPoints, TransferFuncWidget,
-// TransferFuncDisplayWidget, TransferFunctionFile) runs only that one, so the
+// TransferFuncDisplayWidget, TransferFunctionFile, ColourMaps) runs only that one, so the
 // usual QtTest arguments such as a test function name can follow.
 int main(int argc, char **argv)
 {
@@ -34,5 +34,7 @@ int main(int argc, char **argv)
         failures += runTransferFuncDisplayWidgetTests(count, arguments.data());
     if (selected("TransferFunctionFile"))
         failures += runTransferFunctionFileTests(count, arguments.data());
+    if (selected("ColourMaps"))
+        failures += runColourMapsTests(count, arguments.data());
     return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,34 @@
+#include "app/DatasetDrop.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+bool DatasetDrop::isDatasetName(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("gri") || suffix == QLatin1String("nc");
+}
+
+QString DatasetDrop::datasetFile(const QList<QUrl> &urls, QString *reason)
+{
+    if (urls.isEmpty()) {
+        *reason = QStringLiteral("Nothing opened: the drop carries no file.");
+        return QString();
+    }
+    if (urls.size() > 1) {
+        *reason = QStringLiteral("Nothing opened: %1 files were dropped; drop one dataset file (.gri or .nc).")
+                      .arg(urls.size());
+        return QString();
+    }
+    const QUrl &url = urls.first();
+    if (!url.isLocalFile()) {
+        *reason = QStringLiteral("Nothing opened: %1 is not a local file.").arg(url.toDisplayString());
+        return QString();
+    }
+    const QString path = url.toLocalFile();
+    if (!isDatasetName(path)) {
+        *reason = QStringLiteral("Nothing opened: %1 is not a dataset file (.gri or .nc).").arg(path);
+        return QString();
+    }
+    return path;
+}

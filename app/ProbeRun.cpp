@@ -1,0 +1,55 @@
+#include "app/ProbeRun.h"
+
+#include <iostream>
+
+#include "dataset/Dataset.h"
+#include "timeseries/TimeSeries.h"
+#include "view/ChannelList.h"
+#include "view/FieldProbe.h"
+
+#include <QFile>
+
+ProbeRun::ProbeRun(const StartupOptions &options)
+    : options(options)
+{
+}
+
+std::string ProbeRun::missingTimestepLine(int timestep, int count)
+{
+    return "+ No timestep " + std::to_string(timestep) + ": "
+         + (count == 0   ? std::string("no dataset is open.")
+            : count == 1 ? std::string("this dataset has only timestep 0.")
+                         : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".");
+}
+
+int ProbeRun::run()
+{
+    Dataset dataset;
+    if (!dataset.load(QFile::encodeName(options.dataset).toStdString(), false))
+        return 1;   // the loader has said why
+    const int magnitudeSlot = dataset.createMagnitudeChannel(0, 1, 2);
+    TimeSeries time;
+    time.setDataset(&dataset);
+    if (options.hasTimestep) {
+        const int count = time.timestepCount();
+        if (options.timestep < 0 || options.timestep >= count) {
+            std::cerr << missingTimestepLine(options.timestep, count) << std::endl;
+            return 1;
+        }
+        if (!time.showTimestep(options.timestep))
+            return 1;   // the reader has said why
+    }
+    const ChannelList channels = ChannelList::of(dataset, magnitudeSlot);
+    const int entry = options.channel.isEmpty() ? 0 : channels.names.indexOf(options.channel);
+    if (entry < 0) {
+        std::cerr << "+ No channel named '" << options.channel.toStdString() << "' in this dataset; it has "
+                  << channels.names.join(QStringLiteral(", ")).toStdString() << "." << std::endl;
+        return 1;
+    }
+    const FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),
+                           dataset.getChannel(channels.slotNumbers[entry]), channels.names[entry]);
+    for (const QPointF &point : options.probes)
+        std::cout << FieldProbe::text(probe.readAtWorld(point.x(), point.y())).toStdString() << std::endl;
+    time.setDataset(nullptr);
+    return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class GridGeometry;
+
+// Where a dataset's grid and values come from: one implementation per file
+// format. Everything above the dataset sees only this interface, so the
+// window, the timesteps, the read-ahead and the range scan work the same for
+// every format.
+//
+// A reader fills whole channels: one array per channel in the grid's storage
+// order, written in blocks, never value by value through a virtual call.
+//
+// open() runs once, on the thread that loads; afterwards the reader is only
+// read, and readTimestep() may run on several threads at once.
+class DatasetReader
+{
+public:
+    virtual ~DatasetReader() = default;
+
+    // Reads what describes the dataset and builds its grid; writes the
+    // console report (progress to standard output, "+ " lines to standard
+    // error). False, with the reason written, when the file is refused.
+    virtual bool open(GridGeometry &grid) = 0;
+
+    // Channels of a timestep: velocity x, y, z, then the scalar channels.
+    virtual int channelCount() const = 0;
+    // The timestep count the file declares; 0, 1 or a negative count all
+    // mean there is nothing besides timestep 0.
+    virtual int declaredTimesteps() const = 0;
+    // Selector name and units of channel k (k >= 3: a scalar channel).
+    virtual std::string channelName(int channel) const = 0;
+    virtual std::string channelUnits(int /*channel*/) const { return std::string(); }
+
+    // Fills channels with channelCount() arrays of one value per grid node
+    // each, the values of one timestep. False, with channels empty, when the
+    // timestep cannot be read. Writes nothing to the console; safe on any thread.
+    virtual bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const = 0;
+    // The same for timestep 0 at open time, writing why it failed.
+    virtual bool readFirstTimestep(std::vector<std::vector<float>> &channels);
+
+    // Names where a timestep's values live (a file name, say), for messages.
+    virtual std::string timestepName(int timestep) const = 0;
+    // The error line for a timestep that could not be read.
+    virtual std::string unreadableTimestepLine(int timestep) const;
+    // The timestep's time as a person reads it ("2024-01-01 06:00", "3600 s");
+    // empty when the file holds no time, and the timestep number stands for it.
+    virtual std::string timestepLabel(int /*timestep*/) const { return std::string(); }
+
+    // x is longitude and y latitude, both in degrees.
+    virtual bool isGeographic() const { return false; }
+    // Entries along a further dimension (depth, height, ensemble member), 0
+    // when there is none; the one shown; how an entry reads ("5 m").
+    virtual int levelCount() const { return 0; }
+    virtual int shownLevel() const { return 0; }
+    virtual std::string levelLabel(int /*index*/) const { return std::string(); }
+};

@@ -1,0 +1,13 @@
+#include <QCoreApplication>
+
+int runDatasetTests(int argc, char **argv);
+int runCfTimeTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    int failures = 0;
+    failures += runDatasetTests(argc, argv);
+    failures += runCfTimeTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,15 @@
+#include "view/ChannelList.h"
+
+#include "dataset/Dataset.h"
+
+ChannelList ChannelList::of(const Dataset &dataset, int magnitudeSlot)
+{
+    ChannelList list;
+    list.slotNumbers.append(magnitudeSlot);
+    list.names.append(QStringLiteral("Velocity"));
+    for (int slot = Dataset::velocityChannels; slot < dataset.getNumChannels(); ++slot) {
+        list.slotNumbers.append(slot);
+        list.names.append(QString::fromStdString(dataset.getChannelName(slot)));
+    }
+    return list;
+}
