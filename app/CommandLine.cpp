@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -110,10 +111,111 @@ bool parseSeed(const QString &text, QPointF &seed)
     // QString::toDouble reads the C locale's numbers whatever the user's locale.
     const double x = parts[0].trimmed().toDouble(&xOk);
     const double y = parts[1].trimmed().toDouble(&yOk);
-    if (!xOk || !yOk)
+    if (!xOk || !yOk || !std::isfinite(x) || !std::isfinite(y))
         return false;
     seed = QPointF(x, y);
     return true;
+}
+
+// Every option value is checked by one of these, so that each refusal reads
+// the same: "--NAME needs WHAT." when the value is empty, "--NAME takes WHAT,
+// not 'VALUE'." when it cannot mean anything. Each returns that text, or an
+// empty string when the value was taken. A new option with a value adds one
+// call in CommandLine::takeValues.
+QString optionName(const QCommandLineOption &option)
+{
+    return QStringLiteral("--") + option.names().constFirst();
+}
+
+QString refused(const QCommandLineOption &option, const QString &takes, const QString &value)
+{
+    return QStringLiteral("%1 takes %2, not '%3'.").arg(optionName(option), takes, value);
+}
+
+// A non-empty text: a file name, a channel name, a folder.
+QString takeText(const QCommandLineParser &parser, const QCommandLineOption &option, const QString &needs,
+                 QString &value)
+{
+    if (!parser.isSet(option))
+        return QString();
+    value = parser.value(option);
+    if (value.isEmpty())
+        return QStringLiteral("%1 needs %2.").arg(optionName(option), needs);
+    return QString();
+}
+
+// One of a few words; index is its place in choices.
+QString takeChoice(const QCommandLineParser &parser, const QCommandLineOption &option, const QStringList &choices,
+                   int &index)
+{
+    if (!parser.isSet(option))
+        return QString();
+    const QString value = parser.value(option);
+    const int found = choices.indexOf(value);
+    if (found < 0) {
+        QString takes = choices.constLast();
+        if (choices.size() > 1)
+            takes = QStringList(choices.mid(0, choices.size() - 1)).join(QStringLiteral(", ")) + " or " + takes;
+        return refused(option, takes, value);
+    }
+    index = found;
+    return QString();
+}
+
+// A whole number from lowest to highest; takes describes the range.
+QString takeWholeNumber(const QCommandLineParser &parser, const QCommandLineOption &option, int lowest,
+                        int highest, const QString &takes, int &value)
+{
+    if (!parser.isSet(option))
+        return QString();
+    bool ok = false;
+    const int number = parser.value(option).toInt(&ok);
+    if (!ok || number < lowest || number > highest)
+        return refused(option, takes, parser.value(option));
+    value = number;
+    return QString();
+}
+
+
+// The options every Qt program takes (QGuiApplication's, QApplication's and
+// the X11 platform's), with one dash or two, and with a value after a space or
+// an equals sign. The application object reads them from the arguments; the
+// parser of the program's own options skips them.
+const char *const qtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry", "title", "name", "visual",
+    "ncols", "cmap", "im", "inputstyle", "fn", "font", "bg", "background", "fg", "foreground", "btn",
+    "button", "dialogs", "qmljsdebugger"};
+const char *const qtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            kept << argument;
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const int equals = name.indexOf(QLatin1Char('='));
+        const bool valueAttached = equals >= 0;
+        if (valueAttached)
+            name.truncate(equals);
+        bool qtOption = false;
+        for (const char *withValue : qtOptionsWithValue) {
+            if (name == QLatin1String(withValue)) {
+                qtOption = true;
+                if (!valueAttached && i + 1 < arguments.size())
+                    ++i;   // the value follows
+            }
+        }
+        for (const char *flag : qtFlagOptions)
+            qtOption = qtOption || (name == QLatin1String(flag) && !valueAttached);
+        if (!qtOption)
+            kept << argument;
+    }
+    return kept;
 }
 
 } // namespace
@@ -140,7 +242,7 @@ bool CommandLine::parse(const QStringList &arguments)
     setUp(parser);
 
     QString failure;
-    if (!parser.parse(arguments))
+    if (!parser.parse(withoutQtOptions(arguments)))
         failure = parser.errorText();
     else if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"))) {
         if (parser.isSet(QStringLiteral("help")))
@@ -167,60 +269,54 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
         return QStringLiteral("Only one dataset can be opened, not %1: %2.")
             .arg(files.size()).arg(files.join(QStringLiteral(", ")));
     parsed.dataset = files.value(0);
-    parsed.transferFunction = parser.value(transferFunctionOption);
-    if (parser.isSet(colourMapOption)) {
+    QString failure;
+    // The checks in the order of the options' help text; the first refusal ends the parse.
+    auto check = [&failure](const QString &refusal) {
+        if (failure.isEmpty())
+            failure = refusal;
+        return failure.isEmpty();
+    };
+    check(takeText(parser, transferFunctionOption, QStringLiteral("a file name"), parsed.transferFunction));
+    if (parser.isSet(colourMapOption) && failure.isEmpty()) {
         const QString name = parser.value(colourMapOption);
         if (!ColourMaps::parse(name, &parsed.colourMap, &parsed.colourMapReversed))
-            return QStringLiteral("--colormap takes one of %1 (or NAME_r for the reversed map), not '%2'.")
-                .arg(ColourMaps::names().join(QStringLiteral(", ")), name);
-        if (parser.isSet(transferFunctionOption))
-            return QStringLiteral("--colormap and --transfer-function exclude each other.");
+            check(refused(colourMapOption,
+                          QStringLiteral("one of %1 (or NAME_r for the reversed map)")
+                              .arg(ColourMaps::names().join(QStringLiteral(", "))),
+                          name));
     }
     parsed.opaque = parser.isSet(opaqueOption);
     parsed.symmetric = parser.isSet(symmetricOption);
-    parsed.channel = parser.value(channelOption);
-    if (parser.isSet(channelOption) && parsed.channel.isEmpty())
-        return QStringLiteral("--channel needs a channel name.");
-
-    if (parser.isSet(glyphsOption)) {
-        const QString glyphs = parser.value(glyphsOption);
-        if (glyphs != QLatin1String("on") && glyphs != QLatin1String("off"))
-            return QStringLiteral("--glyphs takes on or off, not '%1'.").arg(glyphs);
-        parsed.glyphs = glyphs == QLatin1String("on") ? 1 : 0;
-    }
-    if (parser.isSet(streamlinesOption)) {
-        const QString kind = parser.value(streamlinesOption);
-        if (kind != QLatin1String("even"))
-            return QStringLiteral("--streamlines takes even, not '%1'.").arg(kind);
-        parsed.evenStreamlines = true;
-    }
-    if (parser.isSet(dsepOption)) {
-        bool ok = false;
-        parsed.dsep = parser.value(dsepOption).toInt(&ok);
-        if (!ok || parsed.dsep < smallestDSep || parsed.dsep > largestDSep)
-            return QStringLiteral("--dsep takes a whole number of texels from %1 to %2, not '%3'.")
-                .arg(smallestDSep).arg(largestDSep).arg(parser.value(dsepOption));
-    }
-    if (parser.isSet(seedOption)) {
+    check(takeText(parser, channelOption, QStringLiteral("a channel name"), parsed.channel));
+    int glyphs = -1;
+    check(takeChoice(parser, glyphsOption, {QStringLiteral("on"), QStringLiteral("off")}, glyphs));
+    parsed.glyphs = glyphs < 0 ? -1 : glyphs == 0 ? 1 : 0;
+    int even = -1;
+    check(takeChoice(parser, streamlinesOption, {QStringLiteral("even")}, even));
+    parsed.evenStreamlines = even == 0;
+    check(takeWholeNumber(parser, dsepOption, smallestDSep, largestDSep,
+                          QStringLiteral("a whole number of texels from %1 to %2").arg(smallestDSep).arg(largestDSep),
+                          parsed.dsep));
+    if (parser.isSet(seedOption) && failure.isEmpty()) {
         parsed.hasSeed = parseSeed(parser.value(seedOption), parsed.seed);
         if (!parsed.hasSeed)
-            return QStringLiteral("--seed takes two numbers X,Y in texels, not '%1'.").arg(parser.value(seedOption));
+            check(refused(seedOption, QStringLiteral("two numbers X,Y in texels"), parser.value(seedOption)));
     }
+    // Any whole number: whether the dataset has timestep K is known once it is open.
+    check(takeWholeNumber(parser, timestepOption, std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::max(), QStringLiteral("a whole number"), parsed.timestep));
+    parsed.hasTimestep = parser.isSet(timestepOption);
+    check(takeText(parser, screenshotOption, QStringLiteral("a file name"), parsed.screenshot));
+    check(takeText(parser, allTimestepsOption, QStringLiteral("a folder"), parsed.allTimesteps));
+    if (!failure.isEmpty())
+        return failure;
+
+    // Options that only mean something together.
+    if (parser.isSet(colourMapOption) && parser.isSet(transferFunctionOption))
+        return QStringLiteral("--colormap and --transfer-function exclude each other.");
     if ((parser.isSet(dsepOption) || parser.isSet(seedOption)) && !parsed.evenStreamlines)
         return QStringLiteral("--dsep and --seed go with --streamlines even.");
     parsed.legend = parser.isSet(legendOption);
-    if (parser.isSet(timestepOption)) {
-        // Any whole number: whether the dataset has timestep K is known once it is open.
-        parsed.timestep = parser.value(timestepOption).toInt(&parsed.hasTimestep);
-        if (!parsed.hasTimestep)
-            return QStringLiteral("--timestep takes a whole number, not '%1'.").arg(parser.value(timestepOption));
-    }
-    parsed.screenshot = parser.value(screenshotOption);
-    if (parser.isSet(screenshotOption) && parsed.screenshot.isEmpty())
-        return QStringLiteral("--screenshot needs a file name.");
-    parsed.allTimesteps = parser.value(allTimestepsOption);
-    if (parser.isSet(allTimestepsOption) && parsed.allTimesteps.isEmpty())
-        return QStringLiteral("--all-timesteps needs a folder.");
     // One kind of picture per run; a film starts at timestep 0.
     if (!parsed.allTimesteps.isEmpty() && !parsed.screenshot.isEmpty())
         return QStringLiteral("--all-timesteps and --screenshot exclude each other.");

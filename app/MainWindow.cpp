@@ -21,6 +21,8 @@
 #include "app/DatasetDrop.h"
 #include "app/RecentDatasets.h"
 #include "app/TimeControls.h"
+#include "app/WindowKeys.h"
+#include "view/ResourceFile.h"
 #include "transfer/ColourMapSelector.h"
 #include "transfer/ColourMaps.h"
 #include "transfer/HoverPoints.h"
@@ -31,8 +33,11 @@
 namespace {
 
 // Where the file dialogs start: the sample data folder beside the program's
-// working directory.
-const QString dataFolder = QStringLiteral("../dat/");
+// folder (build/dat for build/bin), whatever the working directory.
+QString dataFolder()
+{
+    return QString::fromStdString(resourceFile("../dat/"));
+}
 // The Time group's place: right of the transfer-function dock.
 const QRect timeGroupPlace(580, 660, 430, 115);
 
@@ -68,6 +73,7 @@ void MainWindow::createViewAndTransferFunction()
     transferFuncBox->addWidget(transferFuncDisplayWidget);
     transferFuncBox->addWidget(transferFuncWidget);
     time = new TimeControls(centralwidget, timeGroupPlace, flowWidget, this);
+    new WindowKeys(this, flowWidget);   // the view's keys work wherever the focus is
 }
 
 // Receivers sharing a sender are called in connection order: the preview
@@ -119,7 +125,7 @@ void MainWindow::About()
 
 void MainWindow::openDataFiles()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder,
+    const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder(),
                                                       tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
@@ -249,7 +255,7 @@ void MainWindow::uploadTransferTexture()
 
 void MainWindow::OpenTransferFunc()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Choose a file"), dataFolder,
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Choose a file"), dataFolder(),
                                                           tr("XML-Files (*.xml)"), nullptr,
                                                           QFileDialog::DontUseNativeDialog);
     if (!fileName.isEmpty())
@@ -286,7 +292,7 @@ void MainWindow::SaveTransferFunc()
     const QPolygonF points = editor->pointList();
     const QVector<QColor> *colors = editor->colorList();
 
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save to file"), dataFolder,
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save to file"), dataFolder(),
                                                           QStringLiteral("XML-File (*.xml)"), nullptr,
                                                           QFileDialog::DontUseNativeDialog);
     if (fileName.isEmpty())

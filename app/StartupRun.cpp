@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
@@ -21,20 +24,14 @@
 #include "transfer/ColourMapSelector.h"
 #include "transfer/TransferFuncWidget.h"
 
-namespace {
-
-// How long a batch run waits for its window to appear.
-const int windowDeadlineMs = 30000;
-
-} // namespace
-
-StartupRun::StartupRun(MainWindow &window, const StartupOptions &options)
-    : window(window), options(options)
+StartupRun::StartupRun(MainWindow &window, const StartupOptions &options, int windowDeadlineMs)
+    : window(window), options(options), windowDeadlineMs(windowDeadlineMs)
 {
 }
 
 void StartupRun::startInteractive()
 {
+    // The window may still appear later; the options apply either way.
     waitForWindow();
     apply(false);
 }
@@ -49,7 +46,11 @@ int StartupRun::runBatch()
     // The picture's size before anything is drawn into it.
     window.setViewSize(options.viewSize);
     window.setRecentListKept(false);
-    waitForWindow();
+    if (!waitForWindow()) {
+        std::cerr << "+ The window did not appear within " << windowDeadlineMs / 1000.0
+                  << " s: no picture written." << std::endl;
+        return failed;
+    }
     if (!apply(true))
         return failed;
     if (!options.allTimesteps.isEmpty())
@@ -66,7 +67,7 @@ void StartupRun::printProbes(const QString &prefix)
         std::cout << (prefix + window.view()->probeWorldText(point.x(), point.y())).toStdString() << std::endl;
 }
 
-void StartupRun::waitForWindow()
+bool StartupRun::waitForWindow()
 {
     // The editor's start-up default must have been installed (a timer of the
     // same length started later fires after the editor's), and the view
@@ -83,7 +84,10 @@ void StartupRun::waitForWindow()
     wakeUp.start(20);
     while (!(defaultInstalled && exposed()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (!(defaultInstalled && exposed()))
+        return false;
     window.view()->updateGL();
+    return true;
 }
 
 bool StartupRun::apply(bool stopAtFailure)
@@ -164,12 +168,13 @@ bool StartupRun::placeStreamlines()
     const int width = view->getFieldWidth();
     const int height = view->getFieldHeight();
     const QPointF seed = options.seed;
-    if (!(seed.x() >= 0.0 && seed.x() <= width && seed.y() >= 0.0 && seed.y() <= height)) {
+    // Texel space is [0, W) x [0, H): a seed on the far edge lies outside.
+    if (!(seed.x() >= 0.0 && seed.x() < width && seed.y() >= 0.0 && seed.y() < height)) {
         std::cerr << "+ Seed " << seed.x() << "," << seed.y() << " lies outside the field of " << width
                   << " x " << height << " texels." << std::endl;
         return false;
     }
-    if (!view->placeEvenStreamlines(seed)) {
+    if (view->placeEvenStreamlines(seed) < 0) {
         std::cerr << "+ No streamlines: the step size must be larger than DSep x DTest." << std::endl;
         return false;
     }
@@ -191,24 +196,40 @@ bool StartupRun::writeAllTimesteps()
         return false;
     }
     const QDir folder(options.allTimesteps);
-    QStringList names;
-    for (int timestep = 0; timestep < count; ++timestep)
-        names << folder.filePath(QStringLiteral("Ondrevo%1.png").arg(timestep, 4, 10, QLatin1Char('0')));
-    for (const QString &name : names) {
-        if (QFile::exists(name) && !options.overwrite) {
-            std::cerr << "+ Picture file exists: " << name.toStdString() << " (give --overwrite to replace it)"
-                      << std::endl;
-            return false;
-        }
+    auto pictureName = [&folder](int timestep) {
+        return folder.filePath(QStringLiteral("Ondrevo%1.png").arg(timestep, 4, 10, QLatin1Char('0')));
+    };
+    // The pictures already in the folder, by number: what the folder holds
+    // bounds the work, not the count the dataset declares.
+    const QRegularExpression pictureNumber(QStringLiteral("^Ondrevo([0-9]{4,9})\\.png$"));
+    std::vector<int> existing;
+    for (const QString &entry : folder.entryList({QStringLiteral("Ondrevo*.png")}, QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch match = pictureNumber.match(entry);
+        // The number must be the one this run would write: no other padding.
+        if (match.hasMatch() && pictureName(match.captured(1).toInt()) == folder.filePath(entry))
+            existing.push_back(match.captured(1).toInt());
+    }
+    std::sort(existing.begin(), existing.end());
+    if (!existing.empty() && existing.front() < count && !options.overwrite) {
+        std::cerr << "+ Picture file exists: " << pictureName(existing.front()).toStdString()
+                  << " (give --overwrite to replace it)" << std::endl;
+        return false;
     }
     if (!folder.mkpath(QStringLiteral("."))) {
         std::cerr << "+ Cannot create the folder for the pictures: " << options.allTimesteps.toStdString()
                   << std::endl;
         return false;
     }
+    // Pictures of an earlier, longer run stay (this run deletes nothing it
+    // did not write), but a film made of the whole folder would show them.
+    const auto beyond = std::lower_bound(existing.begin(), existing.end(), count);
+    if (beyond != existing.end())
+        std::cerr << "+ " << existing.end() - beyond << " pictures of an earlier run stay beyond this run's last, "
+                  << "from " << pictureName(*beyond).toStdString()
+                  << "; a film made of every picture in the folder would show them." << std::endl;
     // Streamlines and ranges follow each timestep as it is shown.
     for (int timestep = 0; timestep < count; ++timestep) {
-        if (!time->showTimestep(timestep) || !writePicture(names[timestep]))
+        if (!time->showTimestep(timestep) || !writePicture(pictureName(timestep)))
             return false;
         printProbes(QStringLiteral("%1: ").arg(timestep));
     }

@@ -17,7 +17,8 @@ class MainWindow;
 class StartupRun
 {
 public:
-    StartupRun(MainWindow &window, const StartupOptions &options);
+    // windowDeadlineMs: how long to wait for the window to appear.
+    StartupRun(MainWindow &window, const StartupOptions &options, int windowDeadlineMs = 30000);
 
     // Interactive use: waits for the window and applies the options before
     // the event loop runs. A failing step prints its line and the rest still
@@ -26,7 +27,8 @@ public:
     // Batch use: waits for the window, applies the options and writes the
     // screenshot, or the picture of every timestep, without entering the
     // event loop. Returns the exit status: 0 when every picture was written,
-    // 1 after the first step that failed.
+    // 1 after the first step that failed or when the window did not appear
+    // before the deadline.
     int runBatch();
 
     static constexpr int failed = 1;
@@ -41,10 +43,12 @@ private:
     // DIR/Ondrevo0000.png ... one per timestep, shown in turn; nothing is
     // written when one of the names exists and --overwrite was not given.
     bool writeAllTimesteps();
-    void waitForWindow();
+    // False when the window was not shown with its GL set up by the deadline.
+    bool waitForWindow();
     // The read-out at each --probe point, each line starting with prefix.
     void printProbes(const QString &prefix);
 
     MainWindow &window;
     StartupOptions options;
+    int windowDeadlineMs;
 };

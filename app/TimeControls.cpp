@@ -27,7 +27,8 @@ TimeControls::~TimeControls()
 
 void TimeControls::connectControls()
 {
-    connect(timeGroup, &TimeGroup::timestepChosen, timeSeries, &TimeSeries::showTimestep);
+    // A dragged slider shows the latest timestep, not every one it passes.
+    connect(timeGroup, &TimeGroup::timestepChosen, timeSeries, &TimeSeries::requestTimestep);
     connect(timeGroup, &TimeGroup::playPauseClicked, player, &Playback::togglePlaying);
     connect(timeGroup, &TimeGroup::rateChosen, player, &Playback::setRate);
     connect(timeGroup, &TimeGroup::loopChosen, player, &Playback::setLoop);
@@ -44,10 +45,11 @@ void TimeControls::connectControls()
 
     // Texels the worker computed for a timestep read ahead go with its values.
     timeSeries->setPreparationFactory(&TimestepTexels::preparer);
-    connect(timeSeries, &TimeSeries::channelsReplaced, view, [this]() {
+    connect(timeSeries, &TimeSeries::valuesReplaced, view, [this]() {
         this->view->useTimestepTexels(timeSeries->takeShownPreparation());
         this->view->channelsChanged();
     });
+    connect(timeSeries, &TimeSeries::rangesChanged, view, &FlowWidget::channelRangesChanged);
     connect(timeSeries, &TimeSeries::timestepShown, player, &Playback::setCurrent);
     connect(timeSeries, &TimeSeries::timestepShown, timeGroup, &TimeGroup::showTimestep);
     connect(timeSeries, &TimeSeries::timestepShown, this, &TimeControls::timestepShown);

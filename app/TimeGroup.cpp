@@ -99,7 +99,8 @@ void TimeGroup::setTimestepCount(int count)
         timeSlider->setValue(0);
         timestepSpinBox->setValue(0);
     }
-    timestepSpinBox->setSuffix(tr(" of %1").arg(last));
+    // The range as the console's timestep lines give it: "3 (0 to 49)".
+    timestepSpinBox->setSuffix(tr(" (0 to %1)").arg(last));
     setEnabled(count > 1);
     hideScanProgress();
 }

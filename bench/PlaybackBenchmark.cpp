@@ -22,6 +22,7 @@
 const char *const PlaybackBenchmark::textureBuild = "timestep: texture build alone";
 const char *const PlaybackBenchmark::stepWithoutPrefetch = "timestep step, no read-ahead";
 const char *const PlaybackBenchmark::stepWithPrefetch = "timestep step, read-ahead";
+const char *const PlaybackBenchmark::jumpWhileReadingAhead = "timestep jump, read-ahead under way";
 const char *const PlaybackBenchmark::memoryAfter50 = "playback, 50 steps";
 const char *const PlaybackBenchmark::memoryAfter500 = "playback, 500 steps";
 
@@ -129,8 +130,34 @@ bool PlaybackBenchmark::run(int fieldSize, const std::string &gridPath)
     measureTextureBuild();
     measureStepWithoutPrefetch();
     measureStepWithPrefetch();
+    measureJump();
     removeSeries();
     return true;
+}
+
+// A jump as Home, End, reversing or a dragged slider makes it: just after a
+// step, whose read-ahead of the following timestep is under way, a timestep
+// half the series away is shown. Timed from the call to the finished picture.
+void PlaybackBenchmark::measureJump()
+{
+    TimeSeries series;
+    QObject::connect(&series, &TimeSeries::valuesReplaced, &view, &FlowWidget::channelsChanged);
+    series.setDataset(shownDataset.get());
+    auto step = [&] {
+        QuietStdout quiet;
+        series.showTimestep((series.currentTimestep() + 1) % timesteps);
+        finishGL(view);
+    };
+    auto jump = [&] {
+        QuietStdout quiet;
+        series.showTimestep((series.currentTimestep() + timesteps / 2) % timesteps);
+        finishGL(view);
+    };
+    PeakMemory::reset();
+    const RunTimes times = RepeatedTiming::run(options.reps, jump, step);
+    table.add({jumpWhileReadingAhead, size, times.medianWall(), times.medianCpu(), 0.0, "jumps/s",
+               PeakMemory::peakMiB(), "key to picture"});
+    series.setDataset(nullptr);
 }
 
 void PlaybackBenchmark::measureTextureBuild()
@@ -167,7 +194,7 @@ void PlaybackBenchmark::measureStepWithoutPrefetch()
 void PlaybackBenchmark::measureStepWithPrefetch()
 {
     TimeSeries series;
-    QObject::connect(&series, &TimeSeries::channelsReplaced, &view, &FlowWidget::channelsChanged);
+    QObject::connect(&series, &TimeSeries::valuesReplaced, &view, &FlowWidget::channelsChanged);
     series.setDataset(shownDataset.get());
     auto step = [&] {
         QuietStdout quiet;
@@ -213,6 +240,10 @@ void PlaybackBenchmark::printSummary(const BenchTable &table, const std::vector<
         std::fprintf(out, "- Timesteps at %dx%d: %.1f steps/s with read-ahead, %.1f without; a step costs %.2f x "
                           "the texture build alone.\n",
                      size, size, ahead->cost(), plain->cost(), ahead->wallMillis / build->wallMillis);
+        if (const BenchFigure *jump = table.find(jumpWhileReadingAhead, size))
+            std::fprintf(out, "- A jump at %dx%d while a read-ahead is under way: %.1f ms from key to picture, "
+                              "%.2f x a step without read-ahead.\n",
+                         size, size, jump->wallMillis, jump->wallMillis / plain->wallMillis);
         const BenchFigure *after50 = table.find(memoryAfter50, size);
         const BenchFigure *after500 = table.find(memoryAfter500, size);
         if (after50 && after500) {

@@ -17,6 +17,8 @@ class FlowWidget;
 //   calling thread, the channels replaced, the textures built;
 // - one step as the program takes it (TimeSeries::showTimestep), with the
 //   next timestep read ahead on the worker thread;
+// - a jump (Home, End, a dragged slider) to a timestep other than the one
+//   being read ahead, right after a step: key to picture;
 // - at sizes up to 512, the resident memory after 50 and after 500 steps of
 //   looping playback.
 // The timesteps are links to the field's timestep-0 file: every step reads a
@@ -38,6 +40,7 @@ public:
     static const char *const textureBuild;
     static const char *const stepWithoutPrefetch;
     static const char *const stepWithPrefetch;
+    static const char *const jumpWhileReadingAhead;
     static const char *const memoryAfter50;
     static const char *const memoryAfter500;
 
@@ -51,6 +54,7 @@ private:
     void measureTextureBuild();
     void measureStepWithoutPrefetch();
     void measureStepWithPrefetch();
+    void measureJump();
 
     const BenchOptions &options;
     FlowWidget &view;

@@ -54,6 +54,13 @@ void EvenStreamlines::setDTest(int value)
     dTest = float((value / 1000.0) * dSep);
 }
 
+void EvenStreamlines::setSpacing(int dSepTexels, float dTestTexels, float stepTexels)
+{
+    dSep = dSepTexels;
+    dTest = dTestTexels;
+    stepSize = stepTexels;
+}
+
 void EvenStreamlines::setStepSize(int value)
 {
     stepSize = float(value / 10.0);

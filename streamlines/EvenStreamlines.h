@@ -51,6 +51,8 @@ public:
     void setDSep(int value);        // texels; default 5
     void setDTest(int value);       // fraction value / 1000 of the DSep of this moment; default 2.5 texels
     void setStepSize(int value);    // value / 10 texels; default 3.0
+    // All three at once, in texels.
+    void setSpacing(int dSepTexels, float dTestTexels, float stepTexels);
     int getDSep() const { return dSep; }
     float getDTest() const { return dTest; }
     float getStepSize() const { return stepSize; }

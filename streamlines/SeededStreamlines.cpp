@@ -334,7 +334,7 @@ bool SeededStreamlines::loadCell(const Vector3 &normalised)
     }
     const int corners[4] = {node - width - 1, node - width + 1, node + width - 1, node + width + 1};
     for (int corner : corners) {
-        if (corner <= 0 || corner >= nodeCount) {
+        if (corner < 0 || corner >= nodeCount) {
             tracing = false;
             return false;
         }

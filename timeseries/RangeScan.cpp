@@ -2,6 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 RangeScan::RangeScan(QObject *parent)
     : QObject(parent)
 {
@@ -21,60 +23,74 @@ void RangeScan::start(const TimestepSource &source)
     cancel();
     complete = false;
     running = true;
-    cancelled = false;
+    declared = source.declaredCount();
     const unsigned scanNumber = ++currentScan;
     outcome = std::make_shared<Outcome>();
     outcome->ranges = ChannelRanges(source.channelCount());
-    pending = QtConcurrent::run(&worker, [this, source, scanNumber, results = outcome]() {
-        scan(source, scanNumber, results);
-    });
+    QtConcurrent::run(&worker, [this, source, scanNumber, results = outcome]() { scan(source, scanNumber, results); });
 }
 
 void RangeScan::cancel()
 {
-    cancelled = true;
-    pending.waitForFinished();
-    pending = QFuture<void>();
-    // Reports already queued by the cancelled scan carry its number and are dropped.
+    // The worker sees the flag before its next file; its reports carry the
+    // old scan's number and are dropped.
+    if (outcome)
+        outcome->cancelled = true;
     ++currentScan;
     running = false;
     outcome.reset();
     complete = false;
     ranges = ChannelRanges();
     unreadable = 0;
+    scanned = 0;
 }
 
-// Worker thread: touches only its arguments, the cancel flag and the two
-// signals, which queue their reports to the owner's thread.
-void RangeScan::scan(const TimestepSource &source, unsigned scanNumber, std::shared_ptr<Outcome> results)
+// Worker thread: touches only its arguments and the two signals, which
+// queue their reports to the owner's thread.
+void RangeScan::scan(const TimestepSource &source, unsigned scanNumber, const std::shared_ptr<Outcome> &results)
 {
     const int total = source.declaredCount();
+    int missingRun = 0;
+    int nextReport = 1;
     for (int timestep = 0; timestep < total; ++timestep) {
-        if (cancelled)
+        if (results->cancelled)
             return;
         const std::shared_ptr<TimestepData> data = source.read(timestep);
-        if (data->isRead())
+        if (data->isRead()) {
             results->ranges.include(data->channels);
-        else
+            missingRun = 0;
+        } else {
             ++results->unreadable;
-        emit workerStep(scanNumber, timestep + 1, total);
+            ++missingRun;
+        }
+        const int done = timestep + 1;
+        results->scanned = done;
+        if (missingRun >= missingRunLimit)
+            break;
+        if (done == total || (done >= nextReport && !results->reportQueued.exchange(true))) {
+            emit workerStep(scanNumber, done, total);
+            nextReport = done + std::max(1, total / 100);
+        }
     }
     emit workerDone(scanNumber);
 }
 
 void RangeScan::workerProgressed(unsigned scanNumber, int done, int total)
 {
-    if (scanNumber == currentScan)
-        emit progressed(done, total);
+    if (scanNumber != currentScan || !outcome)
+        return;
+    outcome->reportQueued = false;
+    emit progressed(done, total);
 }
 
 void RangeScan::workerFinished(unsigned scanNumber)
 {
     if (scanNumber != currentScan || !outcome)
         return;
-    pending.waitForFinished();
+    // The worker wrote its last result before it queued this report.
     ranges = outcome->ranges;
     unreadable = outcome->unreadable;
+    scanned = outcome->scanned;
     outcome.reset();
     running = false;
     complete = true;

@@ -3,7 +3,6 @@
 #include "timeseries/ChannelRanges.h"
 #include "timeseries/TimestepSource.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QThreadPool>
 
@@ -13,17 +12,24 @@
 // Gathers the value range of every channel over all timesteps of a dataset,
 // reading one timestep after the other on a worker thread of its own, so the
 // window stays usable meanwhile. Timesteps whose file cannot be read are
-// skipped and counted.
+// skipped and counted; after missingRunLimit of them in a row the scan stops
+// there (a header may declare far more timesteps than there are files), and
+// the ranges are those of the timesteps before.
 //
 // progressed() and finished() arrive on the thread that owns the scan (the
-// GUI thread), queued; a scan that was cancelled or replaced reports
-// nothing more. cancel(), start() and the destructor stop the worker and
-// wait for it.
+// GUI thread), queued; a scan that was cancelled or replaced reports nothing
+// more. Progress is reported at most once per hundredth of the timesteps and
+// never while the previous report still waits in the queue, so the work and
+// the memory a scan costs the GUI thread stay bounded whatever the count.
+// cancel() and start() do not wait for the worker: a read in progress
+// finishes on its own and is dropped. The destructor waits for it.
 class RangeScan : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int missingRunLimit = 64;
+
     explicit RangeScan(QObject *parent = nullptr);
     ~RangeScan() override;
 
@@ -39,6 +45,10 @@ public:
     const ChannelRanges &result() const { return ranges; }
     // Timesteps of the last complete scan that could not be read.
     int unreadableTimesteps() const { return unreadable; }
+    // Timesteps the last complete scan went through: the declared count, or
+    // fewer when it stopped at a run of missing files.
+    int scannedTimesteps() const { return scanned; }
+    bool stoppedEarly() const { return complete && scanned < declared; }
 
 signals:
     // done of total timesteps have been read (or found unreadable).
@@ -55,20 +65,24 @@ signals:
     void workerDone(unsigned scan);
 
 private:
+    // What the worker of one scan shares with the owner.
     struct Outcome
     {
         ChannelRanges ranges;
         int unreadable = 0;
+        int scanned = 0;
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> reportQueued{false};   // a progress report waits in the queue
     };
-    void scan(const TimestepSource &source, unsigned scanNumber, std::shared_ptr<Outcome> outcome);
+    void scan(const TimestepSource &source, unsigned scanNumber, const std::shared_ptr<Outcome> &outcome);
 
     QThreadPool worker;
-    QFuture<void> pending;
-    std::atomic<bool> cancelled{false};
     unsigned currentScan = 0;               // reports of other scans are stale
-    std::shared_ptr<Outcome> outcome;       // written by the worker until it reports done
+    std::shared_ptr<Outcome> outcome;       // of the current scan; written by its worker until it reports done
     bool running = false;
     bool complete = false;
     ChannelRanges ranges;
     int unreadable = 0;
+    int scanned = 0;
+    int declared = 0;
 };

@@ -18,6 +18,7 @@ TimeSeries::~TimeSeries() = default;
 void TimeSeries::setDataset(Dataset *newDataset)
 {
     scan.cancel();
+    requested = -1;   // a request was for the old dataset
     dataset = newDataset;
     current = 0;
     shownPreparation.reset();
@@ -68,7 +69,7 @@ bool TimeSeries::showTimestep(int timestep)
     current = timestep;
     // The new values came with their own ranges.
     widenToAllTimestepRanges();
-    emit channelsReplaced();
+    emit valuesReplaced();
     shownPreparation.reset();
     std::cout << "- Timestep " << current << " shown (timesteps 0 to " << timestepCount() - 1 << ")."
               << std::endl;
@@ -91,6 +92,22 @@ int TimeSeries::prefetchTarget(int shownBefore) const
     if (current == shownBefore - 1 && current > 0)
         return current - 1;
     return (current + 1) % count;
+}
+
+void TimeSeries::requestTimestep(int timestep)
+{
+    const bool queued = requested >= 0;
+    requested = timestep;
+    if (!queued)
+        QMetaObject::invokeMethod(this, &TimeSeries::showRequested, Qt::QueuedConnection);
+}
+
+void TimeSeries::showRequested()
+{
+    const int timestep = requested;
+    requested = -1;
+    if (timestep >= 0)
+        showTimestep(timestep);
 }
 
 bool TimeSeries::showNext()
@@ -123,7 +140,6 @@ void TimeSeries::setRangeMode(int rangeMode)
     startRangeScanIfNeeded();
     if (dataset && scan.isComplete()) {
         applyRanges();
-        emit channelsReplaced();
         emit rangesChanged();
     }
 }
@@ -141,13 +157,19 @@ void TimeSeries::startRangeScanIfNeeded()
 void TimeSeries::rangeScanCompleted()
 {
     std::cout << "- Value ranges over timesteps 0 to " << timestepCount() - 1 << " gathered";
-    if (scan.unreadableTimesteps() > 0)
+    if (scan.stoppedEarly()) {
+        // The files that exist are gathered; the rest of the declared count is not searched.
+        const int last = scan.scannedTimesteps() - 1;
+        std::cout << " from timesteps 0 to " << last - RangeScan::missingRunLimit << " only: the data files of "
+                  << "timesteps " << last - RangeScan::missingRunLimit + 1 << " to " << last
+                  << " could not be read, so the scan stopped there";
+    } else if (scan.unreadableTimesteps() > 0) {
         std::cout << " (" << scan.unreadableTimesteps() << " data files could not be read)";
+    }
     std::cout << "." << std::endl;
     emit rangeScanFinished();
     if (mode == AllTimesteps && dataset) {
         applyRanges();
-        emit channelsReplaced();
         emit rangesChanged();
     }
 }

@@ -16,7 +16,7 @@ class Dataset;
 // Showing timestep k replaces the values of the dataset's file channels with
 // those of k's data file (the grid is not read again), recomputes the derived
 // magnitude channels, gives the channels the range of the chosen range mode,
-// announces channelsReplaced() (the view rebuilds its textures from it) and
+// announces valuesReplaced() (the view rebuilds its textures and its lines) and
 // writes "- Timestep k shown (timesteps 0 to N)." to standard output. A file
 // that is missing, too short or unreadable gives "+ Error reading dat file:"
 // with its name on standard error and timestepFailed(); the dataset keeps the
@@ -40,7 +40,7 @@ public:
 
     // Takes over a freshly loaded dataset (not owned), whose timestep 0 is
     // shown; null detaches. Work in progress for the previous dataset is
-    // stopped and waited for first, and its results are dropped. The range
+    // stopped without waiting for it, and its results are dropped. The range
     // mode stays; a scan for the new dataset starts when the mode is
     // AllTimesteps.
     void setDataset(Dataset *dataset);
@@ -49,7 +49,7 @@ public:
     using PreparationFactory = std::function<TimestepLoader::Preparation(const Dataset &dataset)>;
     void setPreparationFactory(const PreparationFactory &factory) { preparationFactory = factory; }
     // What the worker prepared for the timestep whose values came with the
-    // latest channelsReplaced(), once; null when it was not read ahead or
+    // latest valuesReplaced(), once; null when it was not read ahead or
     // the values changed since (only ranges, or another timestep).
     std::shared_ptr<TimestepPreparation> takeShownPreparation();
     Dataset *getDataset() const { return dataset; }
@@ -74,6 +74,10 @@ public slots:
     // afterwards; false for a timestep outside 0 … timestepCount() - 1 or one
     // whose file cannot be read. Showing the timestep already shown does nothing.
     bool showTimestep(int timestep);
+    // Shows timestep k once the event loop runs again; requests made before
+    // that replace each other, so a dragged slider shows the latest value
+    // rather than every value it passed.
+    void requestTimestep(int timestep);
     bool showNext();
     bool showPrevious();
     bool showFirst();
@@ -81,12 +85,13 @@ public slots:
     void setRangeMode(int rangeMode);
 
 signals:
-    // The dataset's channel values or ranges changed; the view must rebuild.
-    void channelsReplaced();
+    // The dataset's channels hold another timestep's values (with their ranges).
+    void valuesReplaced();
     void timestepShown(int timestep);
     void timestepFailed(int timestep);
     void rangeModeChanged(int rangeMode);
-    // The channels' ranges changed without a new timestep (mode or scan).
+    // The channels' ranges changed without new values (mode or scan): only
+    // the colours change.
     void rangesChanged();
     // The dataset changed: count timesteps, timestep 0 shown.
     void datasetChanged(int count);
@@ -95,6 +100,7 @@ signals:
 
 private slots:
     void rangeScanCompleted();
+    void showRequested();
 
 private:
     // Gives every channel the range of the mode from its own values.
@@ -110,5 +116,6 @@ private:
     TimestepLoader timestepLoader;
     RangeScan scan;
     int current = 0;
+    int requested = -1;                 // the timestep requestTimestep asked for last; -1: none pending
     RangeMode mode = ThisTimestep;
 };

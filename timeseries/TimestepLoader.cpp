@@ -2,7 +2,10 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 TimestepLoader::TimestepLoader()
+    : reader([](const TimestepSource &from, int timestep) { return from.read(timestep); })
 {
     worker.setMaxThreadCount(1);
 }
@@ -25,6 +28,12 @@ void TimestepLoader::setPreparation(const Preparation &newPreparation)
     preparation = newPreparation;
 }
 
+void TimestepLoader::setReader(Reader newReader)
+{
+    stop();
+    reader = std::move(newReader);
+}
+
 std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
 {
     if (pendingTimestep == timestep) {
@@ -35,7 +44,7 @@ std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
         return data;
     }
     stop();
-    return source.read(timestep);
+    return reader(source, timestep);
 }
 
 void TimestepLoader::prefetch(int timestep)
@@ -45,12 +54,16 @@ void TimestepLoader::prefetch(int timestep)
     stop();
     if (timestep < 0 || timestep >= source.declaredCount())
         return;
-    // The worker gets its own copy of the source: it never reads the loader.
-    const TimestepSource copy = source;
-    const Preparation prepare = preparation;
-    pending = QtConcurrent::run(&worker, [copy, prepare, timestep]() {
-        std::shared_ptr<TimestepData> data = copy.read(timestep);
-        if (prepare && data->isRead())
+    // The worker gets its own copies of the source, the reader and the
+    // preparation: it never reads the loader, which may be gone before a
+    // dropped read ends.
+    const unsigned request = ++*latestRequest;
+    pending = QtConcurrent::run(&worker, [copy = source, read = reader, prepare = preparation, timestep, request,
+                                          latest = latestRequest]() -> std::shared_ptr<TimestepData> {
+        if (*latest != request)
+            return nullptr;   // dropped while queued
+        std::shared_ptr<TimestepData> data = read(copy, timestep);
+        if (prepare && data && data->isRead() && *latest == request)
             prepare(*data);
         return data;
     });
@@ -61,7 +74,7 @@ void TimestepLoader::stop()
 {
     if (pendingTimestep < 0)
         return;
-    pending.waitForFinished();
+    ++*latestRequest;
     pending = QFuture<std::shared_ptr<TimestepData>>();
     pendingTimestep = -1;
 }

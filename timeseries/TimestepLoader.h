@@ -5,6 +5,7 @@
 #include <QFuture>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -13,15 +14,20 @@
 // prefetch(k) starts reading timestep k on the loader's own worker thread
 // while the caller goes on; take(k) returns timestep k, from the prefetch
 // when it was k (waiting for it to finish if need be), otherwise read on the
-// calling thread. At most one prefetched timestep is held at any time, so
-// memory stays at the shown timestep plus one.
+// calling thread: one read, never two.
 //
-// setSource() and stop() wait for a read in progress and drop its result:
-// after them no timestep of the earlier source is ever handed out. The
-// destructor does the same, so the worker never outlives the loader.
+// A read-ahead that is no longer wanted (another prefetch, a take of another
+// timestep, setSource(), stop()) is dropped without waiting: one still
+// queued is never read, one in progress finishes on the worker and its
+// result is thrown away. After them no timestep of an earlier request or
+// source is ever handed out. The destructor waits for the worker.
 class TimestepLoader
 {
 public:
+    // How a timestep is read: TimestepSource::read unless replaced (tests
+    // replace it to hold a read at a point of their choosing).
+    using Reader = std::function<std::shared_ptr<TimestepData>(const TimestepSource &source, int timestep)>;
+
     TimestepLoader();
     ~TimestepLoader();
     TimestepLoader(const TimestepLoader &) = delete;
@@ -30,16 +36,17 @@ public:
     void setSource(const TimestepSource &newSource);
     // Work run on the worker thread on every timestep read ahead, after a
     // successful read (it may fill TimestepData::prepared); none when empty.
-    // Waits for a read in progress first, as setSource does.
+    // Drops a read in progress first, as setSource does.
     using Preparation = std::function<void(TimestepData &data)>;
     void setPreparation(const Preparation &newPreparation);
     const TimestepSource &getSource() const { return source; }
+    void setReader(Reader newReader);
 
     std::shared_ptr<TimestepData> take(int timestep);
     // Starts reading timestep in the background, dropping a prefetch of
     // another timestep; a timestep outside 0 … count - 1 is not read.
     void prefetch(int timestep);
-    // Waits for the worker and drops what it read.
+    // Drops the read-ahead, without waiting for it.
     void stop();
 
     // The timestep being or already read ahead, -1 when none.
@@ -50,8 +57,12 @@ public:
 private:
     TimestepSource source;
     Preparation preparation;
+    Reader reader;
     QThreadPool worker;                                 // one thread: one read at a time
     QFuture<std::shared_ptr<TimestepData>> pending;     // the read ahead, if any
     int pendingTimestep = -1;
+    // Counts the read-aheads asked for; a queued read whose number is no
+    // longer the latest is not started.
+    std::shared_ptr<std::atomic<unsigned>> latestRequest = std::make_shared<std::atomic<unsigned>>(0);
     int hits = 0;
 };

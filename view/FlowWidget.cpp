@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 #include <utility>
 
 #include <QTimer>
@@ -17,11 +18,12 @@
 #include "shaders/ShaderProgram.h"
 #include "shaders/VertexShader.h"
 #include "view/GLErrors.h"
+#include "view/ResourceFile.h"
 
 namespace {
 
 const int repaintIntervalMs = 10;
-const char *const arrowTextureFile = "./textures/arrow.tex";
+const char *const arrowTextureFile = "textures/arrow.tex";
 
 bool isChecked(int checkState)
 {
@@ -75,6 +77,10 @@ void FlowWidget::IdleFunc()
         return;
     }
     updateGL();
+    // A new picture (values, channel, zoom, mirror) may hold something else
+    // under a cursor that has not moved.
+    if (cursorPixel)
+        emit fieldProbed(probeText(*cursorPixel));
 }
 
 void FlowWidget::pictureChanged()
@@ -188,7 +194,8 @@ bool FlowWidget::initializeDevil()
 void FlowWidget::loadArrowTexture()
 {
     std::cout << "- loading Textures..." << std::endl;
-    arrowTexture = ilutGLLoadImage(const_cast<char *>(arrowTextureFile));
+    std::string arrowFile = resourceFile(arrowTextureFile);
+    arrowTexture = ilutGLLoadImage(&arrowFile[0]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     const ILenum error = ilGetError();
@@ -204,11 +211,11 @@ void FlowWidget::buildShaderPrograms()
     std::cout << "- Initializing Shaders..." << std::endl;
     discardPendingGLErrors();
     try {
-        const VertexShader glyphVertexShader("glyphs_vert.glsl");
-        const FragmentShader glyphFragmentShader("glyphs_frag.glsl");
+        const VertexShader glyphVertexShader(resourceFile("glyphs_vert.glsl"));
+        const FragmentShader glyphFragmentShader(resourceFile("glyphs_frag.glsl"));
         glyphProgram = new ShaderProgram(glyphVertexShader, glyphFragmentShader);
-        const VertexShader colorCodingVertexShader("asfixedfunction_vert.glsl");
-        const FragmentShader colorCodingFragmentShader("colorcoding_frag.glsl");
+        const VertexShader colorCodingVertexShader(resourceFile("asfixedfunction_vert.glsl"));
+        const FragmentShader colorCodingFragmentShader(resourceFile("colorcoding_frag.glsl"));
         colorCodingProgram = new ShaderProgram(colorCodingVertexShader, colorCodingFragmentShader);
     } catch (const Exception &exception) {
         std::cerr << "+ Error while compiling Shaders: " << exception << std::endl;

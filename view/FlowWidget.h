@@ -10,12 +10,12 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "streamlines/EvenStreamlines.h"
-#include "streamlines/SeededStreamlines.h"
 #include "view/ChannelScale.h"
+#include "view/FieldLines.h"
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
 #include "view/Stopwatch.h"
@@ -76,9 +76,12 @@ public:
     void loadTransferTexture(const float *table);
 
     // Evenly spaced streamlines from the given first seed (texel units) with
-    // the current settings, without the dialog of calculateStreamlines; false
-    // when the settings refuse or no dataset is shown.
-    bool placeEvenStreamlines(const QPointF &firstSeed);
+    // the panel's settings, without the dialog of calculateStreamlines; the
+    // console gets the count. The number of lines placed, or -1 when the
+    // settings refuse or no dataset is shown.
+    int placeEvenStreamlines(const QPointF &firstSeed);
+    // A clicked streamline from view point (x, y), as a click there traces.
+    void seedStreamline(float x, float y);
     // Writes the picture to the file name (the format from its ending), as
     // the screenshot action does; an existing file is replaced only when
     // replace is true. False when nothing was written.
@@ -88,7 +91,8 @@ public:
     // channel's own, or centred on zero (setCentredOnZero).
     ChannelScale shownChannelScale() const;
     // The status-bar read-out of what the field holds under window pixel
-    // pixel (empty without a dataset); fieldProbed carries it on mouse moves.
+    // pixel (empty without a dataset); fieldProbed carries it on mouse moves
+    // and, while the cursor rests over the view, after every new picture.
     QString probeText(const QPoint &pixel);
     // The same read-out at world position (x, y), as --probe prints it.
     QString probeWorldText(double x, double y) const;
@@ -128,23 +132,16 @@ public:
     // ignored): that rebuild then only normalises and uploads them.
     void useTimestepTexels(const std::shared_ptr<TimestepPreparation> &prepared);
     static bool texelCopiesAreKept() { return texelCopiesKept; }
-    const SeededStreamlines &seededStreamlines() const { return seeded; }
-    const EvenStreamlines &evenStreamlines() const { return even; }
-    // Write access to the lines counts as a change of them.
-    SeededStreamlines &seededStreamlines()
-    {
-        pictureChanged();
-        return seeded;
-    }
-    EvenStreamlines &evenStreamlines()
-    {
-        pictureChanged();
-        return even;
-    }
+    // The streamlines and what they were made from; they change only
+    // through the view's slots and placeEvenStreamlines.
+    const FieldLines &fieldLines() const { return lines; }
+    const SeededStreamlines &seededStreamlines() const { return lines.seeded(); }
+    const EvenStreamlines &evenStreamlines() const { return lines.even(); }
 
 signals:
-    // The read-out under the cursor as it moves over the view; empty when
-    // the cursor leaves the view or no dataset is shown.
+    // The read-out under the cursor as it moves over the view or the picture
+    // under it changes; empty when the cursor leaves the view or no dataset
+    // is shown.
     void fieldProbed(const QString &text);
 
 public slots:
@@ -178,11 +175,13 @@ public slots:
     // The transfer function's axis runs from -m to +m, m the larger of the
     // channel range's magnitudes, instead of the channel's own range.
     void setCentredOnZero(bool centred);
-    // The dataset's channels hold new values (another timestep) or ranges:
-    // rebuilds the textures, keeping the channel shown and every setting,
-    // traces the clicked streamlines again from their seeds and places the
-    // evenly spaced ones again from the same first seed.
+    // The dataset's channels hold new values (another timestep): rebuilds
+    // the textures, keeping the channel shown and every setting, traces the
+    // clicked streamlines again from their seeds and places the evenly
+    // spaced ones again as they were placed.
     void channelsChanged();
+    // Only the channels' ranges changed: the colours follow, the lines stay.
+    void channelRangesChanged();
 
 signals:
     // Time keys pressed while the view has the focus: Right, Left, Home,
@@ -256,11 +255,10 @@ private:
     void drawLegend();
     void drawAxes();
     void keepLegendColours(const float *table, int entries);
-    void seedStreamline(float x, float y);
-    // Steps of channelsChanged (view/FlowWidgetTime.cpp).
-    void retraceClickedStreamlines();
-    void replaceEvenStreamlines();
-    void forgetStreamlineSeeds();
+    // Steps of channelsChanged and channelRangesChanged (view/FlowWidgetTime.cpp).
+    void rebuildFieldTextures();
+    FieldLines::Channels lineChannels() const;
+    FieldLines::Texels lineTexels() const;
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
     bool showGlyphs = true;
@@ -304,6 +302,7 @@ private:
     bool shownFrameCurrent = false;             // the last frame painted shows the view as it is
     Stopwatch frameStopwatch;                   // since the last frame-rate line
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
+    std::optional<QPoint> cursorPixel;          // where the cursor rests over the view, for the read-out
 
     bool legendVisible = false;
     bool axesVisible = false;
@@ -314,21 +313,8 @@ private:
     QImage legendImage;                         // the legend as drawn, GL row order
     QString legendImageKey;                     // what legendImage was drawn from; empty: draw anew
 
-    SeededStreamlines seeded;                   // clicked streamlines, view coordinates
-    EvenStreamlines even;                       // evenly spaced streamlines, texel coordinates
-    StreamlineArrays streamlineArrays;          // what the frame draws of seeded and even
-
-    // A click that traced streamlines: where, with which integrators and steps.
-    struct ClickedSeed
-    {
-        float x, y;                             // view coordinates
-        int mode;                               // StreamlineMode
-        float eulerStepSize, rk2StepSize;       // world units
-    };
-    QVector<ClickedSeed> clickedSeeds;          // in click order, since the last clear or load
-    bool evenPlaced = false;                    // the evenly spaced lines came from a placement
-    QPointF evenFirstSeed;                      // its first seed, texel coordinates
-    int evenMode = 0;                           // its StreamlineMode
+    FieldLines lines{[this] { pictureChanged(); }};   // clicked and evenly spaced streamlines
+    StreamlineArrays streamlineArrays;          // what the frame draws of the lines
     // The texture builds count their rows on the console; not while showing
     // a timestep, which has its own line.
     bool textureProgressShown = true;

@@ -78,7 +78,7 @@ void FlowWidget::paintGL()
 void FlowWidget::drawPicture()
 {
     pictureIncomplete = false;
-    streamlineArrays.update(seeded, even);
+    streamlineArrays.update(lines.seeded(), lines.even());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry

@@ -1,6 +1,7 @@
 // The view's read-out of values under the cursor: each mouse move over the
 // view is unprojected as a click is and the field sampled there on the CPU
-// (FieldProbe); the line goes out as fieldProbed for the status bar. Also
+// (FieldProbe); the line goes out as fieldProbed for the status bar, and
+// again after each new picture while the cursor rests over the view. Also
 // the range the shown channel's colours span, which the read-outs name.
 
 // GLEW must precede every other GL header.
@@ -16,6 +17,7 @@
 
 void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    cursorPixel = event->pos();
     if (panning && event->buttons() != Qt::NoButton) {
         framing.setViewport(width(), height());
         framing.pan(QPointF(panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
@@ -28,6 +30,7 @@ void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 
 void FlowWidget::leaveEvent(QEvent *event)
 {
+    cursorPixel.reset();
     emit fieldProbed(QString());
     QGLWidget::leaveEvent(event);
 }

@@ -9,6 +9,10 @@
 
 #include "view/FlowWidget.h"
 
+#include "dataset/Dataset.h"
+
+#include <iostream>
+
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTime>
@@ -78,89 +82,92 @@ Vector3 FlowWidget::pickPoint(int x, int y)
 
 void FlowWidget::seedStreamline(float x, float y)
 {
-    makeCurrent();
-    if (seeded.hasChannels())
-        clickedSeeds.append({x, y, seeded.mode(), seeded.getEulerStepSize(), seeded.getRK2StepSize()});
-    seeded.seedStreamline(x, y);
-    pictureChanged();
+    lines.trace(x, y);
 }
 
 void FlowWidget::clearStreamlines()
 {
-    seeded.clear();
-    even.clear();
-    forgetStreamlineSeeds();
-    pictureChanged();
+    lines.clear();
 }
 
 void FlowWidget::setEulerRendering()
 {
-    seeded.setMode(Euler);
+    lines.setMode(Euler);
 }
 
 void FlowWidget::setRK2Rendering()
 {
-    seeded.setMode(RK2);
+    lines.setMode(RK2);
 }
 
 void FlowWidget::setEulerRK2Rendering()
 {
-    seeded.setMode(EulerRK2);
+    lines.setMode(EulerRK2);
 }
 
 void FlowWidget::setEulerStepSize(double val)
 {
-    seeded.setEulerStepSize(float(val));
+    lines.setEulerStepSize(float(val));
 }
 
 void FlowWidget::setRK2StepSize(double val)
 {
-    seeded.setRK2StepSize(float(val));
+    lines.setRK2StepSize(float(val));
 }
 
+// The placement settings wait for the next Calculate: lines already placed
+// keep the settings they were made with.
 void FlowWidget::setDSep(int val)
 {
-    even.setDSep(val);
+    lines.setDSep(val);
 }
 
 void FlowWidget::setDTest(int val)
 {
-    even.setDTest(val);
+    lines.setDTest(val);
 }
 
 void FlowWidget::setStepSize(int val)
 {
-    even.setStepSize(val);
+    lines.setStepSize(val);
 }
 
 void FlowWidget::calculateStreamlines()
 {
     if (!hasDataset() || placementTexels() == nullptr)
         return;
-    const bool placeable = even.prepare(fieldWidth, fieldHeight);
-    // prepare has removed the lines; the warning's own event loop shows frames.
-    pictureChanged();
-    if (!placeable) {
-        QMessageBox::warning(this, tr("Step Size too small!"),
-                             tr("If Step Size is smaller than DSep*DTest no Streamlines will be generated!"),
-                             QMessageBox::Ok, QMessageBox::NoButton);
-        return;
-    }
     seedGenerator();
     const qint64 r1 = drawSeedCoordinate();
     const qint64 r2 = drawSeedCoordinate();
-    const QPointF firstSeed(double(r2 * fieldWidth / 32767), double(r1 * fieldHeight / 32767));
-    placeEvenStreamlines(firstSeed);
+    // r / 32768 stays below 1, so the seed lies inside [0, W) x [0, H).
+    const QPointF firstSeed(double(r2 * fieldWidth / 32768), double(r1 * fieldHeight / 32768));
+    // A refused placement removes the lines placed before, as one that finds none would.
+    if (placeEvenStreamlines(firstSeed) < 0)
+        QMessageBox::warning(this, tr("Step Size too small!"),
+                             tr("If Step Size is smaller than DSep*DTest no Streamlines will be generated!"),
+                             QMessageBox::Ok, QMessageBox::NoButton);
 }
 
-bool FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
+int FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
 {
     if (!hasDataset() || placementTexels() == nullptr)
-        return false;
-    const bool placed = even.place(placementTexels(), fieldWidth, fieldHeight, seeded.mode(), firstSeed);
-    evenPlaced = true;
-    evenFirstSeed = firstSeed;
-    evenMode = seeded.mode();
-    pictureChanged();
+        return -1;
+    const int placed = lines.place(lineTexels(), firstSeed);
+    if (placed >= 0)
+        std::cout << "- " << placed << " evenly spaced streamlines placed." << std::endl;
+    if (placed == 0)
+        std::cerr << "+ No evenly spaced streamline could be placed from " << firstSeed.x() << ","
+                  << firstSeed.y() << ": the flow there is too slow or has no direction." << std::endl;
     return placed;
+}
+
+FieldLines::Channels FlowWidget::lineChannels() const
+{
+    return {dataset->getChannel(0), dataset->getChannel(1), dataset->getChannel(positionXSlot),
+            dataset->getChannel(positionYSlot), dataset->isGeographic()};
+}
+
+FieldLines::Texels FlowWidget::lineTexels() const
+{
+    return {vectorTexels, fieldWidth, fieldHeight};
 }

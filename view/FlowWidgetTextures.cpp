@@ -73,6 +73,10 @@ void allocateFieldImage(GLint internalFormat, GLenum format, int textureWidth, i
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, textureWidth, textureHeight, 0, format, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Filtering at the field's edges reads the edge texels, never the
+    // opposite side's (GL's default wrap repeats the texture).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 // Writes rows firstRow ... firstRow + rows - 1 of the field content, width
@@ -229,10 +233,8 @@ bool FlowWidget::loadData(Dataset *newDataset)
     dataset = newDataset;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);
-    seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
-                 dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
-    seeded.setGeographic(dataset->isGeographic());
-    forgetStreamlineSeeds();
+    // Nothing of the dataset shown before stays: its lines and what they were made from go.
+    lines.newDataset(lineChannels());
     velocityMagnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
     channelCount = dataset->getNumChannels();
 
@@ -305,7 +307,7 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
     const bool bound = bindFieldTexture(GL_TEXTURE_2D, vectorTexture);
     delete[] vectorTexels;
     vectorTexels = nullptr;
-    if (texelCopiesKept || evenPlaced)
+    if (texelCopiesKept || lines.hasPlacement())
         vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     if (bound)
         allocateFieldImage(vectorTextureFormat, GL_RGBA, textureWidth, textureHeight);
@@ -420,7 +422,6 @@ void FlowWidget::setCurrentChannelTexture(int val)
 
 void FlowWidget::loadTransferTexture(const float *table)
 {
-    keepLegendColours(table, transferTableSize);
     makeCurrent();
     if (transferTexture == 0)
         transferTexture = generateTextureName();
@@ -430,8 +431,13 @@ void FlowWidget::loadTransferTexture(const float *table)
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA16, transferTableSize, 0, GL_RGBA, GL_FLOAT, table);
-    pictureChanged();
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
+    if (error != GL_NO_ERROR) {
         std::cerr << "Could not upload texture: " << glErrorText(error) << std::endl;
+        return;
+    }
+    // The legend shows the colours the field is drawn with, so only a table
+    // that reached the texture.
+    keepLegendColours(table, transferTableSize);
+    pictureChanged();
 }

@@ -18,6 +18,7 @@
 #include "SelectedTests.h"
 
 #include "app/MainWindow.h"
+#include "app/StartupRun.h"
 
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
@@ -89,6 +90,7 @@ private slots:
     void interactiveUseStaysOpenAfterFailure();
     void allTimestepsWritesEveryTimestep();
     void sizeAndAxes();
+    void batchRunWithoutWindowFails();
     void probePrintsTheReadoutWithoutWindow();
     void probeFollowsEveryTimestepOfABatch();
 
@@ -139,6 +141,7 @@ QStringList CommandLineTest::expand(const QStringList &arguments) const
         argument.replace("{out}", out);
         argument.replace("{folder}", folder.path());
         argument.replace("{program}", QDir(binDir).filePath("ondrevo"));
+        argument.replace("{display}", fromEnv("DISPLAY"));
         expanded << argument;
     }
     return expanded;
@@ -207,6 +210,11 @@ void CommandLineTest::argumentLists_data()
         {"size without picture", {"--size", "800x600"}, "+ --size goes with --screenshot or --all-timesteps."},
         {"velocity of one name", {"--velocity", "u"}, "+ --velocity takes two variable names U,V, not 'u'."},
         {"level negative", {"--level", "-1"}, "+ --level takes a whole number from 0, not '-1'."},
+        {"empty transfer function", {"--transfer-function=", "{sample}"}, "+ --transfer-function needs a file name."},
+        {"empty channel", {"--channel=", "{sample}"}, "+ --channel needs a channel name."},
+        {"seed not a number", {"--streamlines", "even", "--seed", "nan,3"},
+         "+ --seed takes two numbers X,Y in texels, not 'nan,3'."},
+        {"empty screenshot", {"{sample}", "--screenshot="}, "+ --screenshot needs a file name."},
         {"colour map unknown", {"{sample}", "--colormap", "jet"},
          "+ --colormap takes one of viridis, magma, cividis, coolwarm, gray, turbo (or NAME_r for the "
          "reversed map), not 'jet'."},
@@ -254,6 +262,14 @@ void CommandLineTest::argumentLists_data()
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("timestep") << QStringList{"{gyre}", "--timestep", "49", "--screenshot", "{out}"} << 0
         << QStringList{"- Timestep 49 shown (timesteps 0 to 49).", "- Screenshot saved."} << QStringList() << true;
+    // Qt's own options, as any Qt program takes them.
+    QTest::newRow("Qt's display option") << QStringList{"-display", "{display}", "{sample}", "--screenshot", "{out}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("Qt's platform option") << QStringList{"{sample}", "-platform", "xcb", "--screenshot", "{out}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("seeded placement counts its lines")
+        << QStringList{"{sample}", "--streamlines", "even", "--seed", "100,60", "--screenshot", "{out}"} << 0
+        << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("overwrite") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png", "--overwrite"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << false;
 
@@ -271,6 +287,10 @@ void CommandLineTest::argumentLists_data()
     QTest::newRow("seed outside the field")
         << QStringList{"{sample}", "--streamlines", "even", "--seed", "400,10", "--screenshot", "{out}"} << 1
         << QStringList() << QStringList{"+ Seed 400,10 lies outside the field of 384 x 192 texels."} << false;
+    // Texel space ends before W and H.
+    QTest::newRow("seed on the far edge")
+        << QStringList{"{sample}", "--streamlines", "even", "--seed", "384,192", "--screenshot", "{out}"} << 1
+        << QStringList() << QStringList{"+ Seed 384,192 lies outside the field of 384 x 192 texels."} << false;
     QTest::newRow("timestep beyond the last")
         << QStringList{"{gyre}", "--timestep", "50", "--streamlines", "even", "--screenshot", "{out}"} << 1
         << QStringList() << QStringList{"+ No timestep 50: this dataset has timesteps 0 to 49."} << false;
@@ -314,6 +334,9 @@ void CommandLineTest::argumentLists()
         QVERIFY2(hasLine(result.err, line), qPrintable(line + "\n--- not in ---\n" + result.err));
     if (status == 2)
         QVERIFY2(!result.out.contains("- Entering main loop"), qPrintable(result.out));
+    if (arguments.contains("--seed") && status == 0)
+        QVERIFY2(result.out.contains(QRegularExpression("[\n\r]- [1-9][0-9]* evenly spaced streamlines placed\\.\n")),
+                 qPrintable(result.out.right(2000)));
 
     QCOMPARE(QFile::exists(out), written);
     if (written)
@@ -389,6 +412,23 @@ void CommandLineTest::seededPlacementIsReproducible()
 
 // Without --screenshot a failing option leaves the window open, as a failed
 // open through the menu does.
+// A window that never appears ends a batch run with status 1 and its
+// reason, without a picture.
+void CommandLineTest::batchRunWithoutWindowFails()
+{
+    MainWindow window;   // never shown
+    StartupOptions options;
+    options.screenshot = out;
+    StartupRun startup(window, options, 50);
+    ConsoleCapture console;
+    const int status = startup.runBatch();
+    console.stop();
+    QCOMPARE(status, 1);
+    QCOMPARE(QString::fromStdString(console.err()),
+             QString("+ The window did not appear within 0.05 s: no picture written.\n"));
+    QVERIFY(!QFile::exists(out));
+}
+
 void CommandLineTest::interactiveUseStaysOpenAfterFailure()
 {
     QProcess process;
@@ -457,10 +497,21 @@ void CommandLineTest::allTimestepsWritesEveryTimestep()
              qPrintable(result.err));
     QCOMPARE(frameNames(), QStringList{"Ondrevo0049.png"});
 
+    // Pictures of an earlier, longer run stay, and the run says so.
+    for (int timestep : {50, 51, 77})
+        QVERIFY(writeBytes(frame(timestep), "kept"));
     result = run(arguments + QStringList{"--overwrite"}, 600000);
     QCOMPARE(result.status, 0);
-    QCOMPARE(frameNames().size(), 50);
+    QCOMPARE(frameNames().size(), 53);
     QCOMPARE(QImage(frame(49)).size(), QSize(640, 640));
+    QVERIFY2(result.err.contains("+ 3 pictures of an earlier run stay beyond this run's last, from " + frame(50)
+                                 + "; a film made of every picture in the folder would show them.\n"),
+             qPrintable(result.err));
+    for (int timestep : {50, 51, 77}) {
+        QFile kept(frame(timestep));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+    }
 }
 
 // --size sets the picture's size, the field fitted into it in its world

@@ -89,6 +89,8 @@ private slots:
     void groupDisabledWithoutTimesteps();
     void keysStepAndKeepSettings();
     void timestepReadAheadShowsItsOwnTexels();
+    void keysActWhereverTheFocusIs_data();
+    void keysActWhereverTheFocusIs();
     void playbackStopsAtTheEndAndLoops();
     void rangeOverAllTimestepsKeepsColours();
     void rangeLabelsFollowTimestepAndMode();
@@ -186,6 +188,8 @@ void TestTimeControls::groupInTheFreeArea()
     QCOMPARE(group->timeSlider->maximum(), 4);
     QCOMPARE(group->timestepSpinBox->maximum(), 4);
     QCOMPARE(w->timeControls()->timestepCount(), 5);
+    // The range reads as the console gives it, not as a count.
+    QCOMPARE(group->timestepSpinBox->text(), QString("0 (0 to 4)"));
 }
 
 void TestTimeControls::groupDisabledWithoutTimesteps()
@@ -245,11 +249,13 @@ void TestTimeControls::keysStepAndKeepSettings()
     // One line per timestep shown, and no texture progress lines.
     QCOMPARE(QString::fromStdString(console.out()), expectedLines);
 
-    // The slider and the spin box choose timesteps too.
+    // The slider and the spin box choose timesteps too, once the event
+    // loop runs: the latest value wins.
     group->timeSlider->setValue(3);
-    QCOMPARE(w->timeControls()->currentTimestep(), 3);
+    QTRY_COMPARE(w->timeControls()->currentTimestep(), 3);
+    group->timestepSpinBox->setValue(1);
     group->timestepSpinBox->setValue(2);
-    QCOMPARE(w->timeControls()->currentTimestep(), 2);
+    QTRY_COMPARE(w->timeControls()->currentTimestep(), 2);
 
     // Settings stay, and the textures are those of timestep 2's file opened directly.
     QCOMPARE(w->ChannelSelector->currentIndex(), 2);
@@ -289,6 +295,64 @@ void TestTimeControls::timestepReadAheadShowsItsOwnTexels()
     for (int entry = 0; entry < view->getDataTexels().size(); ++entry)
         QVERIFY2(sameTexels(view->getDataTexels()[entry], referenceView->getDataTexels()[entry], texels),
                  qPrintable(QString("entry %1").arg(entry)));
+}
+
+void TestTimeControls::keysActWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("control");   // object name of the control with the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("reachesView");
+
+    QTest::newRow("Right on a button") << "clearSLButton" << int(Qt::Key_Right) << true;
+    QTest::newRow("End on a check box") << "GlyphActive" << int(Qt::Key_End) << true;
+    QTest::newRow("X on a slider") << "glyphSpacingSlider" << int(Qt::Key_X) << true;
+    QTest::newRow("Space on a slider") << "glyphSpacingSlider" << int(Qt::Key_Space) << true;
+    QTest::newRow("Right on a slider") << "glyphSpacingSlider" << int(Qt::Key_Right) << false;
+    QTest::newRow("Right in a spin box") << "timestepSpinBox" << int(Qt::Key_Right) << false;
+    QTest::newRow("Space on a button") << "clearSLButton" << int(Qt::Key_Space) << false;
+    QTest::newRow("Home in a combo box") << "ChannelSelector" << int(Qt::Key_Home) << false;
+    QTest::newRow("X in a text field") << "DSepTB" << int(Qt::Key_X) << false;
+}
+
+// The view's keys need no click into the view: they act from any control
+// that does not use the key itself.
+void TestTimeControls::keysActWhereverTheFocusIs()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, reachesView);
+    MainWindow *w = newWindow(window);
+    open(w, series);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QWidget *focus = w->findChild<QWidget *>(control);
+    QVERIFY2(focus != nullptr, qPrintable(control));
+    focus->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focus);
+    FlowWidget *view = viewOf(w);
+    QCOMPARE(w->timeControls()->currentTimestep(), 0);
+
+    ConsoleCapture quiet;
+    QTest::keyClick(focus, Qt::Key(key));
+    quiet.stop();
+    bool reached = false;
+    switch (key) {
+    case Qt::Key_Right: reached = w->timeControls()->currentTimestep() == 1; break;
+    case Qt::Key_End: reached = w->timeControls()->currentTimestep() == 4; break;
+    case Qt::Key_X: reached = view->getMirrorX(); break;
+    case Qt::Key_Space: reached = w->timeControls()->playback()->isPlaying(); break;
+    }
+    if (key == Qt::Key_Home) {
+        // Home on the first timestep shows nothing new; a combo box moving
+        // to its first entry is what tells.
+        w->ChannelSelector->setCurrentIndex(2);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Home);
+        reached = w->ChannelSelector->currentIndex() == 2;
+    }
+    QCOMPARE(reached, reachesView);
+    QCOMPARE(QApplication::focusWidget(), focus);   // the focus stays where it was
+    w->timeControls()->playback()->pause();
 }
 
 void TestTimeControls::playbackStopsAtTheEndAndLoops()

@@ -842,29 +842,29 @@ void TestApp::readouts()
     control->setValue(value);
     QCOMPARE(box->text(), text);
 
-    // The view took the same value.
-    const EvenStreamlines &even = view()->evenStreamlines();
+    // The view took the same value for its next placement.
+    const FieldLines::PlacementSettings &next = view()->fieldLines().placementSettings();
     if (slider == "DSepSlider")
-        QCOMPARE(even.getDSep(), value);
+        QCOMPARE(next.dSep, value);
     else if (slider == "stepsizeSlider")
-        QCOMPARE(even.getStepSize(), float(value / 10.0));
+        QCOMPARE(next.stepSize, float(value / 10.0));
     else
-        QCOMPARE(even.getDTest(), float(value / 1000.0 * 5));
+        QCOMPARE(next.dTest, float(value / 1000.0 * 5));
 }
 
 void TestApp::dTestFollowsDSepOfItsMoment()
 {
     MainWindow *w = newWindow(true);
-    const EvenStreamlines &even = view()->evenStreamlines();
+    const FieldLines::PlacementSettings &next = view()->fieldLines().placementSettings();
     w->DSepSlider->setValue(10);
-    QCOMPARE(even.getDTest(), 2.5f);   // unchanged by DSep
+    QCOMPARE(next.dTest, 2.5f);   // unchanged by DSep
     w->DTestSlider->setValue(300);
-    QCOMPARE(even.getDTest(), 3.0f);   // 0.3 of DSep 10
+    QCOMPARE(next.dTest, 3.0f);   // 0.3 of DSep 10
     w->DSepSlider->setValue(20);
-    QCOMPARE(even.getDTest(), 3.0f);
+    QCOMPARE(next.dTest, 3.0f);
     QCOMPARE(w->DTestTB->text(), QString("0.3"));
     w->DTestSlider->setValue(250);
-    QCOMPARE(even.getDTest(), 5.0f);   // 0.25 of DSep 20
+    QCOMPARE(next.dTest, 5.0f);   // 0.25 of DSep 20
 }
 
 void TestApp::sliderLimits()
@@ -872,14 +872,14 @@ void TestApp::sliderLimits()
     MainWindow *w = newWindow(true);
     w->DTestSlider->setValue(0);
     QCOMPARE(w->DTestSlider->value(), 0);
-    QCOMPARE(view()->evenStreamlines().getDTest(), 0.0f);
+    QCOMPARE(view()->fieldLines().placementSettings().dTest, 0.0f);
     w->stepsizeSlider->setValue(0);
     QCOMPARE(w->stepsizeSlider->value(), 1);
     QCOMPARE(w->StepSizeTB->text(), QString("0.1"));
     w->DSepSlider->setValue(0);
     QCOMPARE(w->DSepSlider->value(), 1);
     QCOMPARE(w->DSepTB->text(), QString("1"));
-    QCOMPARE(view()->evenStreamlines().getDSep(), 1);
+    QCOMPARE(view()->fieldLines().placementSettings().dSep, 1);
     w->glyphSpacingSlider->setValue(0);
     QCOMPARE(view()->getGlyphSpacing(), 0.001f);   // the lattice step never reaches 0
 }
@@ -1468,10 +1468,11 @@ void TestApp::startupBanner()
                               "\n"
                               "  Keyboard:\n"
                               "    [CTRL+G]             save screenshot\n"
-                              "  In the view:\n"
+                              "  Anywhere in the window, unless the control with the focus takes the key:\n"
                               "    [RIGHT] / [LEFT]     next / previous timestep\n"
                               "    [HOME] / [END]       first / last timestep\n"
                               "    [SPACE]              play / pause\n"
+                              "    [X] / [Y]            mirror the view along x / y\n"
                               "\n";
     QDeadlineTimer deadline(60000);
     while (!out.contains(banner) && !deadline.hasExpired() && process.state() == QProcess::Running) {

@@ -11,8 +11,12 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "ConsoleCapture.h"
+#include "dataset/DataChannel.h"
+#include "dataset/Dataset.h"
 #include "view/FieldProbe.h"
 #include "view/FieldTexels.h"
 
@@ -60,6 +64,7 @@ private slots:
     void viewReadoutMatchesColourUnderCursor_data();
     void viewReadoutMatchesColourUnderCursor();
     void viewReadoutWithoutDataset();
+    void readoutFollowsTheViewUnderARestingCursor();
 };
 
 void FieldProbeTest::readoutText_data()
@@ -261,6 +266,55 @@ void FieldProbeTest::viewReadoutWithoutDataset()
     QCOMPARE(probed.size(), 1);
     QCOMPARE(probed.at(0).at(0).toString(), QString());
     QVERIFY(!shown.view().shownChannelScale().valid);
+}
+
+// A cursor resting over the view reads what lies under it now: every change
+// of the picture (values, channel, zoom, mirror) sends a new read-out once
+// the view has drawn it, without a mouse move.
+void FieldProbeTest::readoutFollowsTheViewUnderARestingCursor()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(40, 24, 0.5f, -0.25f, 1)));
+    view.setCurrentChannelTexture(1);
+    shown.render();
+    const QPoint pixel(200, 300);
+    QSignalSpy probed(&view, &FlowWidget::fieldProbed);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pixel), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QCOMPARE(probed.size(), 1);
+    QString shownText = probed.takeLast().at(0).toString();
+
+    Dataset &data = *shown.lastDataset();
+    DataChannel &values = *data.getChannel(Dataset::velocityChannels);
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            std::vector<float> tripled;
+            for (int node = 0; node < values.getValueCount(); ++node)
+                tripled.push_back(values.getValue(node) * 3.0f + 7.0f);
+            QVERIFY(values.replaceValues(std::move(tripled)));
+            view.channelsChanged();
+        },
+        [&] { view.setCurrentChannelTexture(0); },
+        [&] { turnWheel(view, 120); },
+        [&] { QTest::keyClick(&view, Qt::Key_X); },
+    };
+    for (size_t change = 0; change < changes.size(); ++change) {
+        changes[change]();
+        view.IdleFunc();
+        QVERIFY2(!probed.isEmpty(), qPrintable(QString("change %1").arg(change)));
+        const QString text = probed.takeLast().at(0).toString();
+        QVERIFY2(text != shownText, qPrintable(QString("change %1: %2").arg(change).arg(text)));
+        QCOMPARE(text, view.probeText(pixel));
+        shownText = text;
+    }
+    // Once the cursor has left, changes send nothing.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&view, &leave);
+    probed.clear();
+    QTest::keyClick(&view, Qt::Key_Y);
+    view.IdleFunc();
+    QVERIFY(probed.isEmpty());
 }
 
 int runFieldProbeTests(int argc, char **argv)

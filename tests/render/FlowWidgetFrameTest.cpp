@@ -378,11 +378,11 @@ void FlowWidgetFrameTest::streamlinesAppearInFrame()
     auto white = [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
 
     // Seeded lines run with the uniform flow along view x through the seed.
-    SeededStreamlines &seeded = view.seededStreamlines();
-    seeded.setMode(RK2);
-    seeded.seedStreamline(0.5f, 0.3f);
-    seeded.setMode(Euler);
-    seeded.seedStreamline(0.5f, 0.7f);
+    const SeededStreamlines &seeded = view.seededStreamlines();
+    view.setRK2Rendering();
+    view.seedStreamline(0.5f, 0.3f);
+    view.setEulerRendering();
+    view.seedStreamline(0.5f, 0.7f);
     QVERIFY(seeded.rk2LineStarts().size() >= 2);
     QVERIFY(seeded.eulerLineStarts().size() >= 2);
     Frame frame = shown.render();
@@ -399,9 +399,9 @@ void FlowWidgetFrameTest::streamlinesAppearInFrame()
 
     // Evenly spaced lines are white, placed in texel units.
     view.clearStreamlines();
-    EvenStreamlines &even = view.evenStreamlines();
-    QVERIFY(even.place(view.getVectorTexels(), view.getFieldWidth(), view.getFieldHeight(), RK2,
-                       QPointF(10.0, 10.0)));
+    const EvenStreamlines &even = view.evenStreamlines();
+    view.setRK2Rendering();
+    QVERIFY(view.placeEvenStreamlines(QPointF(10.5, 10.5)) >= 0);
     QVERIFY(!even.lines().isEmpty());
     frame = shown.render();
     QVERIFY(rowHas(0.3, 0.5, white));

@@ -239,9 +239,12 @@ void FrameCacheTest::tickAfterChangeDrawsNewPicture()
     Scene fresh;
     QVERIFY(fresh.setUp());
     QVERIFY(made.apply(fresh));
-    // The evenly spaced lines start from a random seed: the fresh view shows
-    // the ones the tested view placed.
-    fresh.view().evenStreamlines() = std::as_const(scene.view()).evenStreamlines();
+    // The evenly spaced lines start from a random seed: the fresh view places
+    // them from the tested view's seed.
+    if (scene.view().fieldLines().hasPlacement()) {
+        ConsoleCapture quiet;
+        fresh.view().placeEvenStreamlines(scene.view().fieldLines().placementSeed());
+    }
     const Frame expected = fresh.window().render();
 
     QVERIFY2(differingPixels(after, before) > 0, "the frame after the change is the one before it");

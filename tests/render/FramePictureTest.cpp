@@ -260,6 +260,8 @@ private slots:
     void arrowsPointAlongFlowOnAnyGrid_data();
     void arrowsPointAlongFlowOnAnyGrid();
     void storageOrderLeavesPictureUnchanged();
+    void edgesShowTheirOwnValues_data();
+    void edgesShowTheirOwnValues();
 };
 
 void FramePictureTest::everyPlacedStreamlineIsDrawn_data()
@@ -283,8 +285,12 @@ void FramePictureTest::everyPlacedStreamlineIsDrawn()
     QVERIFY(shown.load(files));
     view.setDataChannelActive(0);
     view.setGlyphActive(0);
-    EvenStreamlines &even = view.evenStreamlines();
-    QVERIFY(even.place(view.getVectorTexels(), view.getFieldWidth(), view.getFieldHeight(), mode, firstSeed));
+    if (mode == Euler)
+        view.setEulerRendering();
+    else
+        view.setRK2Rendering();
+    QVERIFY(view.placeEvenStreamlines(firstSeed) >= 0);
+    const EvenStreamlines &even = view.evenStreamlines();
 
     // A field that shows the fault: many lines, and hundreds of rejected
     // candidates that leave empty entries between them.
@@ -450,7 +456,8 @@ void FramePictureTest::storageOrderLeavesPictureUnchanged()
         result.vectorTexels.assign(view.getVectorTexels(), view.getVectorTexels() + texels * 3);
         result.dataTexels.assign(view.getDataTexels()[1], view.getDataTexels()[1] + texels);
         result.projection = projectionMatrix(view);
-        view.evenStreamlines().place(view.getVectorTexels(), result.width, result.height, RK2, QPointF(80.5, 40.5));
+        view.setRK2Rendering();
+        view.placeEvenStreamlines(QPointF(80.5, 40.5));
         result.lines = view.evenStreamlines().lines();
         result.frame = shown.render();
         return result;
@@ -485,3 +492,39 @@ int runFramePictureTests(int argc, char **argv)
 }
 
 #include "FramePictureTest.moc"
+
+void FramePictureTest::edgesShowTheirOwnValues_data()
+{
+    QTest::addColumn<bool>("alongX");   // the step runs across x (left and right halves) or across y
+    QTest::newRow("left and right") << true;
+    QTest::newRow("bottom and top") << false;
+}
+
+// Data 1 is 0 on one half of the field and 1 on the other. The outermost
+// pixels of each side show that side's own value, not a blend with the
+// opposite edge's texels.
+void FramePictureTest::edgesShowTheirOwnValues()
+{
+    QFETCH(bool, alongX);
+    DatasetFiles files = DatasetFiles::uniform(8, 8);
+    files.scalarChannels = 1;
+    files.record = [alongX](int i, int j) {
+        const int along = alongX ? i : j;
+        return std::vector<float>{0.0f, 0.0f, 0.0f, along < 4 ? 0.0f : 1.0f};
+    };
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    view.setCurrentChannelTexture(1);
+    const Frame frame = shown.render();
+    // Red is the normalised value; sample along the middle of each edge.
+    for (int offset : {1, 4, 8}) {
+        const int near = (alongX ? frame.atView(offset / 640.0, 0.5) : frame.atView(0.5, offset / 640.0)).red();
+        const int far = (alongX ? frame.atView(1.0 - offset / 640.0, 0.5)
+                                : frame.atView(0.5, 1.0 - offset / 640.0)).red();
+        const QString seen = QString("%1 pixels in: %2 and %3").arg(offset).arg(near).arg(far);
+        QVERIFY2(std::min(near, far) <= 3 && std::max(near, far) >= 252, qPrintable(seen));
+    }
+}

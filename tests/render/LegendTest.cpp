@@ -74,6 +74,7 @@ private slots:
     void readableOnDarkAndLightFields_data();
     void readableOnDarkAndLightFields();
     void screenshotCarriesLegend();
+    void failedTableUploadLeavesTheLegendAsTheField();
 };
 
 void LegendTest::labelsSpanTheRange()
@@ -199,6 +200,40 @@ void LegendTest::screenshotCarriesLegend()
     QCOMPARE(differingInCorner("off.png"), 0);
     view.setLegendVisible(true);
     QVERIFY(differingInCorner("on.png") > 5000);
+}
+
+// When the new table cannot reach the transfer texture, the field keeps
+// its colours and so does the legend.
+void LegendTest::failedTableUploadLeavesTheLegendAsTheField()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(48, 24, 1.0f, 0.0f, 1)));
+    view.setGlyphActive(0);
+    view.setLegendVisible(true);
+    const std::vector<float> red = uniformTable(1.0f, 0.0f, 0.0f);
+    view.loadTransferTexture(red.data());
+    auto countGreen = [](const Frame &frame) {
+        return cornerRegion.width() * cornerRegion.height()
+            - pixelsDifferingFrom(frame, cornerRegion, QColor(0, 255, 0));
+    };
+    QCOMPARE(countGreen(shown.render()), 0);
+
+    // The texture's name now belongs to a 2D texture, so binding it as the
+    // one-dimensional transfer texture fails.
+    view.makeCurrent();
+    GLuint name = view.getTransferTexture();
+    glDeleteTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<float> green = uniformTable(0.0f, 1.0f, 0.0f);
+    ConsoleCapture console;
+    view.loadTransferTexture(green.data());
+    console.stop();
+    QVERIFY2(console.err().find("Could not bind texture") != std::string::npos, console.err().c_str());
+    // Drawn anew, not restored: the picture changes for another reason.
+    view.setGlyphSize(31);
+    QCOMPARE(countGreen(shown.render()), 0);
 }
 
 int runLegendTests(int argc, char **argv)

@@ -334,23 +334,30 @@ void HostileFieldCase::checkSeeded(int expectations)
 // point limit), a DSep beyond the field, and the panel's own calculation.
 void HostileFieldCase::place(int expectations)
 {
-    EvenStreamlines &even = view->evenStreamlines();
     const int width = view->getFieldWidth();
     const int height = view->getFieldHeight();
+    // The direction rule follows the clicks' integrator.
+    auto place = [this](int mode, const QPointF &seed) {
+        if (mode == Euler)
+            view->setEulerRendering();
+        else
+            view->setRK2Rendering();
+        return view->placeEvenStreamlines(seed) >= 0;
+    };
     const QList<QPointF> seeds = {QPointF(0, 0), QPointF(width / 2, height / 2), QPointF(width - 1, height - 1),
                                   QPointF(1.5, height / 3.0)};
     for (int mode : {int(Euler), int(RK2)}) {
         for (const QPointF &seed : seeds) {
-            QVERIFY(even.place(view->getVectorTexels(), width, height, mode, seed));
+            QVERIFY(place(mode, seed));
             checkEvenLines(expectations);
         }
     }
     view->setDTest(0);
-    QVERIFY(even.place(view->getVectorTexels(), width, height, Euler, QPointF(width / 2, height / 2)));
+    QVERIFY(place(Euler, QPointF(width / 2, height / 2)));
     checkEvenLines(expectations);
     view->setDTest(500);
     view->setDSep(30);
-    QVERIFY(even.place(view->getVectorTexels(), width, height, RK2, QPointF(width / 2, height / 2)));
+    QVERIFY(place(RK2, QPointF(width / 2, height / 2)));
     checkEvenLines(expectations);
     view->setDSep(5);
     view->setDTest(500);

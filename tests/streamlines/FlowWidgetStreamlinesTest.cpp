@@ -101,6 +101,10 @@ private slots:
     void clickOnMirroredTallFieldSeedsUnderTheCursor();
     void calculateFillsTheFieldFromAnIntegerSeed();
     void stepNotAboveDTestShowsTheWarning();
+    void anotherDatasetLeavesNoLineOfTheOld();
+    void linesFollowNewValuesWithTheirOwnSettings();
+    void refusedPlacementDoesNotComeBack();
+    void placementCountsItsLines();
 
 private:
     bool load(const DatasetFiles &files);
@@ -163,20 +167,22 @@ void FlowWidgetStreamlinesTest::slotsForwardTheSettings()
     QCOMPARE(view->seededStreamlines().getEulerStepSize(), 0.05f);
     QCOMPARE(view->seededStreamlines().getRK2StepSize(), float(0.0003));
 
+    // The placement settings wait for the next placement.
+    const FieldLines::PlacementSettings &next = view->fieldLines().placementSettings();
     view->setDTest(500);
-    QCOMPARE(view->evenStreamlines().getDTest(), 2.5f);
+    QCOMPARE(next.dTest, 2.5f);
     view->setDSep(10);
-    QCOMPARE(view->evenStreamlines().getDSep(), 10);
-    QCOMPARE(view->evenStreamlines().getDTest(), 2.5f);
+    QCOMPARE(next.dSep, 10);
+    QCOMPARE(next.dTest, 2.5f);
     view->setDTest(500);
-    QCOMPARE(view->evenStreamlines().getDTest(), 5.0f);
+    QCOMPARE(next.dTest, 5.0f);
     view->setStepSize(30);
-    QCOMPARE(view->evenStreamlines().getStepSize(), 3.0f);
+    QCOMPARE(next.stepSize, 3.0f);
 
     // A new dataset resets the seeded settings, not the evenly spaced ones.
     QVERIFY(load(unitSquareFlow(11, [](float, float) { return Vector3(0.0f, 1.0f, 0.0f); })));
     QCOMPARE(view->seededStreamlines().getEulerStepSize(), 0.01f);
-    QCOMPARE(view->evenStreamlines().getDSep(), 10);
+    QCOMPARE(next.dSep, 10);
 }
 
 void FlowWidgetStreamlinesTest::clickSeedsFromTheNodeUnderTheCursor()
@@ -256,20 +262,20 @@ void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()
     const EvenStreamlines &even = view->evenStreamlines();
     QVERIFY(!even.lines().isEmpty());
     QCOMPARE(even.lineSeeds().size(), even.lines().size());
-    // The first seed is (r2 x W / 32767, r1 x H / 32767) in integer arithmetic.
+    // The first seed is (r2 x W / 32768, r1 x H / 32768) in integer
+    // arithmetic, inside the texels.
     const QPointF seed = even.lineSeeds().first();
     QCOMPARE(seed.x(), std::floor(seed.x()));
     QCOMPARE(seed.y(), std::floor(seed.y()));
-    QVERIFY(seed.x() >= 0 && seed.x() <= 48 && seed.y() >= 0 && seed.y() <= 40);
+    QVERIFY(seed.x() >= 0 && seed.x() < 48 && seed.y() >= 0 && seed.y() < 40);
     QCOMPARE(even.getCellColumns(), 48 / 5);
     QCOMPARE(even.getCellRows(), 40 / 5);
-    // The flow stands still only at the centre texel (24, 20); the seed's
-    // integer coordinates can also fall on the far edges, outside the texels.
-    // Any other seed starts a line, and the lines grown from it fill the field.
+    // The flow stands still only at the centre texel (24, 20); any other
+    // seed starts a line, and the lines grown from it fill the field.
     int points = 0;
     for (const auto &line : even.lines())
         points += line.size();
-    const bool seedStarts = seed != QPointF(24, 20) && seed.x() < 48 && seed.y() < 40;
+    const bool seedStarts = seed != QPointF(24, 20);
     const QString seen = QString("seed %1,%2: %3 points in %4 lines")
                              .arg(seed.x()).arg(seed.y()).arg(points).arg(even.lines().size());
     if (seedStarts) {
@@ -298,6 +304,87 @@ void FlowWidgetStreamlinesTest::stepNotAboveDTestShowsTheWarning()
     QCOMPARE(answer.seen().parent, static_cast<QWidget *>(view.get()));
     // The previous lines are gone.
     QVERIFY(view->evenStreamlines().lines().isEmpty());
+}
+
+// Opening a dataset leaves nothing of the one shown before: neither its lines
+// nor what they were made from, so new values bring none of them back.
+void FlowWidgetStreamlinesTest::anotherDatasetLeavesNoLineOfTheOld()
+{
+    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
+    view->seedStreamline(0.3f, 0.5f);
+    QVERIFY(!view->evenStreamlines().lines().isEmpty());
+    QVERIFY(!view->seededStreamlines().eulerPoints().isEmpty());
+
+    QVERIFY(load(analyticField(64, 32, 0.0f, 2.0f, 0.0f, 1.0f, [](float, float) { return Vector3(1, 0, 0); })));
+    QVERIFY(view->evenStreamlines().lines().isEmpty());
+    QVERIFY(view->seededStreamlines().eulerPoints().isEmpty());
+    view->channelsChanged();
+    QVERIFY(view->evenStreamlines().lines().isEmpty());
+    QVERIFY(view->seededStreamlines().eulerPoints().isEmpty());
+}
+
+// New values of the same dataset place the lines again with the settings
+// they were made with, not with what the sliders show since.
+void FlowWidgetStreamlinesTest::linesFollowNewValuesWithTheirOwnSettings()
+{
+    QVERIFY(load(analyticField(64, 64, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    view->setDSep(8);
+    QVERIFY(view->placeEvenStreamlines(QPointF(40.5, 32.5)) > 0);
+    const QList<QVector<QPointF>> placed = view->evenStreamlines().lines();
+    // A step the placement would refuse, and another spacing: nothing changes on screen.
+    view->setStepSize(1);
+    view->setDSep(3);
+    view->channelsChanged();
+    QCOMPARE(view->evenStreamlines().lines(), placed);
+    QCOMPARE(view->evenStreamlines().getDSep(), 8);
+}
+
+void FlowWidgetStreamlinesTest::refusedPlacementDoesNotComeBack()
+{
+    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
+    view->setStepSize(25);      // not below DTest 2.5: refused
+    {
+        WarningAnswer answer;
+        view->calculateStreamlines();
+        QVERIFY(answer.seen().shown);
+    }
+    QVERIFY(view->evenStreamlines().lines().isEmpty());
+    view->setStepSize(30);
+    view->channelsChanged();
+    QVERIFY(view->evenStreamlines().lines().isEmpty());
+}
+
+// Every placement says on the console how many lines it placed, and a field
+// without flow says that none could be.
+void FlowWidgetStreamlinesTest::placementCountsItsLines()
+{
+    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    {
+        ConsoleCapture console;
+        QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
+        console.stop();
+        int drawable = 0;
+        for (const QVector<QPointF> &line : view->evenStreamlines().lines())
+            drawable += line.size() >= 2 ? 1 : 0;
+        QVERIFY(drawable > 1);
+        QCOMPARE(QString::fromStdString(console.out()),
+                 QString("- %1 evenly spaced streamlines placed.\n").arg(drawable));
+        QVERIFY(console.err().empty());
+    }
+    QVERIFY(load(analyticField(16, 16, 0.0f, 1.0f, 0.0f, 1.0f, [](float, float) { return Vector3(0, 0, 0); })));
+    ConsoleCapture console;
+    QCOMPARE(view->placeEvenStreamlines(QPointF(8, 8)), 0);
+    console.stop();
+    QCOMPARE(QString::fromStdString(console.out()), QString("- 0 evenly spaced streamlines placed.\n"));
+    QCOMPARE(QString::fromStdString(console.err()),
+             QString("+ No evenly spaced streamline could be placed from 8,8: the flow there is too slow or "
+                     "has no direction.\n"));
 }
 
 int runFlowWidgetStreamlinesTests(int argc, char **argv)

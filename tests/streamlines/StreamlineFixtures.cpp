@@ -16,10 +16,10 @@ LoadedField::LoadedField(const DatasetFiles &files)
     loaded = dataset->load(gridPath.toStdString(), false);
     if (!loaded)
         return;
-    const int positionX = dataset->createPositionChannel(0);
-    const int positionY = dataset->createPositionChannel(1);
+    positionXSlot = dataset->createPositionChannel(0);
+    positionYSlot = dataset->createPositionChannel(1);
     seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
-                 dataset->getChannel(positionX), dataset->getChannel(positionY));
+                 dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
 }
 
 LoadedField::~LoadedField()

@@ -24,6 +24,8 @@ public:
     bool isLoaded() const { return loaded; }
     Dataset &data() { return *dataset; }
     SeededStreamlines seeded;
+    int positionXSlot = -1;     // dataset slots of the node-position channels
+    int positionYSlot = -1;
 
     // World position of a view point and back (x, 1 - y normalised).
     Vector3 toWorld(const Vector3 &view) const;

@@ -6,6 +6,7 @@
 int runStreamlineTests(int argc, char **argv);
 int runFlowWidgetStreamlinesTests(int argc, char **argv);
 int runPlacementReferenceTests(int argc, char **argv);
+int runFieldLinesTests(int argc, char **argv);
 int runPlacementCoverageTests(int argc, char **argv);
 int runMissingDataStreamlinesTests(int argc, char **argv);
 
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     failures += runStreamlineTests(argc, argv);
     failures += runFlowWidgetStreamlinesTests(argc, argv);
     failures += runPlacementReferenceTests(argc, argv);
+    failures += runFieldLinesTests(argc, argv);
     failures += runPlacementCoverageTests(argc, argv);
     failures += runMissingDataStreamlinesTests(argc, argv);
     return failures == 0 ? 0 : 1;

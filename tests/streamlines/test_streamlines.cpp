@@ -157,6 +157,7 @@ private slots:
     // Seeded streamlines.
     void eulerSpiralsOutwardsRK2KeepsItsCircle();
     void loopTestHoldsOnEveryLineOfACellularFlow();
+    void lineCrossesTheFirstCellToTheBorder();
     void uniformFieldGivesStraightLinesThroughRepeatedP1_data();
     void uniformFieldGivesStraightLinesThroughRepeatedP1();
     void modeChoosesTheFamilies_data();
@@ -262,6 +263,29 @@ void TestStreamlines::loopTestHoldsOnEveryLineOfACellularFlow()
         }
     }
     QVERIFY(longest > 300);
+}
+
+// A flow towards the grid's first node carries a line through the first cell
+// to the field's border: the block around node (1, 1) lies inside the grid
+// although one of its corners is node 0.
+void TestStreamlines::lineCrossesTheFirstCellToTheBorder()
+{
+    LoadedField field(analyticField(11, 11, 0.0f, 1.0f, 0.0f, 1.0f, [](float, float) { return Vector3(-1, -1, 0); }));
+    QVERIFY(field.isLoaded());
+    field.seeded.setMode(RK2);
+    field.seeded.setRK2StepSize(0.01f);
+    field.seeded.seedStreamline(0.5f, 0.5f);    // world (0.5, 0.5)
+    const QVector<Vector3> line = seededLine(field.seeded.rk2Points(), field.seeded.rk2LineStarts(), 0);
+    QVERIFY(!line.isEmpty());
+    // View y is 1 - grid y: the line's lowest grid point is its highest view point.
+    float lowestX = 1.0f;
+    float lowestY = 1.0f;
+    for (const Vector3 &p : line) {
+        lowestX = std::min(lowestX, p.x);
+        lowestY = std::min(lowestY, 1.0f - p.y);
+    }
+    // Node (0, 0) is nearest below 0.05; the block around it lies outside.
+    QVERIFY2(lowestX < 0.07f && lowestY < 0.07f, qPrintable(QString("%1, %2").arg(lowestX).arg(lowestY)));
 }
 
 void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1_data()
@@ -600,9 +624,9 @@ void TestStreamlines::loadCellChecksTheCornerIndices_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QVector<int>>("corners");     // node indices c0..c3 when accepted
     // 5 x 4 nodes, x fastest: node (i, j) has index j * 5 + i.
-    QTest::newRow("corner index 0 is rejected") << 1 << 1 << false << QVector<int>();
+    QTest::newRow("corner index 0 is accepted") << 1 << 1 << true << QVector<int>({0, 2, 10, 12});
     QTest::newRow("negative corner index") << 0 << 1 << false << QVector<int>();
-    QTest::newRow("corner index 1 is the first accepted") << 2 << 1 << true << QVector<int>({1, 3, 11, 13});
+    QTest::newRow("corner index 1") << 2 << 1 << true << QVector<int>({1, 3, 11, 13});
     QTest::newRow("last node as a corner") << 3 << 2 << true << QVector<int>({7, 9, 17, 19});
     QTest::newRow("corner index past the end") << 4 << 2 << false << QVector<int>();
     QTest::newRow("beyond the last node") << 4 << 3 << false << QVector<int>();

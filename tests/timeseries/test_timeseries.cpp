@@ -1,9 +1,14 @@
 // The timesteps of a dataset without a window: reading, stepping, reading
 // ahead, playback, the two range modes, and files that are missing or short.
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,6 +16,7 @@
 #include "dataset/Dataset.h"
 #include "timeseries/Playback.h"
 #include "timeseries/TimeSeries.h"
+#include "timeseries/TimestepLoader.h"
 #include "timeseries/TimestepSource.h"
 
 #include "ConsoleCapture.h"
@@ -122,6 +128,8 @@ private slots:
     void readsTimestepFilesByName();
     void steppingShowsEachFile();
     void readsAheadInTheDirectionOfTravel();
+    void jumpDropsTheReadAheadWithoutWaiting();
+    void draggedSliderShowsTheLatestValue();
     void declaredCountsWithoutTimesteps_data();
     void declaredCountsWithoutTimesteps();
     void unreadableTimesteps_data();
@@ -130,6 +138,7 @@ private slots:
     void rangeOverAllTimesteps();
     void rangeScanCountsOnlyNumbers();
     void newDatasetDropsWorkOfTheOld();
+    void declaredCountFarBeyondTheFiles();
     void sampleGyreSwaysOverOnePeriod();
 
     void playbackStopsAtTheEnd();
@@ -180,7 +189,7 @@ void TestTimeSeries::steppingShowsEachFile()
     TimeSeries series;
     series.setDataset(dataset.get());
     QSignalSpy shown(&series, &TimeSeries::timestepShown);
-    QSignalSpy replaced(&series, &TimeSeries::channelsReplaced);
+    QSignalSpy replaced(&series, &TimeSeries::valuesReplaced);
     QCOMPARE(series.timestepCount(), 4);
     QCOMPARE(series.currentTimestep(), 0);
 
@@ -239,6 +248,81 @@ void TestTimeSeries::readsAheadInTheDirectionOfTravel()
     QVERIFY(holdsTimestep(*dataset, 2));
     QVERIFY(series.showFirst());
     QCOMPARE(series.loader().prefetchedTimestep(), 1);
+}
+
+// A jump to a timestep other than the one read ahead reads it once, on the
+// calling thread, while the unwanted read-ahead goes on without being waited
+// for; read-aheads dropped while still queued are never read.
+void TestTimeSeries::jumpDropsTheReadAheadWithoutWaiting()
+{
+    auto dataset = loadQuietly(writeSeries(freshBase(), 8, 8));
+    QVERIFY(dataset);
+    QSemaphore insideRead;
+    QSemaphore gate;
+    std::atomic<bool> gateTimedOut{false};
+    std::atomic<int> readsHere{0};
+    QThread *const here = QThread::currentThread();
+    QMutex readLock;
+    QList<int> read;     // timesteps read, anywhere
+    {
+        TimestepLoader loader;
+        loader.setSource(TimestepSource(*dataset));
+        loader.setReader([&](const TimestepSource &source, int timestep) {
+            if (QThread::currentThread() == here)
+                ++readsHere;
+            {
+                const QMutexLocker locked(&readLock);
+                read << timestep;
+            }
+            if (timestep == 1) {
+                insideRead.release();
+                // Held until the jump below is over; a loader that waits for
+                // this read lets it go only when the gate gives up.
+                gateTimedOut = !gate.tryAcquire(1, 30000);
+            }
+            return source.read(timestep);
+        });
+        loader.prefetch(1);
+        QVERIFY(insideRead.tryAcquire(1, 30000));
+        loader.prefetch(2);     // queued behind the held read, then dropped
+        loader.prefetch(3);
+        const std::shared_ptr<TimestepData> jumped = loader.take(6);
+        gate.release();
+        QVERIFY(jumped && jumped->isRead());
+        QCOMPARE(jumped->timestep, 6);
+        QCOMPARE(readsHere.load(), 1);
+        QCOMPARE(loader.prefetchedTimestep(), -1);
+        // The loader hands out only what is asked for now.
+        loader.prefetch(7);
+        const std::shared_ptr<TimestepData> next = loader.take(7);
+        QVERIFY(next && next->isRead());
+        QCOMPARE(next->timestep, 7);
+    }   // waits for the worker
+    QVERIFY2(!gateTimedOut, "the jump waited for the unwanted read-ahead");
+    std::sort(read.begin(), read.end());
+    QCOMPARE(read, QList<int>({1, 6, 7}));   // 2 and 3 were dropped before they started
+}
+
+// Values requested before the event loop runs again replace each other: one
+// timestep is shown, the latest.
+void TestTimeSeries::draggedSliderShowsTheLatestValue()
+{
+    auto dataset = loadQuietly(writeSeries(freshBase(), 6, 6));
+    QVERIFY(dataset);
+    TimeSeries series;
+    series.setDataset(dataset.get());
+    QSignalSpy shown(&series, &TimeSeries::timestepShown);
+    ConsoleCapture console;
+    for (int timestep : {1, 2, 3, 4})
+        series.requestTimestep(timestep);
+    QCOMPARE(shown.size(), 0);
+    QTRY_COMPARE(shown.size(), 1);
+    QCoreApplication::processEvents();
+    console.stop();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toInt(), 4);
+    QCOMPARE(console.out(), shownLine(4, 5));
+    QVERIFY(holdsTimestep(*dataset, 4));
 }
 
 void TestTimeSeries::declaredCountsWithoutTimesteps_data()
@@ -306,7 +390,7 @@ void TestTimeSeries::unreadableTimesteps()
     TimeSeries series;
     series.setDataset(dataset.get());
     QSignalSpy failed(&series, &TimeSeries::timestepFailed);
-    QSignalSpy replaced(&series, &TimeSeries::channelsReplaced);
+    QSignalSpy replaced(&series, &TimeSeries::valuesReplaced);
     {
         ConsoleCapture quiet;
         QVERIFY(series.showTimestep(bad - 1));
@@ -353,7 +437,7 @@ void TestTimeSeries::rangeOverAllTimesteps()
     TimeSeries series;
     series.setDataset(dataset.get());
     QSignalSpy rangesChanged(&series, &TimeSeries::rangesChanged);
-    QSignalSpy replaced(&series, &TimeSeries::channelsReplaced);
+    QSignalSpy replaced(&series, &TimeSeries::valuesReplaced);
     QSignalSpy progressed(&series, &TimeSeries::rangeScanProgressed);
 
     ConsoleCapture console;
@@ -363,11 +447,14 @@ void TestTimeSeries::rangeOverAllTimesteps()
     console.stop();
     QCOMPARE(console.out(), std::string("- Gathering value ranges over timesteps 0 to 3 ...\n"
                                         "- Value ranges over timesteps 0 to 3 gathered.\n"));
-    QCOMPARE(progressed.size(), count);
+    // Progress comes at most once per timestep and always at the end.
+    const int reports = progressed.size();
+    QVERIFY(reports >= 1 && reports <= count);
     QCOMPARE(progressed.last().at(0).toInt(), count);
     QCOMPARE(progressed.last().at(1).toInt(), count);
+    // New ranges only recolour: no values were replaced.
     QCOMPARE(rangesChanged.size(), 1);
-    QCOMPARE(replaced.size(), 1);
+    QCOMPARE(replaced.size(), 0);
     QVERIFY(series.allTimestepRangeApplied());
 
     // One value keeps its place on the colour table in every timestep.
@@ -396,7 +483,7 @@ void TestTimeSeries::rangeOverAllTimesteps()
     series.setRangeMode(TimeSeries::AllTimesteps);
     QCOMPARE(rangesChanged.size(), 3);
     QCOMPARE(dataset->getChannel(3)->getMax(), channelMaxOver(3, 0, count - 1));
-    QCOMPARE(progressed.size(), count);
+    QCOMPARE(progressed.size(), reports);
 }
 
 void TestTimeSeries::rangeScanCountsOnlyNumbers()
@@ -482,6 +569,37 @@ void TestTimeSeries::newDatasetDropsWorkOfTheOld()
     QVERIFY(!series.allTimestepRangeApplied());
     QTRY_VERIFY_WITH_TIMEOUT(series.rangeScan().isComplete(), 10000);
     QCOMPARE(series.rangeScan().result().timesteps(), 2);
+}
+
+// A header that declares far more timesteps than there are files: the scan
+// stops after a run of missing files and says so, reporting progress a
+// bounded number of times; the ranges are those of the files that exist.
+void TestTimeSeries::declaredCountFarBeyondTheFiles()
+{
+    const int declared = 300000000;
+    auto dataset = loadQuietly(writeSeries(freshBase(), declared, 2));
+    QVERIFY(dataset);
+    TimeSeries series;
+    series.setDataset(dataset.get());
+    QCOMPARE(series.timestepCount(), declared);
+    QSignalSpy progressed(&series, &TimeSeries::rangeScanProgressed);
+    QSignalSpy finished(&series, &TimeSeries::rangeScanFinished);
+    ConsoleCapture console;
+    series.setRangeMode(TimeSeries::AllTimesteps);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1, 60000);
+    console.stop();
+    const RangeScan &scan = series.rangeScan();
+    QVERIFY(scan.isComplete() && scan.stoppedEarly());
+    QCOMPARE(scan.scannedTimesteps(), 2 + RangeScan::missingRunLimit);
+    QCOMPARE(scan.unreadableTimesteps(), RangeScan::missingRunLimit);
+    QCOMPARE(scan.result().timesteps(), 2);
+    QCOMPARE(scan.result().channelMax(3), channelMaxOver(3, 0, 1));
+    QVERIFY2(progressed.size() <= 101, qPrintable(QString::number(progressed.size())));
+    QCOMPARE(console.out(), "- Gathering value ranges over timesteps 0 to 299999999 ...\n"
+                            "- Value ranges over timesteps 0 to 299999999 gathered from timesteps 0 to 1 only: the "
+                            "data files of timesteps 2 to 65 could not be read, so the scan stopped there.\n");
+    QVERIFY(series.allTimestepRangeApplied());
+    QCOMPARE(dataset->getChannel(3)->getMax(), channelMaxOver(3, 0, 1));
 }
 
 // The sample's timesteps: the velocity derives from the stream function in

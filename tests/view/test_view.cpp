@@ -174,7 +174,7 @@ private slots:
 
     void startUp_data()
     {
-        QTest::addColumn<QString>("removed");         // file left out of the working directory
+        QTest::addColumn<QString>("removed");         // file left out of the program's folder
         QTest::addColumn<QByteArray>("replacement");  // content of colorcoding_frag.glsl, when set
         QTest::addColumn<QString>("errorLine");       // start of the standard error text; empty: runs
 
@@ -183,7 +183,7 @@ private slots:
                                           << "Error loading Arrow texture.\n";
         QTest::newRow("broken colour-coding shader")
             << QString() << QByteArray("void main()\n{\n    gl_FragColor = ;\n}\n")
-            << "+ Error while compiling Shaders: Error compiling shader 'colorcoding_frag.glsl'\n\n";
+            << "+ Error while compiling Shaders: Error compiling shader '{folder}/colorcoding_frag.glsl'\n\n";
         QTest::newRow("no glyph vertex shader") << "glyphs_vert.glsl" << QByteArray()
             << "+ Error while compiling Shaders: Unable to load 'glyphs_vert.glsl'\n";
     }
@@ -198,10 +198,14 @@ private slots:
         if (!QFile::exists(program))
             QSKIP("the ondrevo program is not built");
 
+        // The program in a folder of its own with its files, started from
+        // another working directory: it finds them beside itself.
         QTemporaryDir work;
-        QVERIFY(work.isValid());
+        QTemporaryDir elsewhere;
+        QVERIFY(work.isValid() && elsewhere.isValid());
+        errorLine.replace("{folder}", work.path());
         QDir(work.path()).mkpath("textures");
-        for (const QString &name : shaderFiles + QStringList{ "textures/arrow.tex" }) {
+        for (const QString &name : shaderFiles + QStringList{ "textures/arrow.tex", "ondrevo" }) {
             if (name != removed)
                 QVERIFY(QFile::copy(binDirectory() + "/" + name, work.filePath(name)));
         }
@@ -212,7 +216,7 @@ private slots:
         }
 
         QProcess process;
-        process.setWorkingDirectory(work.path());
+        process.setWorkingDirectory(elsewhere.path());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
         process.setProcessEnvironment(environment);
@@ -220,7 +224,7 @@ private slots:
         QByteArray err;
         connect(&process, &QProcess::readyReadStandardOutput, [&] { out += process.readAllStandardOutput(); });
         connect(&process, &QProcess::readyReadStandardError, [&] { err += process.readAllStandardError(); });
-        process.start(program, QStringList());
+        process.start(work.filePath("ondrevo"), QStringList());
         QVERIFY(process.waitForStarted(30000));
 
         const QStringList setUpLines = { "- Initializing GLEW ...\n", "- GLEW initialized.\n\n",
