@@ -22,13 +22,13 @@ ChannelRangePanel::ChannelRangePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("channelRangePanel"));
-    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 175, 20), Qt::AlignLeft);
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 170, 20), Qt::AlignLeft);
     axes = new QCheckBox(tr("Axes"), this);
     axes->setObjectName(QStringLiteral("axesCheckBox"));
-    axes->setGeometry(QRect(180, 0, 60, 20));
+    axes->setGeometry(QRect(172, 0, 60, 20));
     centreOnZero = new QCheckBox(tr("Centre on 0"), this);
     centreOnZero->setObjectName(QStringLiteral("centreOnZeroCheckBox"));
-    centreOnZero->setGeometry(QRect(240, 0, 100, 20));
+    centreOnZero->setGeometry(QRect(232, 0, 108, 20));
     legend = new QCheckBox(tr("Legend"), this);
     legend->setObjectName(QStringLiteral("legendCheckBox"));
     legend->setGeometry(QRect(340, 0, 90, 20));

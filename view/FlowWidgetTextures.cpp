@@ -272,6 +272,7 @@ void FlowWidget::buildFieldTextures()
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
         const GridGeometry &grid = *velocityX->getGrid();
         framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
+        framing.setNorthUp(dataset->isGeographic());
         framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
         const int entries = 1 + channelCount - Dataset::velocityChannels;
         if (preparedTexels && (preparedTexels->width != fieldWidth || preparedTexels->height != fieldHeight

@@ -89,7 +89,7 @@ ViewFraming::Extents ViewFraming::extents() const
     Extents e{viewCentre.x() - halfX, viewCentre.x() + halfX, viewCentre.y() - halfY, viewCentre.y() + halfY};
     if (mirroredX)
         std::swap(e.left, e.right);
-    if (mirroredY)
+    if (mirroredY != yUp)
         std::swap(e.bottom, e.top);
     return e;
 }

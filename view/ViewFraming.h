@@ -32,7 +32,9 @@
 // coordinates) is kept within the field, so panning never loses it. Without
 // mirrors, world x runs right and view v up the window (so world y runs
 // down, the grid's first row at the bottom); mirrorX and mirrorY flip
-// their axis about the window's centre.
+// their axis about the window's centre. A map (northUp) shows world y
+// running up instead, north at the top, as readers of maps expect; mirrorY
+// then flips it from there.
 //
 // Pixels are addressed by their centres: the pixel at integer position
 // (px, py) covers window coordinates [px, px + 1) and is sampled at
@@ -67,6 +69,9 @@ public:
     bool mirrorY() const { return mirroredY; }
     void setMirrorX(bool on) { mirroredX = on; }
     void setMirrorY(bool on) { mirroredY = on; }
+    // World y runs up the window before mirroring (longitude-latitude maps).
+    bool northUp() const { return yUp; }
+    void setNorthUp(bool on) { yUp = on; }
     // Zoom 1 and the field's centre; the mirrors stay.
     void fit();
     // Scales the zoom by factor (clamped to the limits) keeping the view
@@ -111,6 +116,7 @@ private:
     QPointF viewCentre = QPointF(0.5, 0.5);
     bool mirroredX = false;
     bool mirroredY = false;
+    bool yUp = false;
 
     void keepCentreInField();
 };

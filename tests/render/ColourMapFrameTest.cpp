@@ -27,10 +27,10 @@ DatasetFiles steppedField(const std::vector<float> &values)
     return files;
 }
 
-// View x of the centre of block b's middle column.
+// View x of block b's middle node: texel c sits at view c / (columns - 1).
 double blockCentre(int block, int blocks)
 {
-    return (block * blockColumns + 1.5) / double(blocks * blockColumns);
+    return (block * blockColumns + 1.0) / double(blocks * blockColumns - 1);
 }
 
 // The shown scalar channel ("Data 1"), without glyphs, coloured by the preset.

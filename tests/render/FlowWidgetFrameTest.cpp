@@ -401,7 +401,7 @@ void FlowWidgetFrameTest::streamlinesAppearInFrame()
     view.clearStreamlines();
     const EvenStreamlines &even = view.evenStreamlines();
     view.setRK2Rendering();
-    QVERIFY(view.placeEvenStreamlines(QPointF(10.5, 10.5)) >= 0);
+    QVERIFY(view.placeEvenStreamlines(QPointF(10.0, 10.0)) >= 0);   // texel row 10 is view row 0.5
     QVERIFY(!even.lines().isEmpty());
     frame = shown.render();
     QVERIFY(rowHas(0.3, 0.5, white));

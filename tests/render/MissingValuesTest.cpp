@@ -235,7 +235,7 @@ void MissingValuesTest::readoutSaysNoData()
 }
 
 // Longitudes 0 ... 40, latitudes 0, 45, 90; (u, v) = (1, 1) everywhere.
-// Texel row 1 lies at latitude 60, where the direction is (2, 1) / |(2, 1)|
+// Texel row 1 lies at latitude 45, where the direction is (sqrt 2, 1) / sqrt 3
 // in the longitude-latitude plane; B stays |(u, v)|, at the pole too.
 void MissingValuesTest::geographicVectorTexels()
 {
@@ -253,11 +253,11 @@ void MissingValuesTest::geographicVectorTexels()
     for (float value : vectors)
         QVERIFY(std::isfinite(value));
 
-    QCOMPARE(dataset->getGrid()->denormalisePosition(Vector3(0.0f, field.rowPosition(1), 0.0f)).y, 60.0f);
+    QCOMPARE(dataset->getGrid()->denormalisePosition(Vector3(0.0f, field.rowPosition(1), 0.0f)).y, 45.0f);
     const float *texel = vectors.data() + size_t(field.width()) * 3 + 3;
     // (1 - 2G, 2R - 1) is the unit direction along the columns and down the rows.
     const QPointF direction(1.0 - 2.0 * texel[1], 2.0 * texel[0] - 1.0);
-    QVERIFY2(std::fabs(direction.x() - 2.0 / std::sqrt(5.0)) < 1e-5 && std::fabs(direction.y() + 1.0 / std::sqrt(5.0)) < 1e-5,
+    QVERIFY2(std::fabs(direction.x() - std::sqrt(2.0 / 3.0)) < 1e-5 && std::fabs(direction.y() + 1.0 / std::sqrt(3.0)) < 1e-5,
              qPrintable(QString("(%1, %2)").arg(direction.x()).arg(direction.y())));
     QCOMPARE(texel[2], float(std::sqrt(2.0)));
     // Row 0 is the pole: the direction runs east, finite.

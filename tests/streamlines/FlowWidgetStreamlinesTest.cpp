@@ -200,9 +200,9 @@ void FlowWidgetStreamlinesTest::clickSeedsFromTheNodeUnderTheCursor()
     QVERIFY(seeded.rk2Points().isEmpty());
     QVERIFY(containsNear(seeded.eulerPoints(), 0.56f, 0.695f));
 
-    // Any button seeds, with the mode's integrator(s).
+    // A second click seeds with the mode's integrator(s); the other buttons pan.
     view->setEulerRK2Rendering();
-    QTest::mouseClick(view.get(), Qt::RightButton, Qt::NoModifier, QPoint(330, 170));
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(330, 170));
     QCOMPARE(seeded.eulerLineStarts().size(), 3);
     QCOMPARE(seeded.rk2LineStarts().size(), 2);
     QVERIFY(containsNear(seeded.rk2Points(), 0.56f, 0.695f));
@@ -225,7 +225,8 @@ void FlowWidgetStreamlinesTest::clickBesideTheDataSeedsOnTheBorder()
 
     // Pixel x 3 lies left of the data; the picked x is clamped to 0, so the
     // trace starts at the node of the left border, (0, 0.5): P1 = (0.01, 0.5).
-    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 320));
+    // (Pixel row 319's centre lies just below the middle: grid y 0.4991.)
+    QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 319));
     const SeededStreamlines &seeded = view->seededStreamlines();
     QCOMPARE(seeded.eulerLineStarts().size(), 2);
     QVERIFY(containsNear(seeded.eulerPoints(), 0.01f, 0.5f));
@@ -238,18 +239,18 @@ void FlowWidgetStreamlinesTest::clickBesideTheDataSeedsOnTheBorder()
 
 void FlowWidgetStreamlinesTest::clickOnMirroredTallFieldSeedsUnderTheCursor()
 {
-    // 11 x 21 nodes: the horizontal extent runs from 1.4545 on the left to
-    // -0.4545 on the right once X mirrors it.
+    // 11 x 21 nodes on the unit square: drawn square, its x running from 1
+    // on the left to 0 on the right once X mirrors it.
     QVERIFY(load(analyticField(11, 21, 0.0f, 1.0f, 0.0f, 1.0f, [](float, float) { return Vector3(1.0f, 0.5f, 0.0f); })));
     QTest::keyClick(view.get(), Qt::Key_X);
     view->updateGL();
 
-    // Pixel (400, 170) is view point (0.2614, 0.7344), grid point
-    // (0.2614, 0.2656): the node found is (0.3, 0.3), P1 one step beyond it.
+    // Pixel (400, 170)'s centre is view point (0.3742, 0.7336), grid point
+    // (0.3742, 0.2664): the node found is (0.4, 0.3), P1 one step beyond it.
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 170));
     const SeededStreamlines &seeded = view->seededStreamlines();
     QCOMPARE(seeded.eulerLineStarts().size(), 2);
-    QVERIFY(containsNear(seeded.eulerPoints(), 0.31f, 0.695f));
+    QVERIFY(containsNear(seeded.eulerPoints(), 0.41f, 0.695f));
 }
 
 void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()

@@ -575,6 +575,37 @@ private slots:
         QVERIFY(framing.centre().y() >= 0.0 && framing.centre().y() <= 1.0);
     }
 
+    void framingShowsMapsNorthUp_data()
+    {
+        QTest::addColumn<bool>("northUp");
+        QTest::addColumn<bool>("mirrorY");
+        QTest::addColumn<bool>("topIsYMax");
+        QTest::newRow("field") << false << false << false;
+        QTest::newRow("field, mirrored") << false << true << true;
+        QTest::newRow("map") << true << false << true;
+        QTest::newRow("map, mirrored") << true << true << false;
+    }
+
+    // A longitude-latitude map opens with north at the top; the Y key still
+    // flips it, and a click there still finds the point drawn under it.
+    void framingShowsMapsNorthUp()
+    {
+        QFETCH(bool, northUp);
+        QFETCH(bool, mirrorY);
+        QFETCH(bool, topIsYMax);
+        ViewFraming framing;
+        framing.setWorld(0.0, 360.0, -90.0, 90.0);
+        framing.setViewport(640, 640);
+        framing.setNorthUp(northUp);
+        framing.setMirrorY(mirrorY);
+        const QPointF north = framing.viewToWindow(framing.worldToView(QPointF(180.0, 90.0)));
+        const QPointF south = framing.viewToWindow(framing.worldToView(QPointF(180.0, -90.0)));
+        QCOMPARE(north.y() < south.y(), topIsYMax);
+        const QPointF pixel(200.5, 250.5);
+        const QPointF world = framing.viewToWorld(framing.windowToView(pixel));
+        QVERIFY(QLineF(framing.viewToWindow(framing.worldToView(world)), pixel).length() < 1e-9);
+    }
+
     void framingTexels_data()
     {
         QTest::addColumn<int>("width");
