@@ -6,7 +6,7 @@
 #include "app/TimeGroup.h"
 #include "timeseries/Playback.h"
 #include "timeseries/TimeSeries.h"
-#include "view/TimestepTexels.h"
+#include "view/FollowTimeSeries.h"
 
 TimeControls::TimeControls(QWidget *area, const QRect &place, FlowWidget *view, QObject *parent)
     : QObject(parent),
@@ -43,13 +43,7 @@ void TimeControls::connectControls()
     connect(player, &Playback::timestepDue, timeSeries, &TimeSeries::showTimestep);
     connect(player, &Playback::playingChanged, timeGroup, &TimeGroup::showPlaying);
 
-    // Texels the worker computed for a timestep read ahead go with its values.
-    timeSeries->setPreparationFactory(&TimestepTexels::preparer);
-    connect(timeSeries, &TimeSeries::valuesReplaced, view, [this]() {
-        this->view->useTimestepTexels(timeSeries->takeShownPreparation());
-        this->view->channelsChanged();
-    });
-    connect(timeSeries, &TimeSeries::rangesChanged, view, &FlowWidget::channelRangesChanged);
+    followTimeSeries(*timeSeries, *view);
     connect(timeSeries, &TimeSeries::timestepShown, player, &Playback::setCurrent);
     connect(timeSeries, &TimeSeries::timestepShown, timeGroup, &TimeGroup::showTimestep);
     connect(timeSeries, &TimeSeries::timestepShown, this, &TimeControls::timestepShown);

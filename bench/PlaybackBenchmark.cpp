@@ -18,6 +18,7 @@
 #include "bench/RepeatedTiming.h"
 #include "timeseries/TimeSeries.h"
 #include "timeseries/TimestepSource.h"
+#include "view/FollowTimeSeries.h"
 
 const char *const PlaybackBenchmark::textureBuild = "timestep: texture build alone";
 const char *const PlaybackBenchmark::stepWithoutPrefetch = "timestep step, no read-ahead";
@@ -141,23 +142,22 @@ bool PlaybackBenchmark::run(int fieldSize, const std::string &gridPath)
 void PlaybackBenchmark::measureJump()
 {
     TimeSeries series;
-    QObject::connect(&series, &TimeSeries::valuesReplaced, &view, &FlowWidget::channelsChanged);
+    followTimeSeries(series, view);
     series.setDataset(shownDataset.get());
-    auto step = [&] {
-        QuietStdout quiet;
-        series.showTimestep((series.currentTimestep() + 1) % timesteps);
-        finishGL(view);
-    };
-    auto jump = [&] {
-        QuietStdout quiet;
-        series.showTimestep((series.currentTimestep() + timesteps / 2) % timesteps);
-        finishGL(view);
-    };
+    auto step = [&] { advance(series, 1); };
+    auto jump = [&] { advance(series, timesteps / 2); };
     PeakMemory::reset();
     const RunTimes times = RepeatedTiming::run(options.reps, jump, step);
     table.add({jumpWhileReadingAhead, size, times.medianWall(), times.medianCpu(), 0.0, "jumps/s",
                PeakMemory::peakMiB(), "key to picture"});
     series.setDataset(nullptr);
+}
+
+void PlaybackBenchmark::advance(TimeSeries &series, int offset)
+{
+    QuietStdout quiet;
+    series.showTimestep((series.currentTimestep() + offset) % timesteps);
+    finishGL(view);
 }
 
 void PlaybackBenchmark::measureTextureBuild()
@@ -194,13 +194,9 @@ void PlaybackBenchmark::measureStepWithoutPrefetch()
 void PlaybackBenchmark::measureStepWithPrefetch()
 {
     TimeSeries series;
-    QObject::connect(&series, &TimeSeries::valuesReplaced, &view, &FlowWidget::channelsChanged);
+    followTimeSeries(series, view);
     series.setDataset(shownDataset.get());
-    auto step = [&] {
-        QuietStdout quiet;
-        series.showTimestep((series.currentTimestep() + 1) % timesteps);
-        finishGL(view);
-    };
+    auto step = [&] { advance(series, 1); };
     PeakMemory::reset();
     const RunTimes times = RepeatedTiming::run(options.reps, step);
     const int hits = series.loader().prefetchHits();

@@ -9,6 +9,7 @@ class BenchOptions;
 class BenchTable;
 class Dataset;
 class FlowWidget;
+class TimeSeries;
 
 // Measures stepping through the timesteps of a generated field of
 // size x size nodes with three scalar channels:
@@ -55,6 +56,9 @@ private:
     void measureStepWithoutPrefetch();
     void measureStepWithPrefetch();
     void measureJump();
+    // Shows the timestep offset after the one shown, as the program does,
+    // and waits until its picture is drawn.
+    void advance(TimeSeries &series, int offset);
 
     const BenchOptions &options;
     FlowWidget &view;

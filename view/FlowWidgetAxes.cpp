@@ -13,6 +13,7 @@
 #include <QPainterPath>
 
 #include "view/AxesLayout.h"
+#include "view/OverlayImage.h"
 
 namespace {
 
@@ -125,24 +126,5 @@ void FlowWidget::drawAxes()
         axesImageKey = key;
     }
 
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glUseProgram(0);
-    // Fixed-function fragments of glDrawPixels would be textured otherwise.
-    for (GLenum unit = GL_TEXTURE0; unit <= GL_TEXTURE3; ++unit) {
-        glActiveTexture(unit);
-        glDisable(GL_TEXTURE_1D);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);     // premultiplied
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelZoom(1.0f, 1.0f);
-    glWindowPos2i(0, 0);
-    glDrawPixels(axesImage.width(), axesImage.height(), GL_RGBA, GL_UNSIGNED_BYTE, axesImage.constBits());
-    glPopClientAttrib();
-    glPopAttrib();
+    drawOverlayImage(axesImage, 0, 0, GL_ONE);     // premultiplied
 }

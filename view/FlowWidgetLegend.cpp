@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "view/ColourLegend.h"
+#include "view/OverlayImage.h"
 
 namespace {
 
@@ -57,22 +58,6 @@ void FlowWidget::drawLegend()
     if (legendImage.isNull())
         return;
 
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glUseProgram(0);
-    // Fixed-function fragments of glDrawPixels would be textured otherwise.
-    for (GLenum unit = GL_TEXTURE0; unit <= GL_TEXTURE3; ++unit) {
-        glActiveTexture(unit);
-        glDisable(GL_TEXTURE_1D);
-        glDisable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelZoom(1.0f, 1.0f);
     // In the top right corner of the field as far as the window shows it,
     // so a letterboxed field keeps its legend over it.
     framing.setViewport(width(), height());
@@ -81,9 +66,6 @@ void FlowWidget::drawLegend()
                              .intersected(QRectF(0.0, 0.0, width(), height()));
     const int right = field.isEmpty() ? width() : int(std::floor(field.right() + 0.5));
     const int top = field.isEmpty() ? 0 : int(std::floor(field.top() + 0.5));
-    glWindowPos2i(right - legendImage.width() - legendMargin,
-                  height() - top - legendImage.height() - legendMargin);
-    glDrawPixels(legendImage.width(), legendImage.height(), GL_RGBA, GL_UNSIGNED_BYTE, legendImage.constBits());
-    glPopClientAttrib();
-    glPopAttrib();
+    drawOverlayImage(legendImage, right - legendImage.width() - legendMargin,
+                     height() - top - legendImage.height() - legendMargin, GL_SRC_ALPHA);
 }

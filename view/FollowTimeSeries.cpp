@@ -1,0 +1,15 @@
+#include "view/FollowTimeSeries.h"
+
+#include "timeseries/TimeSeries.h"
+#include "view/FlowWidget.h"
+#include "view/TimestepTexels.h"
+
+void followTimeSeries(TimeSeries &series, FlowWidget &view)
+{
+    series.setPreparationFactory(&TimestepTexels::preparer);
+    QObject::connect(&series, &TimeSeries::valuesReplaced, &view, [&series, &view]() {
+        view.useTimestepTexels(series.takeShownPreparation());
+        view.channelsChanged();
+    });
+    QObject::connect(&series, &TimeSeries::rangesChanged, &view, &FlowWidget::channelRangesChanged);
+}
