@@ -42,8 +42,7 @@ int ProbeRun::run()
     const ChannelList channels = ChannelList::of(dataset, magnitudeSlot);
     const int entry = options.channel.isEmpty() ? 0 : channels.names.indexOf(options.channel);
     if (entry < 0) {
-        std::cerr << "+ No channel named '" << options.channel.toStdString() << "' in this dataset; it has "
-                  << channels.names.join(QStringLiteral(", ")).toStdString() << "." << std::endl;
+        std::cerr << ChannelList::notFoundLine(options.channel, channels.names).toStdString() << std::endl;
         return 1;
     }
     const FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),

@@ -3,6 +3,8 @@
 
 #include "app/StartupRun.h"
 
+#include "view/ChannelList.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -142,10 +144,7 @@ bool StartupRun::selectChannel()
         QStringList names;
         for (int i = 0; i < window.ChannelSelector->count(); ++i)
             names << window.ChannelSelector->itemText(i);
-        std::cerr << "+ No channel named '" << options.channel.toStdString() << "'"
-                  << (names.isEmpty() ? std::string(": no dataset is open.")
-                                      : " in this dataset; it has " + names.join(", ").toStdString() + ".")
-                  << std::endl;
+        std::cerr << ChannelList::notFoundLine(options.channel, names).toStdString() << std::endl;
         return false;
     }
     window.ChannelSelector->setCurrentIndex(index);

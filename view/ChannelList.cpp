@@ -13,3 +13,11 @@ ChannelList ChannelList::of(const Dataset &dataset, int magnitudeSlot)
     }
     return list;
 }
+
+QString ChannelList::notFoundLine(const QString &name, const QStringList &names)
+{
+    return QStringLiteral("+ No channel named '") + name + QStringLiteral("'")
+           + (names.isEmpty() ? QStringLiteral(": no dataset is open.")
+                              : QStringLiteral(" in this dataset; it has ") + names.join(QStringLiteral(", "))
+                                    + QStringLiteral("."));
+}

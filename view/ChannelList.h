@@ -18,4 +18,7 @@ struct ChannelList
 
     // magnitudeSlot: the slot of the dataset's velocity magnitude channel.
     static ChannelList of(const Dataset &dataset, int magnitudeSlot);
+    // The error line for a channel name that names none of names (the
+    // selector's entries; empty when no dataset is open).
+    static QString notFoundLine(const QString &name, const QStringList &names);
 };
