@@ -127,7 +127,7 @@ bool NetcdfReader::looksLikeNetcdf(const std::string &path)
     return got == 8 && std::memcmp(magic, hdf5, 8) == 0;
 }
 
-bool NetcdfReader::refuse(const std::string &reason) const
+bool NetcdfReader::refuse(const std::string &path, const std::string &reason)
 {
     std::cerr << "+ Error reading NetCDF file:" << path << ": " << reason << std::endl << std::endl;
     return false;
@@ -145,6 +145,22 @@ std::vector<std::string> NetcdfReader::velocityCandidates() const
 
 bool NetcdfReader::open(GridGeometry &grid)
 {
+    std::vector<float> columns;
+    std::vector<float> rows;
+    return openAxes(columns, rows) && buildGrid(path, grid, columns, rows);
+}
+
+bool NetcdfReader::buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
+                             const std::vector<float> &rows)
+{
+    if (!grid.setAxes(columns, rows))
+        return refuse(path, "the grid of " + std::to_string(columns.size()) + " x " + std::to_string(rows.size())
+                                + " nodes is too large.");
+    return true;
+}
+
+bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
+{
     std::cout << "- Loading NetCDF file '" << path << "' ... " << std::endl;
     std::string error;
     if (!file.open(path, error))
@@ -158,8 +174,6 @@ bool NetcdfReader::open(GridGeometry &grid)
     const NetcdfVariable &velocity = schema.variables[static_cast<std::size_t>(u)];
     if (!chooseAxes(velocity))
         return false;
-    std::vector<float> columns;
-    std::vector<float> rows;
     if (!readAxis(xDimension, geographic, columns, xReversed) || !readAxis(yDimension, false, rows, yReversed))
         return false;
     if (!chooseTime(velocity) || !chooseLevel(velocity))
@@ -192,8 +206,6 @@ bool NetcdfReader::open(GridGeometry &grid)
     std::cout << "- Channels: " << joined(scalars) << "." << std::endl;
     if (!skipped.empty())
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
-    if (!grid.setAxes(columns, rows))
-        return refuse("the grid of " + std::to_string(nx) + " x " + std::to_string(ny) + " nodes is too large.");
     return true;
 }
 
@@ -664,12 +676,22 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector
 
 std::string NetcdfReader::timestepName(int timestep) const
 {
+    return timestepName(path, timestep);
+}
+
+std::string NetcdfReader::timestepName(const std::string &path, int timestep)
+{
     return path + " (timestep " + std::to_string(timestep) + ")";
 }
 
 std::string NetcdfReader::unreadableTimestepLine(int timestep) const
 {
-    return "+ Error reading NetCDF file:" + timestepName(timestep);
+    return unreadableTimestepLine(path, timestep);
+}
+
+std::string NetcdfReader::unreadableTimestepLine(const std::string &path, int timestep)
+{
+    return "+ Error reading NetCDF file:" + timestepName(path, timestep);
 }
 
 std::string NetcdfReader::timestepLabel(int timestep) const

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dataset/NetcdfReader.h"
+#include "dataset/ReaderMessage.h"
+
+#include <memory>
+
+// The reader process's side of NetcdfProcessReader: answers the window's
+// requests on a socket with a NetcdfReader of its own. Whatever the reader
+// writes to the console while opening goes back line by line (Console
+// messages), then the answers of open() (Opened); each Read request gets the
+// timestep's channels (Values and Channel messages) or Unreadable.
+//
+// Opened holds: accepted; the velocity candidates; and when accepted the
+// column and row coordinates, the channel count, the declared timestep
+// count, each channel's name and units, each timestep's label, whether the
+// grid is geographic, the level count, the level shown and each level's label.
+class NetcdfReaderServer
+{
+public:
+    explicit NetcdfReaderServer(int socket);
+
+    // Serves until the socket closes. The exit status of the program.
+    int run();
+
+private:
+    bool open(ReaderMessage &request);
+    bool read(ReaderMessage &request);
+
+    int socket;
+    std::unique_ptr<NetcdfReader> reader;
+};

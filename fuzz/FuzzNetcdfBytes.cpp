@@ -1,0 +1,31 @@
+// libFuzzer target: damaged NetCDF files (the input is the file, classic or
+// netCDF-4) opened through the reader process, as the window opens them.
+// The netCDF library and HDF5 crash or hang on some such files; that ends
+// the reader process with an error line, an expected refusal. What counts
+// is that this process, the window's side, never fails. The fuzzer sees no
+// coverage of the reader process, so it mostly mutates the seed files.
+#include "fuzz/ReaderInputs.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+const std::string &inputFolder()
+{
+    static const InputFolder folder("fuzz_netcdf_bytes");
+    return folder.path();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A hung library is given up on well within libFuzzer's own -timeout.
+    setenv("ONDREVO_READER_TIMEOUT", "2", 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    runNetcdfFileInput(data, size, inputFolder());
+    return 0;
+}
