@@ -194,9 +194,17 @@ bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vect
         return false;
     }
     channels.resize(static_cast<std::size_t>(count));
+    std::size_t offset = 0;
     for (std::vector<float> &channel : channels) {
-        if (!process.receiveFloats(channel, timeLimitMs, error))
+        std::int64_t length = 0;
+        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes) {
+            process.stop();
+            error = "the reader process sent what it should not and was stopped";
             return false;
+        }
+        if (!process.sharedFloats(offset, static_cast<std::size_t>(length), channel, error))
+            return false;
+        offset += static_cast<std::size_t>(length);
     }
     return true;
 }

@@ -14,7 +14,7 @@
 // damaged file that crashes or hangs the netCDF library or HDF5 costs a
 // "+ " line, not the window. The process opens the file once and stays while
 // the dataset is open; open() replays its console lines and keeps its
-// answers, and each timestep's channels come through the process's socket.
+// answers, and each timestep's channels come through shared memory.
 //
 // When the process crashes, ends or does not answer within the time limit,
 // it is ended: at open() a "+ Error reading NetCDF file:" line says what

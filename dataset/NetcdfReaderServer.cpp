@@ -8,6 +8,9 @@
 #include <streambuf>
 #include <string>
 
+#include <cstring>
+
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -100,9 +103,16 @@ void injectFault(const std::string &where)
 
 } // namespace
 
-NetcdfReaderServer::NetcdfReaderServer(int socket)
-    : socket(socket)
+NetcdfReaderServer::NetcdfReaderServer(int socket, int sharedMemory)
+    : socket(socket),
+      sharedMemory(sharedMemory)
 {
+}
+
+NetcdfReaderServer::~NetcdfReaderServer()
+{
+    if (mapped)
+        ::munmap(mapped, mappedBytes);
 }
 
 int NetcdfReaderServer::run()
@@ -174,13 +184,30 @@ bool NetcdfReaderServer::read(ReaderMessage &request)
     std::vector<std::vector<float>> channels;
     if (!reader->readTimestep(timestep, channels))
         return ReaderMessage(ReaderMessage::Unreadable).write(socket);
+    std::size_t bytes = 0;
+    for (const std::vector<float> &channel : channels)
+        bytes += channel.size() * sizeof(float);
+    if (bytes > mappedBytes) {
+        if (mapped)
+            ::munmap(mapped, mappedBytes);
+        mapped = nullptr;
+        mappedBytes = 0;
+        if (::ftruncate(sharedMemory, static_cast<off_t>(bytes)) != 0)
+            return false;
+        void *map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, sharedMemory, 0);
+        if (map == MAP_FAILED)
+            return false;
+        mapped = map;
+        mappedBytes = bytes;
+    }
     ReaderMessage values(ReaderMessage::Values);
     values.putInt(static_cast<std::int64_t>(channels.size()));
-    if (!values.write(socket))
-        return false;
+    char *at = static_cast<char *>(mapped);
     for (const std::vector<float> &channel : channels) {
-        if (!ReaderMessage::writeFrame(socket, ReaderMessage::Channel, channel.data(), channel.size() * sizeof(float)))
-            return false;
+        values.putInt(static_cast<std::int64_t>(channel.size()));
+        if (!channel.empty())
+            std::memcpy(at, channel.data(), channel.size() * sizeof(float));
+        at += channel.size() * sizeof(float);
     }
-    return true;
+    return values.write(socket);
 }

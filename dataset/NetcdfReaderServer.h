@@ -9,7 +9,9 @@
 // requests on a socket with a NetcdfReader of its own. Whatever the reader
 // writes to the console while opening goes back line by line (Console
 // messages), then the answers of open() (Opened); each Read request gets the
-// timestep's channels (Values and Channel messages) or Unreadable.
+// timestep's channels, written one after another into the shared memory file
+// (grown as needed, never shrunk) and their lengths in a Values message, or
+// Unreadable.
 //
 // Opened holds: accepted; the velocity candidates; and when accepted the
 // column and row coordinates, the channel count, the declared timestep
@@ -18,7 +20,8 @@
 class NetcdfReaderServer
 {
 public:
-    explicit NetcdfReaderServer(int socket);
+    NetcdfReaderServer(int socket, int sharedMemory);
+    ~NetcdfReaderServer();
 
     // Serves until the socket closes. The exit status of the program.
     int run();
@@ -28,5 +31,8 @@ private:
     bool read(ReaderMessage &request);
 
     int socket;
+    int sharedMemory;
+    void *mapped = nullptr;         // the shared memory file, writable
+    std::size_t mappedBytes = 0;
     std::unique_ptr<NetcdfReader> reader;
 };

@@ -20,8 +20,7 @@ public:
         // Reader to window.
         Console = 10,       // stream (0 standard output, 1 standard error), text
         Opened = 11,        // what open() found (see NetcdfReaderServer)
-        Values = 12,        // channel count; that many Channel messages follow
-        Channel = 13,       // one channel's floats, nothing else
+        Values = 12,        // the channels' lengths; their floats lie one after another in the shared memory
         Unreadable = 14,    // the timestep cannot be read
     };
 

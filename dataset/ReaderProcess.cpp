@@ -9,18 +9,15 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// The program's end of the socket.
-const int programSocket = 3;
-
-// Longest a Channel message may be: a channel of the largest grid.
-const std::uint64_t largestChannelBytes = 0x80000000ull;
-// Longest any other message may be (the timestep labels of a long series).
+// Longest a message may be (the timestep labels of a long series).
 const std::uint64_t largestMessageBytes = 0x10000000ull;
 
 // Signal names, the same in every locale (strsignal follows LC_MESSAGES).
@@ -84,6 +81,16 @@ bool ReaderProcess::start(const std::string &program, std::string &error)
         error = "no socket for the reader process (error " + std::to_string(errno) + ")";
         return false;
     }
+    // Sealed against shrinking: the mapping never reaches past the file's end.
+    const int memory = ::memfd_create("ondrevo-reader-values", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memory < 0 || ::fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
+        if (memory >= 0)
+            ::close(memory);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        error = "no shared memory for the reader process (error " + std::to_string(errno) + ")";
+        return false;
+    }
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     // Everything the child needs is made before fork: after it, in a
     // process with other threads, only async-signal-safe calls are allowed.
@@ -95,25 +102,29 @@ bool ReaderProcess::start(const std::string &program, std::string &error)
         // Out of the way first: a host that closed its standard streams
         // (a fuzzer does) may have handed out 0, 1 or 2 for these.
         const int talk = ::fcntl(ends[1], F_DUPFD, programSocket + 7);
+        const int values = ::fcntl(memory, F_DUPFD, programSocket + 7);
         const int quiet = nothing >= 0 ? ::fcntl(nothing, F_DUPFD, programSocket + 7) : -1;
         if (quiet >= 0)
             ::dup2(quiet, 0);
         if (::fcntl(2, F_GETFD) < 0 && quiet >= 0)
             ::dup2(quiet, 2);
         ::dup2(2, 1);
-        if (talk < 0 || ::dup2(talk, programSocket) < 0)
+        if (talk < 0 || values < 0 || ::dup2(talk, programSocket) < 0 || ::dup2(values, programSharedMemory) < 0)
             ::_exit(127);
         // Descriptors the window holds (files, its other readers) stay with it.
-        ::close_range(programSocket + 1, ~0u, 0);
+        ::close_range(programSharedMemory + 1, ~0u, 0);
         ::execv(path.data(), arguments);
         ::_exit(127);
     }
     const int forkError = errno;
     ::close(ends[1]);
+    sharedMemory = memory;
     if (nothing >= 0)
         ::close(nothing);
     if (child < 0) {
         ::close(ends[0]);
+        ::close(sharedMemory);
+        sharedMemory = -1;
         error = "the reader process cannot be started (error " + std::to_string(forkError) + ")";
         return false;
     }
@@ -122,8 +133,21 @@ bool ReaderProcess::start(const std::string &program, std::string &error)
     return true;
 }
 
+void ReaderProcess::unmap()
+{
+    if (mapped)
+        ::munmap(mapped, mappedBytes);
+    mapped = nullptr;
+    mappedBytes = 0;
+}
+
 void ReaderProcess::stop()
 {
+    unmap();
+    if (sharedMemory >= 0) {
+        ::close(sharedMemory);
+        sharedMemory = -1;
+    }
     if (socket >= 0) {
         ::close(socket);
         socket = -1;
@@ -162,27 +186,33 @@ bool ReaderProcess::receive(ReaderMessage &message, int timeoutMs, std::string &
     return false;
 }
 
-bool ReaderProcess::receiveFloats(std::vector<float> &values, int timeoutMs, std::string &error)
+bool ReaderProcess::sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values,
+                                 std::string &error)
 {
-    if (!isRunning()) {
-        error = "the reader process is not running";
-        return false;
+    const std::size_t end = (offset + count) * sizeof(float);
+    if (end > mappedBytes) {
+        // The program grew the file since it was mapped.
+        unmap();
+        struct stat status {};
+        if (sharedMemory < 0 || ::fstat(sharedMemory, &status) != 0 || status.st_size < 0
+            || static_cast<std::size_t>(status.st_size) < end) {
+            stop();
+            error = "the reader process sent what it should not and was stopped";
+            return false;
+        }
+        mappedBytes = static_cast<std::size_t>(status.st_size);
+        mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, sharedMemory, 0);
+        if (mapped == MAP_FAILED) {
+            mapped = nullptr;
+            mappedBytes = 0;
+            stop();
+            error = "the reader process's values cannot be mapped (error " + std::to_string(errno) + ")";
+            return false;
+        }
     }
-    std::uint32_t kind = ReaderMessage::None;
-    std::uint64_t size = 0;
-    ReaderMessage::Transfer transfer = ReaderMessage::readHeader(socket, kind, size, timeoutMs);
-    if (transfer == ReaderMessage::Transfer::Done
-        && (kind != ReaderMessage::Channel || size > largestChannelBytes || size % sizeof(float) != 0))
-        transfer = ReaderMessage::Transfer::Failed;
-    if (transfer == ReaderMessage::Transfer::Done) {
-        values.resize(static_cast<std::size_t>(size / sizeof(float)));
-        transfer = ReaderMessage::readExactly(socket, values.data(), static_cast<std::size_t>(size), timeoutMs);
-    }
-    if (transfer == ReaderMessage::Transfer::Done)
-        return true;
-    values.clear();
-    error = failed(transfer, timeoutMs);
-    return false;
+    const float *first = static_cast<const float *>(mapped) + offset;
+    values.assign(first, first + count);
+    return true;
 }
 
 std::string ReaderProcess::failed(ReaderMessage::Transfer transfer, int timeoutMs)

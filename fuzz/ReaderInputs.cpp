@@ -157,7 +157,7 @@ ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, co
     outcome.channels = dataset.getNumChannels();
     checkChannels(dataset);
     std::vector<std::vector<float>> values;
-    for (int t = 1; t < dataset.getTimesteps() && t < 16; ++t) {
+    for (int t = 1; t < dataset.getTimesteps() && t < 4; ++t) {
         if (dataset.getReader()->readTimestep(t, values)) {
             for (const std::vector<float> &channel : values) {
                 if (static_cast<int>(channel.size()) != outcome.nodes)

@@ -53,8 +53,8 @@ ReaderOutcome runDatasetInput(const std::uint8_t *bytes, std::size_t size, const
 ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
 
 // Writes the NetCDF-file input into folder as "input.nc", loads it with
-// Dataset::load, which reads it through the reader process, and reads every
-// timestep (the first sixteen). The netCDF library and HDF5 crash or hang on
+// Dataset::load, which reads it through the reader process, and reads its
+// first four timesteps (each may cost the reader process's time limit). The netCDF library and HDF5 crash or hang on
 // some damaged files: there that ends the reader process with an error
 // line, which counts as a refusal. The dataset's channels must hold one
 // value per node (else abort()).

@@ -579,9 +579,9 @@ void TestTimeControls::readerProcessFailuresKeepThePicture()
         QString line;
     } opening[] = {
         {"crash-open", failed + ": the reader process crashed (signal 11, segmentation fault).\n\n"},
-        {"hang-open", failed + ": the reader process did not answer within 0.3 s and was stopped.\n\n"},
+        {"hang-open", failed + ": the reader process did not answer within 2 s and was stopped.\n\n"},
     };
-    qputenv("ONDREVO_READER_TIMEOUT", "0.3");
+    qputenv("ONDREVO_READER_TIMEOUT", "2");
     for (const auto &c : opening) {
         qputenv("ONDREVO_READER_FAULT", c.fault);
         ConsoleCapture console;

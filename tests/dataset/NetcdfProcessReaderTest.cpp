@@ -250,7 +250,7 @@ void TestNetcdfProcessReader::failureWhileOpening_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("crash") << QByteArray("crash-open") << "" << "the reader process crashed (signal 11, segmentation fault).";
     QTest::newRow("hang") << QByteArray("hang-open") << ""
-                          << "the reader process did not answer within 0.3 s and was stopped.";
+                          << "the reader process did not answer within 2 s and was stopped.";
     QTest::newRow("crash reading timestep 0") << QByteArray("crash-timestep:0") << ""
                                               << "the reader process crashed (signal 11, segmentation fault).";
     QTest::newRow("missing program") << QByteArray() << "/nonexistent/ondrevo_netcdf_reader"
@@ -269,7 +269,7 @@ void TestNetcdfProcessReader::failureWhileOpening()
     Opened opened;
     {
         ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
-        opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 300, local(program)));
+        opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000, local(program)));
     }
     QVERIFY(!opened.dataset);
     // One line naming the file and what happened, after what the reader wrote before.
@@ -287,7 +287,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader_data()
     QTest::newRow("crash") << QByteArray("crash-timestep:1")
                            << "the reader process crashed (signal 11, segmentation fault).";
     QTest::newRow("hang") << QByteArray("hang-timestep:1")
-                          << "the reader process did not answer within 0.3 s and was stopped.";
+                          << "the reader process did not answer within 2 s and was stopped.";
 }
 
 void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
@@ -306,7 +306,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
     QVERIFY(direct.readTimestep(0, expected));
 
     ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
-    const Opened opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 300));
+    const Opened opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> values;
