@@ -2,6 +2,7 @@
 // analytic field, exact values at the nodes and bilinear ones between them
 // on a graded grid, and the view's read-out against the colour drawn under the cursor at any zoom and
 // mirroring.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QKeyEvent>
@@ -322,7 +323,7 @@ void FieldProbeTest::readoutFollowsTheViewUnderARestingCursor()
 int runFieldProbeTests(int argc, char **argv)
 {
     FieldProbeTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FieldProbeTest.moc"
