@@ -45,7 +45,9 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         std::cerr << "+ A dataset is loaded only once; load into a new one." << std::endl << std::endl;
         return false;
     }
+    velocityPairCandidates.clear();
     if (!newReader->open(grid)) {
+        velocityPairCandidates = newReader->velocityPairCandidates();
         discard();
         return false;
     }

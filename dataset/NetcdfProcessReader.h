@@ -49,8 +49,7 @@ public:
     int shownLevel() const override { return level; }
     std::string levelLabel(int index) const override;
 
-    // NetcdfReader::velocityCandidates, valid after open, even a refused one.
-    std::vector<std::string> velocityCandidates() const { return candidates; }
+    std::vector<std::string> velocityPairCandidates() const override { return candidates; }
 
 private:
     // What the process answered to Open.

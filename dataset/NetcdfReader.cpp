@@ -143,6 +143,11 @@ std::vector<std::string> NetcdfReader::velocityCandidates() const
     return names;
 }
 
+std::vector<std::string> NetcdfReader::velocityPairCandidates() const
+{
+    return velocityPairMissing ? velocityCandidates() : std::vector<std::string>();
+}
+
 bool NetcdfReader::open(GridGeometry &grid)
 {
     std::vector<float> columns;
@@ -268,6 +273,7 @@ bool NetcdfReader::choosePair(int &u, int &v)
         if (!staggered.empty())
             return refuse("its velocity " + staggered
                           + " lies on different dimensions (a staggered grid), which is not supported yet.");
+        velocityPairMissing = true;
         return refuse("no velocity pair found among its variables (" + joined(all)
                       + "); name one with --velocity U,V.");
     }
@@ -651,7 +657,12 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector
         xStride = 1;
         yStride = nx;
     }
-    std::vector<double> slab;
+    // One slab buffer per thread, kept between reads: a fresh one of eight
+    // bytes per node for every channel of every timestep cost more in page
+    // faults than the library's read itself.
+    thread_local std::vector<double> slab;
+    if (slab.capacity() > 2 * nodes)
+        std::vector<double>().swap(slab);   // not kept much larger than the grid at hand needs
     std::string error;
     if (!file.readDoubles(channel.variable, start, count, slab, error) || slab.size() != nodes)
         return false;

@@ -48,6 +48,7 @@ public:
     int levelCount() const override { return levels; }
     int shownLevel() const override { return level; }
     std::string levelLabel(int index) const override;
+    std::vector<std::string> velocityPairCandidates() const override;
 
     // Variables of the shape a velocity component needs (numeric, on two or
     // more dimensions), in file order. Valid after open, even a refused one.
@@ -110,4 +111,5 @@ private:
     int level = 0;
     std::vector<double> levelValues;
     std::string levelUnits;
+    bool velocityPairMissing = false;   // open() found no pair and none was named
 };

@@ -149,7 +149,7 @@ bool NetcdfReaderServer::open(ReaderMessage &request)
     }
     ReaderMessage answer(ReaderMessage::Opened);
     answer.putInt(accepted ? 1 : 0);
-    answer.putTexts(reader->velocityCandidates());
+    answer.putTexts(reader->velocityPairCandidates());
     if (accepted) {
         answer.putFloats(columns);
         answer.putFloats(rows);

@@ -13,7 +13,7 @@
 // (grown as needed, never shrunk) and their lengths in a Values message, or
 // Unreadable.
 //
-// Opened holds: accepted; the velocity candidates; and when accepted the
+// Opened holds: accepted; the velocity pair candidates; and when accepted the
 // column and row coordinates, the channel count, the declared timestep
 // count, each channel's name and units, each timestep's label, whether the
 // grid is geographic, the level count, the level shown and each level's label.

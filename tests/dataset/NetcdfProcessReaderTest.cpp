@@ -3,6 +3,7 @@
 // costs an error line, never the caller.
 #include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
+#include "SelectedTests.h"
 #include "dataset/Dataset.h"
 #include "dataset/NetcdfProcessReader.h"
 #include "dataset/NetcdfReader.h"
@@ -168,6 +169,8 @@ void TestNetcdfProcessReader::sameAsInProcess_data()
     QTest::newRow("refused: curvilinear") << curvilinearCdl << "nc3" << "" << 0 << false;
     QTest::newRow("refused: no such pair") << oceanCdl << "nc4" << "east,north" << 0 << false;
     QTest::newRow("refused: no such level") << oceanCdl << "nc4" << "" << 2 << false;
+    QTest::newRow("refused: no velocity pair") << QString(curvilinearCdl).replace("u(", "east(").replace("v(", "north(")
+                                               << "nc4" << "" << 0 << false;
     QTest::newRow("not NetCDF") << "" << "" << "" << 0 << false;
 }
 
@@ -202,7 +205,7 @@ void TestNetcdfProcessReader::sameAsInProcess()
     QCOMPARE(there.err, here.err);
     QCOMPARE(bool(there.dataset), accepted);
     QCOMPARE(bool(here.dataset), accepted);
-    QCOMPARE(proxied->velocityCandidates(), direct->velocityCandidates());
+    QCOMPARE(proxied->velocityPairCandidates(), direct->velocityPairCandidates());
     if (!accepted)
         return;
 
@@ -421,7 +424,7 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
 int runNetcdfProcessReaderTests(int argc, char **argv)
 {
     TestNetcdfProcessReader test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "NetcdfProcessReaderTest.moc"

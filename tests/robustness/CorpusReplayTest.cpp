@@ -1,5 +1,6 @@
 // Replays the fuzz targets' seed corpora and every crash or hang reproducer
 // through the real readers, the same way the fuzz targets run them.
+#include "SelectedTests.h"
 #include "fuzz/NetcdfInputs.h"
 #include "fuzz/ReaderInputs.h"
 #include "dataset/Dataset.h"
@@ -328,7 +329,7 @@ void CorpusReplayTest::damagedNetcdfSeedsEndCleanly()
 int runCorpusReplayTests(int argc, char **argv)
 {
     CorpusReplayTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "CorpusReplayTest.moc"
