@@ -151,6 +151,13 @@ int main(int argc, char **argv)
             if (!measured)
                 return 1;
         }
+        // While the benchmarks above still hold the dataset the view shows:
+        // this one lets the event loop run, and the view draws then.
+        if (options.netcdfOpens > 0) {
+            NetcdfBenchmark netcdf(options.netcdfOpens, stdout);
+            if (!netcdf.run(folder))
+                return 1;
+        }
     }
 
     std::cout << std::endl;
@@ -164,12 +171,6 @@ int main(int argc, char **argv)
             if (!opening.run(size, binFolder.toStdString(), folder))
                 return 1;
         }
-    }
-    if (options.netcdfOpens > 0) {
-        std::fflush(stdout);
-        NetcdfBenchmark netcdf(options.netcdfOpens, stdout);
-        if (!netcdf.run(folder))
-            return 1;
     }
     BenchSummary::print(table, options.sizes, options.dSeps, stdout);
     PlaybackBenchmark::printSummary(table, options.sizes, stdout);
