@@ -169,5 +169,8 @@ FieldLines::Channels FlowWidget::lineChannels() const
 
 FieldLines::Texels FlowWidget::lineTexels() const
 {
-    return {vectorTexels, fieldWidth, fieldHeight};
+    // Lines keep their true angles and spacing where rows and columns cover
+    // different world lengths.
+    return {vectorTexels, fieldWidth, fieldHeight,
+            EvenStreamlines::rowScaleFor(framing.worldWidth(), framing.worldHeight(), fieldWidth, fieldHeight)};
 }

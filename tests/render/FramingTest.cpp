@@ -136,7 +136,8 @@ void FramingTest::fieldOpensFittedInWorldProportions()
 }
 
 // The same analytic field on a 2 x 1 domain sampled by 64 x 64 and by 128 x 64
-// nodes: the same picture, a circle drawn round, arrows at their true angles.
+// nodes: the same picture, a circle drawn round, arrows at their true angles,
+// a line clicked at one pixel through the same pixels.
 void FramingTest::sameWorldSameFrame()
 {
     auto analytic = [](DatasetFiles files) {
@@ -150,6 +151,7 @@ void FramingTest::sameWorldSameFrame()
         return files;
     };
     std::vector<Frame> frames;
+    std::vector<QVector<QPoint>> clicked;
     for (int dimX : {64, 128}) {
         ShownView shown;
         FlowWidget &view = shown.view();
@@ -166,6 +168,31 @@ void FramingTest::sameWorldSameFrame()
         const Frame arrows = shown.render();
         const QPointF centre = arrows.toWindow(0.45, 0.45);
         QVERIFY(arrowPointsAlong(arrows, centre, QPointF(M_SQRT1_2, M_SQRT1_2), view.getGlyphSize()));
+        // A line clicked at the same pixel: its green pixels.
+        view.setGlyphActive(0);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 330));
+        const Frame line = shown.render();
+        QVector<QPoint> green;
+        for (int y = 0; y < line.height; ++y)
+            for (int x = 0; x < line.width; ++x) {
+                const QColor colour = line.pixel(x, y);
+                if (colour.green() > 200 && colour.red() < 60)
+                    green.append(QPoint(x, y));
+            }
+        clicked.push_back(green);
+    }
+    // The clicked lines run through the same pixels, give or take one.
+    QVERIFY(clicked[0].size() > 200);
+    for (int k = 0; k < 2; ++k) {
+        int apart = 0;
+        for (const QPoint &p : clicked[size_t(k)]) {
+            bool near = false;
+            for (const QPoint &q : clicked[size_t(1 - k)])
+                near = near || (qAbs(p.x() - q.x()) <= 1 && qAbs(p.y() - q.y()) <= 1);
+            apart += near ? 0 : 1;
+        }
+        QVERIFY2(apart * 50 <= clicked[size_t(k)].size(),
+                 qPrintable(QString("%1 of %2 pixels apart").arg(apart).arg(clicked[size_t(k)].size())));
     }
     // Whole-frame difference, and the circle of value 0.4 round: as wide as high.
     double difference = 0.0;
