@@ -377,7 +377,7 @@ void FramingTest::axesTicksWhereReadoutReportsThem()
     const Frame plain = shown.render();
     view.setAxesVisible(true);
     const Frame withAxes = shown.render();
-    const AxesLayout axes(view.getFraming());
+    const AxesLayout axes(view.getFraming(), view.font());
     QVERIFY(axes.xTicks().size() >= 3 && axes.yTicks().size() >= 3);
     for (const AxesLayout::Tick &tick : axes.xTicks()) {
         const QPoint pixel(int(std::floor(tick.window.x())), int(std::floor(tick.window.y())) - 1);
