@@ -397,9 +397,12 @@ void FlowWidgetStreamlinesTest::placementKeepsWorldAnglesAndSpacing_data()
 {
     QTest::addColumn<QSize>("nodes");
     QTest::addColumn<QRectF>("world");      // x, y, width, height
-    QTest::newRow("2 x 1, 64 x 64 nodes") << QSize(64, 64) << QRectF(0, 0, 2, 1);
-    QTest::newRow("2 x 1, 128 x 64 nodes") << QSize(128, 64) << QRectF(0, 0, 2, 1);
-    QTest::newRow("1 x 1, 40 x 80 nodes") << QSize(40, 80) << QRectF(0, 0, 1, 1);
+    QTest::addColumn<bool>("graded");       // nodes denser towards the walls
+    QTest::newRow("2 x 1, 64 x 64 nodes") << QSize(64, 64) << QRectF(0, 0, 2, 1) << false;
+    QTest::newRow("2 x 1, 128 x 64 nodes") << QSize(128, 64) << QRectF(0, 0, 2, 1) << false;
+    QTest::newRow("1 x 1, 40 x 80 nodes") << QSize(40, 80) << QRectF(0, 0, 1, 1) << false;
+    // The texels are spaced evenly over the box whatever the nodes' spacing.
+    QTest::newRow("1 x 1, graded 80 x 96 nodes") << QSize(80, 96) << QRectF(0, 0, 1, 1) << true;
 }
 
 // Circles about the world box's centre, placed where a texel step along x
@@ -410,11 +413,30 @@ void FlowWidgetStreamlinesTest::placementKeepsWorldAnglesAndSpacing()
 {
     QFETCH(QSize, nodes);
     QFETCH(QRectF, world);
+    QFETCH(bool, graded);
     const QPointF centre = world.center();
-    QVERIFY(load(analyticField(nodes.width(), nodes.height(), float(world.left()), float(world.right()),
-                               float(world.top()), float(world.bottom()), [centre](float x, float y) {
-                                   return Vector3(float(centre.y() - y), float(x - centre.x()), 0.0f);
-                               })));
+    auto circling = [centre](float x, float y) {
+        return Vector3(float(centre.y() - y), float(x - centre.x()), 0.0f);
+    };
+    DatasetFiles files = analyticField(nodes.width(), nodes.height(), float(world.left()), float(world.right()),
+                                       float(world.top()), float(world.bottom()), circling);
+    if (graded) {
+        auto grade = [](std::vector<float> &coordinates) {
+            const float low = coordinates.front();
+            const float high = coordinates.back();
+            for (float &c : coordinates)
+                c = low + (high - low) * float(0.5 - 0.5 * std::cos(M_PI * (c - low) / (high - low)));
+        };
+        grade(files.xs);
+        grade(files.ys);
+        const std::vector<float> xs = files.xs;
+        const std::vector<float> ys = files.ys;
+        files.record = [xs, ys, circling](int i, int j) {
+            const Vector3 v = circling(xs[size_t(i)], ys[size_t(j)]);
+            return std::vector<float>{v.x, v.y, 0.0f};
+        };
+    }
+    QVERIFY(load(files));
     view->setRK2Rendering();        // Heun's chords follow the circles closely
     // Lines two texels apart (along x), traced in steps of 1.5: several
     // circles within the box, each of many segments.
