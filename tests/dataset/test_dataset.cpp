@@ -2,7 +2,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "dataset/Dataset.h"
-#include "tests/app/SelectedTests.h"
+#include "SelectedTests.h"
 
 #include <QDir>
 #include <QFile>
