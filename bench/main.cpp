@@ -25,6 +25,7 @@
 #include "bench/OpeningBenchmark.h"
 #include "bench/PlaybackBenchmark.h"
 #include "bench/IdleCost.h"
+#include "bench/NetcdfBenchmark.h"
 #include "bench/QuietStdout.h"
 #include "common/NumericLocale.h"
 
@@ -163,6 +164,12 @@ int main(int argc, char **argv)
             if (!opening.run(size, binFolder.toStdString(), folder))
                 return 1;
         }
+    }
+    if (options.netcdfOpens > 0) {
+        std::fflush(stdout);
+        NetcdfBenchmark netcdf(options.netcdfOpens, stdout);
+        if (!netcdf.run(folder))
+            return 1;
     }
     BenchSummary::print(table, options.sizes, options.dSeps, stdout);
     PlaybackBenchmark::printSummary(table, options.sizes, stdout);

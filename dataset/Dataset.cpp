@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "dataset/GridFileReader.h"
+#include "dataset/NetcdfProcessReader.h"
 #include "dataset/NetcdfReader.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ bool Dataset::load(std::string path, bool swap, const DatasetOptions &options)
         return false;
     }
     if (NetcdfReader::looksLikeNetcdf(path))
-        return open(std::make_shared<NetcdfReader>(path, options));
+        return open(std::make_shared<NetcdfProcessReader>(path, options));
     return open(std::make_shared<GridFileReader>(path, swap));
 }
 
@@ -44,7 +45,9 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         std::cerr << "+ A dataset is loaded only once; load into a new one." << std::endl << std::endl;
         return false;
     }
+    velocityPairCandidates.clear();
     if (!newReader->open(grid)) {
+        velocityPairCandidates = newReader->velocityPairCandidates();
         discard();
         return false;
     }

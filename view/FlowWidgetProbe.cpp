@@ -44,7 +44,9 @@ QString FlowWidget::probeText(const QPoint &pixel)
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
-    return FieldProbe::text(probe.readAt(viewPoint.x(), viewPoint.y()));
+    FieldReading reading = probe.readAt(viewPoint.x(), viewPoint.y());
+    reading.time = shownTime();
+    return FieldProbe::text(reading);
 }
 
 QString FlowWidget::probeWorldText(double x, double y) const
@@ -55,7 +57,12 @@ QString FlowWidget::probeWorldText(double x, double y) const
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
-    return FieldProbe::text(probe.readAtWorld(x, y));
+    return probe.textAtWorld(x, y, shownTime());
+}
+
+QString FlowWidget::shownTime() const
+{
+    return QString::fromStdString(dataset->getTimestepLabel(shownTimestep));
 }
 
 QPointF FlowWidget::viewPointAt(const QPoint &pixel)

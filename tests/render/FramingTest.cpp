@@ -12,6 +12,10 @@
 #include <cmath>
 
 #include "ConsoleCapture.h"
+#include "dataset/DataChannel.h"
+#include "dataset/Dataset.h"
+#include "dataset/GridGeometry.h"
+#include "view/SampleCell.h"
 #include "view/AxesLayout.h"
 
 namespace {
@@ -252,17 +256,27 @@ void FramingTest::colourChangesWhereReadoutChanges()
     QVERIFY2(qAbs(readoutMiddle - colourMiddle) <= 18,
              qPrintable(QString("read-out %1, colour %2").arg(readoutMiddle).arg(colourMiddle)));
     QVERIFY(qAbs(readoutMiddle - 320) <= 46);
-    // At every node the colour is the read-out's value there (on a row of
-    // nodes: between rows the read-out weighs its corners otherwise).
+    // At every node (of a row of nodes) the read-out gives the node's own
+    // value, within the pixel's distance of the node, and the colour is the
+    // value the picture's corner weighting gives there (SampleCell::weigh,
+    // which mixes in the left and lower neighbours: 0.75 right of the step).
     const int nodeRow = int(std::floor(3 * 640.0 / 7.0 - 0.5));
+    const Dataset &dataset = *shown.lastDataset();
+    const GridGeometry &grid = *dataset.getGrid();
     for (int node = 0; node < 8; ++node) {
-        // The pixel whose centre lies at or just before the node: the
-        // read-out's cell rule turns to the next cell right after a node.
+        // The pixel whose centre lies at or just before the node.
         const int x = std::max(0, int(std::floor(node * 640.0 / 7.0 - 0.5)));
         const double value = channelIn(view.probeText(QPoint(x, nodeRow)));
+        const float nodeValue = node < 4 ? 0.0f : 1.0f;
+        QVERIFY2(std::fabs(value - nodeValue) < 0.02,
+                 qPrintable(QString("node %1: read-out %2").arg(node).arg(value)));
+        int corners[4];
+        float weights[4];
+        SampleCell::weigh(grid, grid.getPosition(grid.getIndex(node, 4)), corners, weights);
+        const float pictureValue = SampleCell::sample(*dataset.getChannel(3), corners, weights);
         const QColor shownColour = frame.pixel(x, frame.height - 1 - nodeRow);
-        QVERIFY2(coloursClose(shownColour, rampColour(float(value)), 6),
-                 qPrintable(QString("node %1: read-out %2, shown %3").arg(node).arg(value).arg(shownColour.name())));
+        QVERIFY2(coloursClose(shownColour, rampColour(pictureValue), 6),
+                 qPrintable(QString("node %1: picture %2, shown %3").arg(node).arg(pictureValue).arg(shownColour.name())));
     }
 }
 
