@@ -260,6 +260,9 @@ private:
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
     void drawAxes();
+    // Sets the framing's window size and, while the axes are shown, the
+    // margins their labels take.
+    void frameView(int width, int height);
     void keepLegendColours(const float *table, int entries);
     // Steps of channelsChanged and channelRangesChanged (view/FlowWidgetTime.cpp).
     void rebuildFieldTextures();

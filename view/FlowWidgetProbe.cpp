@@ -19,7 +19,7 @@ void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 {
     cursorPixel = event->pos();
     if (panFrom && event->buttons() != Qt::NoButton) {
-        framing.setViewport(width(), height());
+        frameView(width(), height());
         framing.pan(QPointF(*panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
         panFrom = event->pos();
         refreshProjection();
@@ -68,7 +68,7 @@ QString FlowWidget::shownTime() const
 QPointF FlowWidget::viewPointAt(const QPoint &pixel)
 {
     // The same point a click there seeds from, before its clamp to the field.
-    framing.setViewport(width(), height());
+    frameView(width(), height());
     return framing.pixelToView(pixel.x(), pixel.y());
 }
 
