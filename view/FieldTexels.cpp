@@ -378,12 +378,6 @@ void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &vel
 {
     const AxisCell &rowCell = rows[static_cast<size_t>(row)];
     const float factor = eastwardFactor(rowCell.position);
-    if (factor != 1.0f) {
-        // Maps are rare and their rows few: texel by texel.
-        for (int c = 0; c < columnCount; ++c)
-            encodeScaled(samplesX[c], samplesY[c], factor, rowTexels + 3 * c);
-        return;
-    }
     // encodeVector for a whole row, in a form the compiler can run several
     // columns at once: v.z is 0, so |v| is the square root of v.x^2 + v.y^2.
     for (int c = 0; c < columnCount; ++c) {
@@ -397,11 +391,30 @@ void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &vel
         texel[1] = 0.5f + 0.5f * y / length;
         texel[2] = length;
     }
+    if (factor != 1.0f) {
+        // On a map the direction is encodeScaled's: encodeVector in double
+        // precision of the x part scaled by the row's factor, the length
+        // above kept. Squares of float values never leave the double range.
+        for (int c = 0; c < columnCount; ++c) {
+            const float a = samplesX[c] == 0.0f ? zeroVelocityStandIn : samplesX[c];
+            const float b = samplesY[c] == 0.0f ? zeroVelocityStandIn : samplesY[c];
+            double scaled = double(a) * double(factor);
+            scaled = scaled == 0.0 ? double(zeroVelocityStandIn) : scaled;
+            const double x = -double(b);
+            const double y = -scaled;
+            const double length = std::sqrt(x * x + y * y);
+            float *texel = rowTexels + 3 * c;
+            texel[0] = float(0.5 + 0.5 * (x / length));
+            texel[1] = float(0.5 + 0.5 * (y / length));
+        }
+    }
     // The few texels whose length left the float range go the careful way.
     for (int c = 0; c < columnCount; ++c) {
         if (lengthInRange(rowTexels[3 * c + 2]))
             continue;
-        encodeScaled(samplesX[c], samplesY[c], 1.0f, rowTexels + 3 * c);
+        encodeScaled(samplesX[c], samplesY[c], factor, rowTexels + 3 * c);
+        if (factor != 1.0f)
+            continue;
         const AxisCell &columnCell = columns[static_cast<size_t>(c)];
         // Outside the grid the samples are 0, never infinite.
         const bool missing = std::isnan(samplesX[c]) || std::isnan(samplesY[c]);
@@ -560,7 +573,11 @@ void FieldTexels::encodeVector(double a, double b, float *rgb)
         b = zeroVelocityStandIn;
     const double x = -b;
     const double y = -a;
-    const double length = std::hypot(x, y);
+    // As the row encoding computes it; hypot only where the squares leave
+    // the double range (never for velocities sampled from floats).
+    double length = std::sqrt(x * x + y * y);
+    if (!(length > 0.0) || std::isinf(length))
+        length = std::hypot(x, y);
     rgb[0] = float(0.5 + 0.5 * (x / length));
     rgb[1] = float(0.5 + 0.5 * (y / length));
     rgb[2] = length <= double(std::numeric_limits<float>::max()) ? float(length)

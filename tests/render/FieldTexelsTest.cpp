@@ -224,22 +224,30 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels_data()
     QTest::addColumn<DatasetFiles>("files");
     QTest::addColumn<bool>("movesNodes");
     QTest::addColumn<bool>("topRowOutside");
+    QTest::addColumn<bool>("geographic");
 
-    QTest::newRow("uniform 5 x 4") << variedFiles({0, 0.25f, 0.5f, 0.75f, 1}, {0, 1, 2, 3}, false) << false << false;
-    QTest::newRow("flipped 4 x 4") << variedFiles({0, 1, 2, 3}, {0, 0.5f, 1, 1.5f}, true) << false << false;
+    QTest::newRow("uniform 5 x 4") << variedFiles({0, 0.25f, 0.5f, 0.75f, 1}, {0, 1, 2, 3}, false) << false << false << false;
+    QTest::newRow("flipped 4 x 4") << variedFiles({0, 1, 2, 3}, {0, 0.5f, 1, 1.5f}, true) << false << false << false;
     QTest::newRow("non-uniform spacing") << variedFiles({0, 0.1f, 0.35f, 0.4f, 1.7f, 2.0f}, {-1, -0.2f, 0.3f, 2.5f}, false)
-                                         << false << false;
-    QTest::newRow("flipped, non-uniform") << variedFiles({-3, -2.9f, 0, 4}, {1, 1.25f, 3, 6.5f, 7}, true) << false << false;
-    QTest::newRow("repeated coordinates") << variedFiles({0, 0, 1, 2, 2}, {0, 1, 1, 3}, false) << false << false;
-    QTest::newRow("one row") << variedFiles({0, 1, 3, 4}, {2}, false) << false << false;
+                                         << false << false << false;
+    QTest::newRow("flipped, non-uniform") << variedFiles({-3, -2.9f, 0, 4}, {1, 1.25f, 3, 6.5f, 7}, true) << false << false << false;
+    QTest::newRow("repeated coordinates") << variedFiles({0, 0, 1, 2, 2}, {0, 1, 1, 3}, false) << false << false << false;
+    QTest::newRow("one row") << variedFiles({0, 1, 3, 4}, {2}, false) << false << false << false;
     // (max - min) + min rounds above max: row 0 (y = 1) is taken back onto the top edge.
     QTest::newRow("top row rounds outside") << variedFiles({0, 1, 2}, {-29.1263695f, -10, 0, 6.43155575f}, false)
-                                            << false << false;
-    QTest::newRow("nodes off the lattice") << variedFiles({0, 1, 2, 3, 4}, {0, 1, 2, 3}, false) << true << false;
+                                            << false << false << false;
+    QTest::newRow("nodes off the lattice") << variedFiles({0, 1, 2, 3, 4}, {0, 1, 2, 3}, false) << true << false << false;
     // Weighted sums that round past the float range are taken again in double precision.
     const float largest = std::numeric_limits<float>::max();
     QTest::newRow("the largest float velocity") << uniformFlowFiles(21, 21, largest, -largest / 3.0f, 2)
-                                                << false << false;
+                                                << false << false << false;
+    // Longitude-latitude maps: the x part is scaled by the row's eastward factor.
+    QTest::newRow("map, uniform") << variedFiles({0, 90, 180, 270, 359}, {-80, -30, 0, 45, 89.5f}, false)
+                                  << false << false << true;
+    QTest::newRow("map, flipped, non-uniform") << variedFiles({-10, -2.5f, 0, 40}, {-89, 10, 12, 60.5f}, true)
+                                               << false << false << true;
+    QTest::newRow("map, the largest float velocity")
+        << uniformFlowFiles(21, 21, largest, -largest / 3.0f, 2) << false << false << true;
 }
 
 void FieldTexelsTest::fastTexelsEqualSampledTexels()
@@ -247,6 +255,7 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels()
     QFETCH(DatasetFiles, files);
     QFETCH(bool, movesNodes);
     QFETCH(bool, topRowOutside);
+    QFETCH(bool, geographic);
 
     QTemporaryDir folder;
     const QString gridPath = files.write(folder.filePath("field"));
@@ -269,7 +278,8 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels()
     }
     QVERIFY(loaded);
     QCOMPARE(dataset.getGrid()->isFlipped(), files.yFastest);
-    const FieldTexels field(*dataset.getGrid());
+    FieldTexels field(*dataset.getGrid());
+    field.setGeographic(geographic);
 
     std::string fastErrors;
     std::string sampledErrors;
