@@ -20,6 +20,7 @@
 #include "bench/QuietStdout.h"
 #include "bench/RepeatedTiming.h"
 #include "dataset/Dataset.h"
+#include "dataset/NetcdfProcessReader.h"
 
 namespace {
 
@@ -162,6 +163,8 @@ bool NetcdfBenchmark::run(const std::string &folder)
 {
     const std::string netcdfPath = folder + "/wind_quarter_degree.nc";
     const std::string gridBase = folder + "/wind_quarter_degree";
+    // As the program does when it starts.
+    NetcdfProcessReader::keepSpareReaders();
     std::cout << "- Writing the " << columns << "x" << rows << "x" << timesteps
               << " field as NetCDF and as .gri ..." << std::endl;
     if (!writeFields(netcdfPath, gridBase)) {

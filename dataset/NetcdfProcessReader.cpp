@@ -18,6 +18,12 @@ NetcdfProcessReader::NetcdfProcessReader(const std::string &path, const DatasetO
 
 NetcdfProcessReader::~NetcdfProcessReader() = default;
 
+void NetcdfProcessReader::keepSpareReaders()
+{
+    ReaderProcess::setSparesKept(true);
+    ReaderProcess::prepareSpare(ReaderProcess::besideUs(programName()));
+}
+
 int NetcdfProcessReader::defaultTimeLimitMs()
 {
     if (const char *text = std::getenv("ONDREVO_READER_TIMEOUT")) {

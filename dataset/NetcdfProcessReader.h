@@ -34,6 +34,9 @@ public:
     // 20 s, or the seconds ONDREVO_READER_TIMEOUT gives (a slow network drive).
     static int defaultTimeLimitMs();
     static const char *programName() { return "ondrevo_netcdf_reader"; }
+    // From now on a reader program waits ready for the next open (the window
+    // calls it at start: an open then skips the program's start-up).
+    static void keepSpareReaders();
 
     bool open(GridGeometry &grid) override;
     int channelCount() const override { return static_cast<int>(channelNames.size()); }

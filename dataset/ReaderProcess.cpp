@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <locale>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -69,9 +71,101 @@ std::string ReaderProcess::besideUs(const std::string &name)
     return beside;
 }
 
+namespace {
+
+struct Spare
+{
+    std::mutex mutex;
+    bool kept = false;
+    std::unique_ptr<ReaderProcess> process;
+    std::string program;
+    std::string environment;
+};
+
+Spare &spare()
+{
+    static Spare instance;
+    return instance;
+}
+
+// What the program inherits besides its path.
+std::string environmentNow()
+{
+    std::string all;
+    for (char **variable = environ; variable && *variable; ++variable) {
+        all += *variable;
+        all += '\0';
+    }
+    return all;
+}
+
+} // namespace
+
+void ReaderProcess::setSparesKept(bool kept)
+{
+    std::unique_ptr<ReaderProcess> ended;
+    {
+        std::lock_guard<std::mutex> lock(spare().mutex);
+        spare().kept = kept;
+        if (!kept)
+            ended = std::move(spare().process);
+    }
+}
+
+void ReaderProcess::prepareSpare(const std::string &program)
+{
+    std::lock_guard<std::mutex> lock(spare().mutex);
+    Spare &slot = spare();
+    const std::string environment = environmentNow();
+    if (!slot.kept)
+        return;
+    if (slot.process && slot.process->isRunning() && slot.program == program && slot.environment == environment)
+        return;
+    slot.process.reset(new ReaderProcess);
+    std::string error;
+    if (!slot.process->launch(program, error)) {
+        slot.process.reset();
+        return;
+    }
+    slot.program = program;
+    slot.environment = environment;
+}
+
+bool ReaderProcess::takeSpare(const std::string &program)
+{
+    std::unique_ptr<ReaderProcess> taken;
+    {
+        std::lock_guard<std::mutex> lock(spare().mutex);
+        Spare &slot = spare();
+        if (!slot.process)
+            return false;
+        taken = std::move(slot.process);
+        if (slot.program != program || slot.environment != environmentNow())
+            return false;
+    }
+    // A spare that ended meanwhile (killed from outside) is reaped, not used.
+    int status = 0;
+    if (::waitpid(taken->pid, &status, WNOHANG) != 0) {
+        taken->pid = -1;
+        return false;
+    }
+    std::swap(pid, taken->pid);
+    std::swap(socket, taken->socket);
+    std::swap(sharedMemory, taken->sharedMemory);
+    return true;
+}
+
 bool ReaderProcess::start(const std::string &program, std::string &error)
 {
     stop();
+    const bool ready = takeSpare(program) || launch(program, error);
+    if (ready)
+        prepareSpare(program);
+    return ready;
+}
+
+bool ReaderProcess::launch(const std::string &program, std::string &error)
+{
     if (::access(program.c_str(), X_OK) != 0) {
         error = "the reader program " + program + " is missing or cannot be run";
         return false;

@@ -20,6 +20,11 @@
 // can read ("the reader process crashed (signal 11, segmentation fault)").
 // The program also ends when its socket closes, so it never outlives us.
 // Not thread-safe: its owner serialises the calls.
+//
+// Where spares are kept (setSparesKept), start takes over a program started
+// ahead of need, which has loaded its libraries by then, and starts the next
+// spare at once. A spare serves only a start of the same program under the
+// same environment as when it was started (faults and limits set later hold).
 class ReaderProcess
 {
 public:
@@ -41,6 +46,12 @@ public:
     // count floats from the shared memory file, starting at float offset.
     bool sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values, std::string &error);
 
+    // Off by default; turning it off ends the spare.
+    static void setSparesKept(bool kept);
+    // Starts a spare of program unless one is ready (nothing when spares are
+    // not kept or it cannot be started: start then says why).
+    static void prepareSpare(const std::string &program);
+
     // The program's socket and shared memory file descriptors.
     static constexpr int programSocket = 3;
     static constexpr int programSharedMemory = 4;
@@ -57,6 +68,9 @@ private:
     static std::string describeEnd(int status);
 
     void unmap();
+    bool launch(const std::string &program, std::string &error);
+    // Takes the spare of program over; false when there is none fit for it.
+    bool takeSpare(const std::string &program);
 
     pid_t pid = -1;
     int socket = -1;

@@ -7,6 +7,7 @@
 #include "dataset/Dataset.h"
 #include "dataset/NetcdfProcessReader.h"
 #include "dataset/NetcdfReader.h"
+#include "dataset/ReaderProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,7 @@ private slots:
     void failedTimestepRestartsTheReader();
     void readsFromSeveralThreads();
     void readerEndsWithItsParent();
+    void spareReaderServesTheNextOpen();
 };
 
 void TestNetcdfProcessReader::cleanup()
@@ -419,6 +421,40 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
     if (!ended)
         ::kill(reader, SIGKILL);
     QVERIFY2(ended, "the reader outlived its parent");
+}
+
+void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
+{
+    const QString path = write(windCdl);
+    QVERIFY(!path.isEmpty());
+    NetcdfProcessReader::keepSpareReaders();
+    QCOMPARE(childProcesses(), 1);
+    {
+        const Opened here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
+        const Opened there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        // The spare became the reader, and the next spare waits.
+        QCOMPARE(childProcesses(), 2);
+        QCOMPARE(there.out, here.out);
+        QCOMPARE(there.err, here.err);
+        QVERIFY(here.dataset && there.dataset);
+        std::vector<std::vector<float>> valuesHere;
+        std::vector<std::vector<float>> valuesThere;
+        QVERIFY(here.dataset->getReader()->readTimestep(0, valuesHere));
+        QVERIFY(there.dataset->getReader()->readTimestep(0, valuesThere));
+        QCOMPARE(valuesThere.size(), valuesHere.size());
+        for (std::size_t k = 0; k < valuesHere.size(); ++k)
+            QVERIFY(sameValues(valuesThere[k], valuesHere[k]));
+    }
+    {
+        // A spare started before the environment changed does not serve.
+        ScopedVariable faulty("ONDREVO_READER_FAULT", "crash-open");
+        const Opened crashed = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        QVERIFY(!crashed.dataset);
+        QCOMPARE(QString::fromStdString(crashed.err),
+                 "+ Error reading NetCDF file:" + path
+                     + ": the reader process crashed (signal 11, segmentation fault).\n\n");
+    }
+    ReaderProcess::setSparesKept(false);
 }
 
 int runNetcdfProcessReaderTests(int argc, char **argv)
