@@ -60,8 +60,8 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         return false;
     }
     for (int k = 0; k < channelCount; ++k) {
-        const int slot = createChannel();
-        if (slot < 0 || !channels[slot]->takeValues(std::move(values[static_cast<size_t>(k)]))) {
+        // The channel takes the values read, never allocating a second array.
+        if (createChannelHolding(std::move(values[static_cast<size_t>(k)])) < 0) {
             discard();
             return false;
         }
@@ -108,17 +108,39 @@ void Dataset::discard()
     geographic = false;
 }
 
-int Dataset::createChannel()
+int Dataset::freeSlot() const
 {
     for (int k = 0; k < slotCount; ++k) {
-        if (!channels[k]) {
-            std::cout << "Creating channel at " << k << " ... ";
-            channels[k].reset(new DataChannel(&grid));
+        if (!channels[k])
             return k;
-        }
     }
     std::cerr << "There is no free channel slot!" << std::endl;
     return -1;
+}
+
+int Dataset::createChannel()
+{
+    const int k = freeSlot();
+    if (k >= 0) {
+        std::cout << "Creating channel at " << k << " ... ";
+        channels[k].reset(new DataChannel(&grid));
+    }
+    return k;
+}
+
+int Dataset::createChannelHolding(std::vector<float> &&values)
+{
+    const int k = freeSlot();
+    if (k < 0)
+        return -1;
+    if (values.size() != static_cast<size_t>(grid.getNodeCount())) {
+        std::cerr << "+ " << values.size() << " values do not fit a grid of " << grid.getNodeCount() << " nodes."
+                  << std::endl;
+        return -1;
+    }
+    std::cout << "Creating channel at " << k << " ... ";
+    channels[k].reset(new DataChannel(&grid, std::move(values), true));
+    return k;
 }
 
 void Dataset::deleteChannel(int slot)
@@ -144,12 +166,12 @@ int Dataset::createPositionChannel(int component)
                   << ": components are 0 (x), 1 (y) and 2 (z)." << std::endl;
         return -1;
     }
-    const int slot = createChannel();
+    const int slot = freeSlot();
     if (slot < 0)
         return -1;
-    // Node records are packed float triples, read as one interleaved buffer.
-    const Vector3 *positions = grid.positions();
-    channels[slot]->copyFrom(positions ? &positions->x : nullptr, 3, component);
+    // The grid holds the coordinates already (as axes when it is rectilinear).
+    std::cout << "Creating channel at " << slot << " ... ";
+    channels[slot].reset(new DataChannel(&grid, DataChannel::NodeCoordinate{component}));
     return slot;
 }
 

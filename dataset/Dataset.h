@@ -50,7 +50,8 @@ public:
     // The channel in slot, or null for a free slot or a number outside 0 … 15.
     DataChannel *getChannel(int slot) const;
 
-    // New channel holding coordinate component (0 x, 1 y, 2 z) of every node;
+    // New channel holding coordinate component (0 x, 1 y, 2 z) of every node,
+    // read from the grid when asked for rather than stored;
     // -1 when no slot is free or the component is not 0, 1 or 2.
     int createPositionChannel(int component);
     // New channel holding, per node, the length of the vector made of the
@@ -99,6 +100,11 @@ public:
 
 private:
     bool hasChannels() const;
+    // The first free slot; -1, with the error line, when there is none.
+    int freeSlot() const;
+    // A new channel taking values (one per node) with the progress lines of
+    // createChannel and takeValues; -1 when no slot is free or the count does not fit.
+    int createChannelHolding(std::vector<float> &&values);
     void discard();
     void computeMagnitude(int slot);
 
