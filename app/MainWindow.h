@@ -10,6 +10,9 @@
 #include <memory>
 
 class ChannelRangePanel;
+class DatasetOpening;
+class QProgressBar;
+class QPushButton;
 class ColourMapSelector;
 class QMenu;
 class Dataset;
@@ -55,6 +58,8 @@ public:
     // keeping their places (app/MainWindowLayout.cpp).
     void setViewSize(const QSize &size);
     QAction *fitAction() const { return action_Fit; }
+    // Reads the datasets opened, on a worker thread (app/MainWindowOpening.cpp).
+    DatasetOpening *datasetOpening() const { return opening; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,6 +95,11 @@ private:
     void createViewAndTransferFunction();
     void connectControls();
     bool showDataset(std::unique_ptr<Dataset> dataset);
+    // The progress bar and Cancel button in the status bar while a dataset is read.
+    void createOpeningProgress();
+    // Reads the dataset at path with the progress shown; null when it failed
+    // (reported) or was cancelled (said on the console).
+    std::unique_ptr<Dataset> readDataset(const QString &path, const DatasetOptions &options);
     void reapplySeededStreamlineSettings();
 
     std::unique_ptr<Dataset> shownDataset;   // the dataset the view shows
@@ -106,4 +116,7 @@ private:
     QList<QPair<QWidget *, QPoint>> panelsBelowView;   // and the places of the panels below it
     QMenu *recentDatasetsMenu = nullptr;
     bool recentListKept = true;
+    DatasetOpening *opening = nullptr;
+    QProgressBar *openingBar = nullptr;
+    QPushButton *openingCancel = nullptr;
 };

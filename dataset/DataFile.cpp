@@ -1,6 +1,7 @@
 #include "dataset/DataFile.h"
 
 #include "dataset/FileBytes.h"
+#include "dataset/LoadProgress.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +61,7 @@ DataFileStatus readDataChannels(const std::string &path, std::size_t nodes, std:
             for (std::size_t n = 0; n < count; ++n)
                 to[n] = from[n * channelCount];
         }
+        LoadProgress::report(first + count, nodes);
     }
     return DataFileStatus::Read;
 }

@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "dataset/GridFileReader.h"
+#include "dataset/LoadProgress.h"
 #include "dataset/NetcdfReader.h"
 
 #include <cmath>
@@ -44,6 +45,19 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         std::cerr << "+ A dataset is loaded only once; load into a new one." << std::endl << std::endl;
         return false;
     }
+    try {
+        return readThrough(std::move(newReader));
+    } catch (const LoadCancelled &) {
+        // Cancelled from outside: nothing of the dataset stays.
+        discard();
+        return false;
+    }
+}
+
+bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
+{
+    // The grid file holds 12 bytes per node, timestep 0 at least as many.
+    LoadProgress::setStage(0.0, 0.4);
     if (!newReader->open(grid)) {
         discard();
         return false;
@@ -54,6 +68,8 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         discard();
         return false;
     }
+    LoadProgress::report(1, 1);
+    LoadProgress::setStage(0.4, 1.0);
     std::vector<std::vector<float>> values;
     if (!newReader->readFirstTimestep(values) || static_cast<int>(values.size()) != channelCount) {
         discard();

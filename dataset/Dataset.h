@@ -41,7 +41,8 @@ public:
     bool load(std::string path, bool swap, const DatasetOptions &options = DatasetOptions());
     // Builds the grid and the file's channels through reader, which the
     // dataset keeps for reading further timesteps. True when timestep 0 was
-    // read completely.
+    // read completely. A LoadProgress installed on the calling thread sees
+    // how far it is and may cancel it: false then, with the dataset empty.
     bool open(std::shared_ptr<DatasetReader> reader);
 
     // Slot number of a new channel on the grid, or -1 when all slots are taken.
@@ -99,6 +100,8 @@ public:
     static std::string dataFileName(const std::string &base, unsigned timestep);
 
 private:
+    // open() after its checks; LoadCancelled passes through.
+    bool readThrough(std::shared_ptr<DatasetReader> newReader);
     bool hasChannels() const;
     // The first free slot; -1, with the error line, when there is none.
     int freeSlot() const;

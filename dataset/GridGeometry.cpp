@@ -2,6 +2,7 @@
 
 #include "dataset/FileBytes.h"
 #include "dataset/GridHeader.h"
+#include "dataset/LoadProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,7 @@ bool GridGeometry::streamRectilinear(std::FILE *file, bool swap, const std::vect
             }
         }
         done += records;
+        LoadProgress::report(done, count);
     }
     columnX = flipped ? std::move(cross) : std::move(along);
     rowY = flipped ? std::move(along) : std::move(cross);

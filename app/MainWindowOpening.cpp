@@ -1,0 +1,54 @@
+// Reading a dataset on a worker thread with its progress in the status bar
+// and a Cancel button; the window goes on answering meanwhile.
+
+// FlowWidget.h early: its GLEW must precede Qt's GL headers.
+#include "view/FlowWidget.h"
+
+#include "app/MainWindow.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <iostream>
+
+#include "app/DatasetOpening.h"
+#include "dataset/Dataset.h"
+
+void MainWindow::createOpeningProgress()
+{
+    opening = new DatasetOpening(this);
+    openingBar = new QProgressBar(statusBar());
+    openingBar->setObjectName(QStringLiteral("openingProgressBar"));
+    openingBar->setRange(0, 100);
+    openingBar->setMaximumWidth(200);
+    openingCancel = new QPushButton(tr("Cancel"), statusBar());
+    openingCancel->setObjectName(QStringLiteral("openingCancelButton"));
+    statusBar()->addPermanentWidget(openingBar);
+    statusBar()->addPermanentWidget(openingCancel);
+    openingBar->hide();
+    openingCancel->hide();
+    connect(opening, &DatasetOpening::progressed, openingBar, &QProgressBar::setValue);
+    connect(openingCancel, &QPushButton::clicked, opening, &DatasetOpening::cancel);
+}
+
+std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const DatasetOptions &options)
+{
+    // A newer open replaces one still reading.
+    if (opening->isRunning())
+        opening->cancel();
+    openingBar->setValue(0);
+    openingBar->show();
+    openingCancel->show();
+    // The loader opens the file by its bytes: hand it the platform's own
+    // encoding of the name, so names outside Latin-1 open too.
+    std::unique_ptr<Dataset> dataset = opening->run(QFile::encodeName(path).toStdString(), options);
+    if (!opening->isRunning()) {
+        openingBar->hide();
+        openingCancel->hide();
+    }
+    if (opening->wasCancelled())
+        std::cout << "- Opening '" << path.toStdString() << "' was cancelled; the dataset shown stays." << std::endl;
+    return dataset;
+}
