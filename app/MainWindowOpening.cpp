@@ -25,8 +25,7 @@ void MainWindow::createOpeningProgress()
     openingBar->setMaximumWidth(200);
     openingCancel = new QPushButton(tr("Cancel"), statusBar());
     openingCancel->setObjectName(QStringLiteral("openingCancelButton"));
-    statusBar()->addPermanentWidget(openingBar);
-    statusBar()->addPermanentWidget(openingCancel);
+    // In the status bar only while a dataset is read: it keeps its height otherwise.
     openingBar->hide();
     openingCancel->hide();
     connect(opening, &DatasetOpening::progressed, openingBar, &QProgressBar::setValue);
@@ -39,14 +38,20 @@ std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const Data
     if (opening->isRunning())
         opening->cancel();
     openingBar->setValue(0);
-    openingBar->show();
-    openingCancel->show();
+    if (!opening->isRunning()) {
+        statusBar()->addPermanentWidget(openingBar);
+        statusBar()->addPermanentWidget(openingCancel);
+        openingBar->show();
+        openingCancel->show();
+    }
+    flowWidget->setFrameRateShown(false);
     // The loader opens the file by its bytes: hand it the platform's own
     // encoding of the name, so names outside Latin-1 open too.
     std::unique_ptr<Dataset> dataset = opening->run(QFile::encodeName(path).toStdString(), options);
     if (!opening->isRunning()) {
-        openingBar->hide();
-        openingCancel->hide();
+        statusBar()->removeWidget(openingBar);
+        statusBar()->removeWidget(openingCancel);
+        flowWidget->setFrameRateShown(true);
     }
     if (opening->wasCancelled())
         std::cout << "- Opening '" << path.toStdString() << "' was cancelled; the dataset shown stays." << std::endl;

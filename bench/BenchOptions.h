@@ -21,6 +21,7 @@ public:
     std::string dataFolder;                         // where the fields are written; empty: a temporary folder
     std::string dumpLinesFile;                      // evenly spaced lines of the last size, first DSep; empty: none
     std::vector<int> openSizes;                     // big fields whose opening is measured (OpeningBenchmark)
+    std::vector<int> playbackSizes;                 // fields whose playback alone is measured (PlaybackBenchmark)
 
 private:
     static bool parseList(const std::string &text, int lowest, int highest, std::vector<int> &values);
