@@ -91,25 +91,25 @@ void FlowWidget::pictureChanged()
 
 void FlowWidget::setGlyphSpacing(int val)
 {
-    glyphSpacing = float(val / 1000.0);
+    glyphs.spacing = float(val / 1000.0);
     pictureChanged();
 }
 
 void FlowWidget::setGlyphSize(int val)
 {
-    glyphSize = val;
+    glyphs.size = val;
     pictureChanged();
 }
 
 void FlowWidget::setGlyphAlpha(int val)
 {
-    glyphAlpha = float(val / 100.0);
+    glyphs.alpha = float(val / 100.0);
     pictureChanged();
 }
 
 void FlowWidget::setGlyphActive(int val)
 {
-    showGlyphs = isChecked(val);
+    glyphs.shown = isChecked(val);
     pictureChanged();
 }
 
@@ -121,13 +121,13 @@ void FlowWidget::setDataChannelActive(int val)
 
 void FlowWidget::setGlyphColorCoding(int val)
 {
-    glyphColorCoding = isChecked(val);
+    glyphs.colourCoded = isChecked(val);
     pictureChanged();
 }
 
 void FlowWidget::setGlyphScaling(int val)
 {
-    glyphScaling = isChecked(val);
+    glyphs.scaled = isChecked(val);
     pictureChanged();
 }
 

@@ -18,6 +18,7 @@
 #include "view/FieldLines.h"
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
+#include "view/GlyphSettings.h"
 #include "view/Stopwatch.h"
 #include "view/ViewFraming.h"
 
@@ -101,13 +102,13 @@ public:
     QString probeWorldText(double x, double y) const;
 
     // Read access for tests and the benchmark.
-    float getGlyphSpacing() const { return glyphSpacing; }
-    int getGlyphSize() const { return glyphSize; }
-    float getGlyphAlpha() const { return glyphAlpha; }
-    bool getShowGlyphs() const { return showGlyphs; }
+    float getGlyphSpacing() const { return glyphs.spacing; }
+    int getGlyphSize() const { return glyphs.size; }
+    float getGlyphAlpha() const { return glyphs.alpha; }
+    bool getShowGlyphs() const { return glyphs.shown; }
     bool getShowDataChannel() const { return showDataChannel; }
-    bool getGlyphColorCoding() const { return glyphColorCoding; }
-    bool getGlyphScaling() const { return glyphScaling; }
+    bool getGlyphColorCoding() const { return glyphs.colourCoded; }
+    bool getGlyphScaling() const { return glyphs.scaled; }
     float getZoom() const { return float(framing.zoom()); }
     bool getMirrorX() const { return framing.mirrorX(); }
     bool getMirrorY() const { return framing.mirrorY(); }
@@ -264,18 +265,15 @@ private:
     FieldLines::Texels lineTexels() const;
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
-    bool showGlyphs = true;
+    GlyphSettings glyphs;
     bool showDataChannel = true;
-    bool glyphColorCoding = false;
-    bool glyphScaling = false;
     int positionXSlot = -1;
     int positionYSlot = -1;
     int velocityMagnitudeSlot = -1;
     ViewFraming framing;                        // world, texels, view and pixels; zoom, centre, mirrors
     // A pan drag in progress (middle or right button, or Ctrl with the left
     // one): the last pointer position it reached.
-    bool panning = false;
-    QPoint panFrom;
+    std::optional<QPoint> panFrom;              // where a pan drag was last seen; none: no drag
     QList<int> channelSlots;                    // dataset slot of each data texture
     QStringList channelNameList;                // selector text of each data texture
     QList<GLuint> dataTextures;                 // one GL texture per entry of channelSlots
@@ -285,9 +283,6 @@ private:
     int fieldHeight = 1;                        // texture rows: grid nodes along y
     int textureWidth = 1;                       // texels allocated per row (padded without NPOT support)
     int textureHeight = 1;                      // rows allocated
-    float glyphSpacing = 0.1f;                  // view units between glyph centres
-    int glyphSize = 30;                         // pixels
-    float glyphAlpha = 1.0f;
     GLuint arrowTexture = 0;
     GLuint vectorTexture = 0;
     float *vectorTexels = nullptr;              // fieldWidth x fieldHeight records of R, G, B, or null

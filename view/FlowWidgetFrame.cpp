@@ -104,7 +104,7 @@ void FlowWidget::drawPicture()
                 recoverFromDrawingError(exception);
             }
         }
-        if (showGlyphs && vectorTexture != 0) {
+        if (glyphs.shown && vectorTexture != 0) {
             try {
                 drawGlyphPass();
             } catch (const Exception &exception) {
@@ -183,9 +183,9 @@ void FlowWidget::drawGlyphPass()
     setSampler(*glyphProgram, "tex_arrow", 1);
     setSampler(*glyphProgram, "tex_data", 2);
     setSampler(*glyphProgram, "tex_transfer", 3);
-    setSampler(*glyphProgram, "colorCoding", glyphColorCoding ? 1 : 0);
-    setSampler(*glyphProgram, "arrowScaling", glyphScaling ? 1 : 0);
-    setSampler(*glyphProgram, "arrowSize", glyphSize);
+    setSampler(*glyphProgram, "colorCoding", glyphs.colourCoded ? 1 : 0);
+    setSampler(*glyphProgram, "arrowScaling", glyphs.scaled ? 1 : 0);
+    setSampler(*glyphProgram, "arrowSize", glyphs.size);
     setValueMapping(*glyphProgram);
     glUniform2f(glyphProgram->uniformLocation("worldSize"), float(framing.worldWidth()),
                 float(framing.worldHeight()));
@@ -193,8 +193,8 @@ void FlowWidget::drawGlyphPass()
     glGetIntegerv(GL_VIEWPORT, viewport);
     glUniform2f(glyphProgram->uniformLocation("viewportSize"), float(viewport[2]), float(viewport[3]));
 
-    glPointSize(float(glyphSize));
-    drawGlyphLattice(glyphSpacing, glyphAlpha);
+    glPointSize(float(glyphs.size));
+    drawGlyphLattice(glyphs.spacing, glyphs.alpha);
     glPointSize(1.0f);
 
     bindOnUnit(GL_TEXTURE3, GL_TEXTURE_1D, 0);

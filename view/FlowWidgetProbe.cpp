@@ -18,9 +18,9 @@
 void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 {
     cursorPixel = event->pos();
-    if (panning && event->buttons() != Qt::NoButton) {
+    if (panFrom && event->buttons() != Qt::NoButton) {
         framing.setViewport(width(), height());
-        framing.pan(QPointF(panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
+        framing.pan(QPointF(*panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
         panFrom = event->pos();
         refreshProjection();
     }

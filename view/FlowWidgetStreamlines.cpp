@@ -55,7 +55,6 @@ void FlowWidget::mousePressEvent(QMouseEvent *event)
     const bool panButton = event->button() == Qt::MiddleButton || event->button() == Qt::RightButton
                         || (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier));
     if (panButton) {
-        panning = true;
         panFrom = event->pos();
         return;
     }
@@ -68,8 +67,8 @@ void FlowWidget::mousePressEvent(QMouseEvent *event)
 
 void FlowWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (panning && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton | Qt::RightButton)) == 0)
-        panning = false;
+    if (panFrom && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton | Qt::RightButton)) == 0)
+        panFrom.reset();
     QGLWidget::mouseReleaseEvent(event);
 }
 

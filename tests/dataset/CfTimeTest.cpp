@@ -1,5 +1,5 @@
 #include "dataset/CfTime.h"
-#include "tests/app/SelectedTests.h"
+#include "SelectedTests.h"
 
 #include <QtTest>
 

@@ -1,3 +1,4 @@
+#include "SelectedTests.h"
 #include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
 #include "dataset/Dataset.h"
@@ -565,7 +566,7 @@ void TestNetcdfReader::realWorldShapes()
 int runNetcdfReaderTests(int argc, char **argv)
 {
     TestNetcdfReader test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "NetcdfReaderTest.moc"

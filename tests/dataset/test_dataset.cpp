@@ -3,7 +3,7 @@
 #include "DatasetFiles.h"
 #include "dataset/Dataset.h"
 #include "dataset/GridHeader.h"
-#include "tests/app/SelectedTests.h"
+#include "SelectedTests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 // Colour-map presets as the view draws them: frame pixels of an opaque
 // preset over a field of values k / 255 against the published tables, and a
 // signed channel with the transfer function's axis centred on zero.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QTest>
@@ -131,7 +132,7 @@ void ColourMapFrameTest::signedChannelCentredOnZero()
 int runColourMapFrameTests(int argc, char **argv)
 {
     ColourMapFrameTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "ColourMapFrameTest.moc"

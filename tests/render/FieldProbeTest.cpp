@@ -2,6 +2,7 @@
 // analytic field, agreement with the field textures' own samples, and the
 // view's read-out against the colour drawn under the cursor at any zoom and
 // mirroring.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QKeyEvent>
@@ -320,7 +321,7 @@ void FieldProbeTest::readoutFollowsTheViewUnderARestingCursor()
 int runFieldProbeTests(int argc, char **argv)
 {
     FieldProbeTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FieldProbeTest.moc"

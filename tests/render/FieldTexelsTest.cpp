@@ -1,5 +1,6 @@
 // The CPU side of the field textures: texel layout, vector encoding, data
 // normalisation, and the per-row/column computation against plain sampling.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QFile>
@@ -422,7 +423,7 @@ void FieldTexelsTest::textureSizes()
 int runFieldTexelsTests(int argc, char **argv)
 {
     FieldTexelsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FieldTexelsTest.moc"

@@ -2,6 +2,7 @@
 // channel, mirrored frames, the glyphs, the streamlines, the frame-rate line
 // and the frame's behaviour without a dataset, without GL set-up and on
 // shader failures.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QApplication>
@@ -469,7 +470,7 @@ void FlowWidgetFrameTest::shaderFailureReportedOnceFrameCarriesOn()
 int runFlowWidgetFrameTests(int argc, char **argv)
 {
     FlowWidgetFrameTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FlowWidgetFrameTest.moc"

@@ -1,5 +1,6 @@
 // The view's field textures: channel lists, progress lines, refused
 // datasets, padded textures and the transfer texture.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QTest>
@@ -323,7 +324,7 @@ void FlowWidgetTexturesTest::unbindableVectorTextureStillRebuildsTexels()
 int runFlowWidgetTexturesTests(int argc, char **argv)
 {
     FlowWidgetTexturesTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FlowWidgetTexturesTest.moc"

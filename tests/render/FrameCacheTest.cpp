@@ -3,6 +3,7 @@
 // stored picture, every change of what the view shows brings a new frame that
 // equals the one a fresh view draws in the same state, and the window on
 // screen shows the picture throughout.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QDir>
@@ -366,7 +367,7 @@ void FrameCacheTest::windowShowsPictureWhileIdle()
 int runFrameCacheTests(int argc, char **argv)
 {
     FrameCacheTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FrameCacheTest.moc"

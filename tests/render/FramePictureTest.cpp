@@ -2,6 +2,7 @@
 // and shape: every placed streamline, arrows along the flow on grids of any
 // aspect ratio, and the same picture whichever order a grid file stores its
 // nodes in.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QTest>
@@ -488,7 +489,7 @@ void FramePictureTest::storageOrderLeavesPictureUnchanged()
 int runFramePictureTests(int argc, char **argv)
 {
     FramePictureTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FramePictureTest.moc"

@@ -4,6 +4,7 @@
 // are not square, mirrored and zoomed views, a half-transparent transfer
 // function over a known background, and velocities and values at the ends
 // of the float range.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QTest>
@@ -415,7 +416,7 @@ void FramesAgainstFieldTest::leftBorderShowsItsValuesAsTheRightBorderDoes()
 int runFramesAgainstFieldTests(int argc, char **argv)
 {
     FramesAgainstFieldTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FramesAgainstFieldTest.moc"

@@ -2,6 +2,7 @@
 // open, zoom about the pointer, panning, clicks, read-out and lines agreeing
 // after every change of the framing, colours drawn where the read-out reports
 // them, and the axes.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QMouseEvent>
@@ -377,7 +378,7 @@ void FramingTest::axesTicksWhereReadoutReportsThem()
 int runFramingTests(int argc, char **argv)
 {
     FramingTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "FramingTest.moc"

@@ -1,6 +1,7 @@
 // The colour legend: its image on its own (labels, bar colours, panel), and
 // in the view's frames and screenshots only while it is switched on, over
 // dark and light fields.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QImage>
@@ -239,7 +240,7 @@ void LegendTest::failedTableUploadLeavesTheLegendAsTheField()
 int runLegendTests(int argc, char **argv)
 {
     LegendTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "LegendTest.moc"

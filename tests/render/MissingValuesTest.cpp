@@ -2,6 +2,7 @@
 // frame shows the no-data colour there whatever the transfer function and no
 // arrows, the read-out says "no data"; and on longitude-latitude datasets the
 // vector texels point along the flow on the sphere.
+#include "SelectedTests.h"
 #include "RenderFixtures.h"
 
 #include <QTest>
@@ -273,7 +274,7 @@ void MissingValuesTest::geographicVectorTexels()
 int runMissingValuesTests(int argc, char **argv)
 {
     MissingValuesTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "MissingValuesTest.moc"

@@ -1,5 +1,6 @@
 // Replays the fuzz targets' seed corpora and every crash or hang reproducer
 // through the real readers, the same way the fuzz targets run them.
+#include "SelectedTests.h"
 #include "fuzz/ReaderInputs.h"
 
 #include <QDir>
@@ -191,7 +192,7 @@ void CorpusReplayTest::inputSplitKeepsBothFiles()
 int runCorpusReplayTests(int argc, char **argv)
 {
     CorpusReplayTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "CorpusReplayTest.moc"

@@ -2,6 +2,7 @@
 // case runs in a child process (this test program re-invoked with
 // --hostile-case NAME) that is killed at a deadline, so a case that hangs
 // fails instead of stalling the suite.
+#include "SelectedTests.h"
 #include "dataset/Dataset.h"
 
 #include "view/FlowWidget.h"
@@ -390,7 +391,7 @@ void HostileFieldCase::checkEvenLines(int expectations)
 int runHostileFieldTests(int argc, char **argv)
 {
     HostileFieldTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 int runHostileFieldCase(const char *program, const QString &name)

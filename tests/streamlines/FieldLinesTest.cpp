@@ -1,5 +1,6 @@
 // What the view redoes when the field's values change and forgets when
 // another dataset opens, without a view.
+#include "SelectedTests.h"
 #include "view/FieldLines.h"
 
 #include <QtTest>
@@ -182,7 +183,7 @@ void FieldLinesTest::clickedLinesAreRetracedWithTheirOwnIntegrator()
 int runFieldLinesTests(int argc, char **argv)
 {
     FieldLinesTest tests;
-    return QTest::qExec(&tests, argc, argv);
+    return execSelectedTests(&tests, argc, argv);
 }
 
 #include "FieldLinesTest.moc"

@@ -1,4 +1,6 @@
+#include "SelectedTests.h"
 #include "dataset/Dataset.h"
+#include "dataset/DataChannel.h"
 
 #include "view/FlowWidget.h"
 
@@ -85,6 +87,17 @@ bool containsNear(const QVector<Vector3> &points, float x, float y)
     return false;
 }
 
+bool samePoints(const QVector<Vector3> &a, const QVector<Vector3> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].x != b[i].x || a[i].y != b[i].y)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class FlowWidgetStreamlinesTest : public QObject
@@ -105,6 +118,7 @@ private slots:
     void linesFollowNewValuesWithTheirOwnSettings();
     void refusedPlacementDoesNotComeBack();
     void placementCountsItsLines();
+    void rangeChangeLeavesTheLinesAlone();
 
 private:
     bool load(const DatasetFiles &files);
@@ -388,10 +402,39 @@ void FlowWidgetStreamlinesTest::placementCountsItsLines()
                      "has no direction.\n"));
 }
 
+// A new colour range (a finished range scan, another range mode) recolours
+// the picture only: the lines stay those of the values they were made from
+// until new values arrive.
+void FlowWidgetStreamlinesTest::rangeChangeLeavesTheLinesAlone()
+{
+    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
+                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
+    view->seedStreamline(0.3f, 0.5f);
+    const QList<QVector<QPointF>> placed = view->evenStreamlines().lines();
+    const QVector<Vector3> clicked = view->seededStreamlines().eulerPoints();
+    QVERIFY(!clicked.isEmpty());
+
+    // Other values behind the view's back: only a values change may show them.
+    DataChannel *u = datasets.back()->getChannel(0);
+    DataChannel *v = datasets.back()->getChannel(1);
+    for (int node = 0; node < 48 * 40; ++node) {
+        u->setValue(node, 1.0f);
+        v->setValue(node, 0.0f);
+    }
+    view->channelRangesChanged();
+    QCOMPARE(view->evenStreamlines().lines(), placed);
+    QVERIFY(samePoints(view->seededStreamlines().eulerPoints(), clicked));
+
+    view->channelsChanged();
+    QVERIFY(view->evenStreamlines().lines() != placed);
+    QVERIFY(!samePoints(view->seededStreamlines().eulerPoints(), clicked));
+}
+
 int runFlowWidgetStreamlinesTests(int argc, char **argv)
 {
     FlowWidgetStreamlinesTest tests;
-    return QTest::qExec(&tests, argc, argv);
+    return execSelectedTests(&tests, argc, argv);
 }
 
 #include "FlowWidgetStreamlinesTest.moc"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "SelectedTests.h"
 #include "DatasetFiles.h"
 #include "StreamlineFixtures.h"
 #include "common/GeographicScale.h"
@@ -211,7 +212,7 @@ void MissingDataStreamlinesTest::geographicTraceReachesThePole()
 int runMissingDataStreamlinesTests(int argc, char **argv)
 {
     MissingDataStreamlinesTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "MissingDataStreamlinesTest.moc"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "SelectedTests.h"
 #include "StreamlineFixtures.h"
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/StreamlineMode.h"
@@ -157,7 +158,7 @@ void PlacementCoverageTest::rungeKuttaLinesFollowALinearField()
 int runPlacementCoverageTests(int argc, char **argv)
 {
     PlacementCoverageTest tests;
-    return QTest::qExec(&tests, argc, argv);
+    return execSelectedTests(&tests, argc, argv);
 }
 
 #include "PlacementCoverageTest.moc"

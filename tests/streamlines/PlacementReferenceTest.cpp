@@ -12,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+#include "SelectedTests.h"
 #include "StreamlineFixtures.h"
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/StreamlineMode.h"
@@ -239,7 +240,7 @@ void PlacementReferenceTest::placementEqualsTheStraightforwardPlacement()
 int runPlacementReferenceTests(int argc, char **argv)
 {
     PlacementReferenceTest tests;
-    return QTest::qExec(&tests, argc, argv);
+    return execSelectedTests(&tests, argc, argv);
 }
 
 #include "PlacementReferenceTest.moc"

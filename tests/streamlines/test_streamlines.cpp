@@ -1,3 +1,4 @@
+#include "SelectedTests.h"
 #include "dataset/Dataset.h"
 
 #include <QtTest>
@@ -1105,7 +1106,7 @@ void TestStreamlines::unusableTexelsEndTheLines()
 int runStreamlineTests(int argc, char **argv)
 {
     TestStreamlines tests;
-    return QTest::qExec(&tests, argc, argv);
+    return execSelectedTests(&tests, argc, argv);
 }
 
 #include "test_streamlines.moc"

@@ -139,6 +139,7 @@ private slots:
     void rangeScanCountsOnlyNumbers();
     void newDatasetDropsWorkOfTheOld();
     void declaredCountFarBeyondTheFiles();
+    void longScanReportsAFewTimes();
     void sampleGyreSwaysOverOnePeriod();
 
     void playbackStopsAtTheEnd();
@@ -600,6 +601,27 @@ void TestTimeSeries::declaredCountFarBeyondTheFiles()
                             "data files of timesteps 2 to 65 could not be read, so the scan stopped there.\n");
     QVERIFY(series.allTimestepRangeApplied());
     QCOMPARE(dataset->getChannel(3)->getMax(), channelMaxOver(3, 0, 1));
+}
+
+// Progress comes in a bounded number of reports, not one per timestep: the
+// window has a few updates to show, whatever the count.
+void TestTimeSeries::longScanReportsAFewTimes()
+{
+    const int timesteps = 1500;
+    auto dataset = loadQuietly(writeSeries(freshBase(), timesteps, timesteps));
+    QVERIFY(dataset);
+    TimeSeries series;
+    series.setDataset(dataset.get());
+    QSignalSpy progressed(&series, &TimeSeries::rangeScanProgressed);
+    QSignalSpy finished(&series, &TimeSeries::rangeScanFinished);
+    ConsoleCapture quiet;
+    series.setRangeMode(TimeSeries::AllTimesteps);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 1, 120000);
+    quiet.stop();
+    QCOMPARE(series.rangeScan().scannedTimesteps(), timesteps);
+    QVERIFY(!series.rangeScan().stoppedEarly());
+    QVERIFY2(!progressed.isEmpty() && progressed.size() <= 101, qPrintable(QString::number(progressed.size())));
+    QCOMPARE(progressed.last().at(0).toInt(), timesteps);
 }
 
 // The sample's timesteps: the velocity derives from the stream function in

@@ -2,6 +2,7 @@
 // the colour-coding shader reads it, against the published tables; names and
 // reversal; the opacity profile kept or made opaque; the selector's
 // announcements; a preset saved and loaded as an ordinary transfer function.
+#include "SelectedTests.h"
 #include "TransferTestSupport.h"
 
 #include "transfer/ColourMapSelector.h"
@@ -225,7 +226,7 @@ void ColourMapsTest::selectorAnnouncesChoices()
 int runColourMapsTests(int argc, char **argv)
 {
     ColourMapsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "ColourMapsTest.moc"

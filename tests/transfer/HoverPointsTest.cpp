@@ -1,3 +1,4 @@
+#include "SelectedTests.h"
 #include "TransferTestSupport.h"
 
 #include "transfer/HoverPoints.h"
@@ -429,7 +430,7 @@ void HoverPointsTest::publishingNoPointsEmitsEmptyList()
 int runHoverPointsTests(int argc, char **argv)
 {
     HoverPointsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "HoverPointsTest.moc"

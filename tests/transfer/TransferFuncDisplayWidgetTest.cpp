@@ -1,3 +1,4 @@
+#include "SelectedTests.h"
 #include "TransferTestSupport.h"
 
 #include "transfer/HoverPoints.h"
@@ -106,7 +107,7 @@ void TransferFuncDisplayWidgetTest::fewerPointsThanColoursDrawsKnownStops()
 int runTransferFuncDisplayWidgetTests(int argc, char **argv)
 {
     TransferFuncDisplayWidgetTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "TransferFuncDisplayWidgetTest.moc"

@@ -1,3 +1,4 @@
+#include "SelectedTests.h"
 #include "TransferTestSupport.h"
 
 #include "transfer/HoverPoints.h"
@@ -245,7 +246,7 @@ void TransferFuncWidgetTest::colourAlphaDoesNotReachTheTable()
 int runTransferFuncWidgetTests(int argc, char **argv)
 {
     TransferFuncWidgetTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "TransferFuncWidgetTest.moc"

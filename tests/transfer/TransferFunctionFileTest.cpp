@@ -1,3 +1,4 @@
+#include "SelectedTests.h"
 #include "TransferTestSupport.h"
 
 #include "ConsoleCapture.h"
@@ -375,7 +376,7 @@ void TransferFunctionFileTest::nestingDepthNeverUnderestimatesParsedDocuments()
 int runTransferFunctionFileTests(int argc, char **argv)
 {
     TransferFunctionFileTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execSelectedTests(&test, argc, argv);
 }
 
 #include "TransferFunctionFileTest.moc"
