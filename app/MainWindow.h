@@ -97,8 +97,9 @@ private:
     bool showDataset(std::unique_ptr<Dataset> dataset);
     // The progress bar and Cancel button in the status bar while a dataset is read.
     void createOpeningProgress();
-    // Reads the dataset at path with the progress shown; null when it failed
-    // (reported) or was cancelled (said on the console).
+    // Reads the dataset at path with the progress shown (batch runs: on the
+    // GUI thread, as before); null when it failed (reported) or was
+    // cancelled (said on the console).
     std::unique_ptr<Dataset> readDataset(const QString &path, const DatasetOptions &options);
     void reapplySeededStreamlineSettings();
 

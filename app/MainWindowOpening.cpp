@@ -25,7 +25,11 @@ void MainWindow::createOpeningProgress()
     openingBar->setMaximumWidth(200);
     openingCancel = new QPushButton(tr("Cancel"), statusBar());
     openingCancel->setObjectName(QStringLiteral("openingCancelButton"));
-    // In the status bar only while a dataset is read: it keeps its height otherwise.
+    // In the status bar only while a dataset is read, and never taller than
+    // it: the window's layout, and the view's size with it, stay as they are.
+    const int height = statusBar()->sizeHint().height();
+    openingBar->setMaximumHeight(height);
+    openingCancel->setMaximumHeight(height);
     openingBar->hide();
     openingCancel->hide();
     connect(opening, &DatasetOpening::progressed, openingBar, &QProgressBar::setValue);
@@ -34,6 +38,15 @@ void MainWindow::createOpeningProgress()
 
 std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const DatasetOptions &options)
 {
+    // The loader opens the file by its bytes: hand it the platform's own
+    // encoding of the name, so names outside Latin-1 open too.
+    const std::string name = QFile::encodeName(path).toStdString();
+    if (!recentListKept) {
+        // Batch runs read on this thread as they always did: no event is
+        // taken meanwhile, so nothing relays the window out of the size asked for.
+        auto dataset = std::make_unique<Dataset>();
+        return dataset->load(name, false, options) ? std::move(dataset) : nullptr;
+    }
     // A newer open replaces one still reading.
     if (opening->isRunning())
         opening->cancel();
@@ -45,9 +58,7 @@ std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const Data
         openingCancel->show();
     }
     flowWidget->setFrameRateShown(false);
-    // The loader opens the file by its bytes: hand it the platform's own
-    // encoding of the name, so names outside Latin-1 open too.
-    std::unique_ptr<Dataset> dataset = opening->run(QFile::encodeName(path).toStdString(), options);
+    std::unique_ptr<Dataset> dataset = opening->run(name, options);
     if (!opening->isRunning()) {
         statusBar()->removeWidget(openingBar);
         statusBar()->removeWidget(openingCancel);
