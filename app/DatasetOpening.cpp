@@ -21,7 +21,7 @@ void DatasetOpening::cancel()
         cancelFlag->store(true);
 }
 
-std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const DatasetOptions &options)
+std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const DatasetOptions &options, bool &loaded)
 {
     auto flag = std::make_shared<std::atomic<bool>>(false);
     cancelFlag = flag;
@@ -30,7 +30,7 @@ std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const Data
     emit progressed(0);
 
     auto dataset = std::make_unique<Dataset>();
-    bool loaded = false;
+    loaded = false;
     QEventLoop loop;
     std::atomic<int> shownPercent(0);
     const std::function<void(double)> observer = workerObserver;
@@ -58,7 +58,7 @@ std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const Data
     cancelledRun = flag->load();
     if (cancelFlag == flag)
         cancelFlag.reset();
-    if (!loaded || cancelledRun)
-        return nullptr;
+    if (cancelledRun)
+        loaded = false;
     return dataset;
 }

@@ -13,9 +13,10 @@ class Dataset;
 
 // Reads a dataset on a worker thread while the calling (GUI) thread's events
 // go on, so the window answers, repaints and can cancel while a big field is
-// read. run() returns once the worker is done: the dataset read, or null when
-// reading failed (the reader has written why) or was cancelled. Nothing of a
-// cancelled open stays; the caller shows a dataset it gets on its own thread.
+// read. run() returns once the worker is done, with the dataset; loaded is
+// false when reading failed (the reader has written why; the dataset tells
+// what it can of the refusal) or was cancelled. Nothing of a cancelled open
+// stays; the caller shows a dataset it gets on its own thread.
 class DatasetOpening : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     explicit DatasetOpening(QObject *parent = nullptr);
     ~DatasetOpening() override;
 
-    std::unique_ptr<Dataset> run(const std::string &path, const DatasetOptions &options);
+    std::unique_ptr<Dataset> run(const std::string &path, const DatasetOptions &options, bool &loaded);
     // Ends the open under way at the reader's next block; any thread.
     void cancel();
     // The last run ended by cancel().

@@ -19,8 +19,10 @@
 #include <QMimeData>
 
 #include "app/DatasetDrop.h"
+#include "app/LevelSelector.h"
 #include "app/RecentDatasets.h"
 #include "app/TimeControls.h"
+#include "app/VelocityPairDialog.h"
 #include "app/WindowKeys.h"
 #include "view/ResourceFile.h"
 #include "transfer/ColourMapSelector.h"
@@ -40,6 +42,9 @@ QString dataFolder()
 }
 // The Time group's place: right of the transfer-function dock.
 const QRect timeGroupPlace(580, 660, 430, 115);
+// The Level selector's: right of the Time group's title, in the strip the
+// title leaves free.
+const QRect levelSelectorPlace(810, 658, 200, 22);
 
 } // namespace
 
@@ -74,6 +79,9 @@ void MainWindow::createViewAndTransferFunction()
     transferFuncBox->addWidget(transferFuncDisplayWidget);
     transferFuncBox->addWidget(transferFuncWidget);
     time = new TimeControls(centralwidget, timeGroupPlace, flowWidget, this);
+    levelSelector = new LevelSelector(centralwidget);
+    levelSelector->setGeometry(levelSelectorPlace);
+    connect(levelSelector, &LevelSelector::levelChosen, this, &MainWindow::showLevel);
     new WindowKeys(this, flowWidget);   // the view's keys work wherever the focus is
 }
 
@@ -130,7 +138,7 @@ void MainWindow::openDataFiles()
                                                       tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
-        openDataset(path);
+        openDatasetAsking(path);
 }
 
 bool MainWindow::openDataset(const QString &path, const DatasetOptions &options)
@@ -140,6 +148,8 @@ bool MainWindow::openDataset(const QString &path, const DatasetOptions &options)
         return false;   // the loader has reported why; nothing else changes
     if (!showDataset(std::move(dataset)))
         return false;
+    shownPath = path;
+    shownOptions = options;
     if (recentListKept) {
         RecentDatasets::add(path);
         fillRecentMenu();
@@ -184,7 +194,48 @@ void MainWindow::openRecentDataset(const QString &path)
         fillRecentMenu();
         return;
     }
-    openDataset(path);
+    openDatasetAsking(path);
+}
+
+bool MainWindow::openDatasetAsking(const QString &path)
+{
+    if (openDataset(path))
+        return true;
+    DatasetOptions options;
+    return askVelocityPair(path, options) && openDataset(path, options);
+}
+
+// Only after a refusal for want of a velocity pair, and only with two
+// variables to choose from.
+bool MainWindow::askVelocityPair(const QString &path, DatasetOptions &options)
+{
+    if (refusedPairCandidates.size() < 2)
+        return false;
+    VelocityPairDialog dialog(QFileInfo(path).fileName(), refusedPairCandidates, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    options.velocityU = dialog.velocityU().toStdString();
+    options.velocityV = dialog.velocityV().toStdString();
+    return true;
+}
+
+void MainWindow::showLevel(int level)
+{
+    if (!shownDataset || level == shownDataset->getShownLevel())
+        return;
+    const int timestep = time->currentTimestep();
+    const QString channel = ChannelSelector->currentText();
+    DatasetOptions options = shownOptions;
+    options.level = level;
+    if (!openDataset(shownPath, options)) {
+        levelSelector->showLevels(shownDataset.get());   // back to the level still shown
+        return;
+    }
+    if (timestep > 0 && timestep < time->timestepCount())
+        time->showTimestep(timestep);
+    const int entry = ChannelSelector->findText(channel);
+    if (entry >= 0)
+        ChannelSelector->setCurrentIndex(entry);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -208,7 +259,7 @@ void MainWindow::openDroppedFiles(const QList<QUrl> &urls)
         std::cerr << "+ " << reason.toStdString() << std::endl;
         return;
     }
-    openDataset(path);
+    openDatasetAsking(path);
 }
 
 // The view refers to the dataset it shows; the one it showed before is no
@@ -224,6 +275,7 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     reapplySeededStreamlineSettings();
     ChannelSelector->clear();
     ChannelSelector->insertItems(0, flowWidget->channelNames());
+    levelSelector->showLevels(shownDataset.get());
     // Colour-code the new dataset at once rather than after the next edit.
     uploadTransferTexture();
     showChannelScale();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QMainWindow>
 #include <QUrl>
 
@@ -13,6 +14,7 @@ class ChannelRangePanel;
 class DatasetOpening;
 class QProgressBar;
 class QPushButton;
+class LevelSelector;
 class ColourMapSelector;
 class QMenu;
 class Dataset;
@@ -40,6 +42,13 @@ public:
     // the same console lines, false when nothing was loaded.
     // options: how a NetCDF file becomes a dataset (velocity pair, level).
     bool openDataset(const QString &path, const DatasetOptions &options = DatasetOptions());
+    // As the user opens a file in the window (menu, drop, recent files):
+    // openDataset, and when a NetCDF file is refused for want of a velocity
+    // pair, a dialog asks for one and the file opens with the pair chosen
+    // as --velocity U,V would; Cancel changes nothing.
+    bool openDatasetAsking(const QString &path);
+    // The Level selector (a NetCDF file's further dimension).
+    LevelSelector *levels() const { return levelSelector; }
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }
@@ -84,6 +93,9 @@ protected slots:
     void applyColourMap(const QString &name, bool reversed, bool opaque);
     void fillRecentMenu();
     void openRecentDataset(const QString &path);
+    // Opens the dataset shown again at another level, as --level K would,
+    // keeping the timestep and the channel shown where the new one has them.
+    void showLevel(int level);
 
 private:
     void createReadouts();
@@ -102,6 +114,7 @@ private:
     // cancelled (said on the console).
     std::unique_ptr<Dataset> readDataset(const QString &path, const DatasetOptions &options);
     void reapplySeededStreamlineSettings();
+    bool askVelocityPair(const QString &path, DatasetOptions &options);
 
     std::unique_ptr<Dataset> shownDataset;   // the dataset the view shows
     FlowWidget *flowWidget = nullptr;
@@ -120,4 +133,8 @@ private:
     DatasetOpening *opening = nullptr;
     QProgressBar *openingBar = nullptr;
     QPushButton *openingCancel = nullptr;
+    LevelSelector *levelSelector = nullptr;
+    QString shownPath;                       // the file shown and how it was opened, for another level
+    DatasetOptions shownOptions;
+    QStringList refusedPairCandidates;       // of the last open refused for want of a velocity pair
 };

@@ -41,30 +41,39 @@ std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const Data
     // The loader opens the file by its bytes: hand it the platform's own
     // encoding of the name, so names outside Latin-1 open too.
     const std::string name = QFile::encodeName(path).toStdString();
+    refusedPairCandidates.clear();
+    bool loaded = false;
+    std::unique_ptr<Dataset> dataset;
     if (!recentListKept) {
         // Batch runs read on this thread as they always did: no event is
         // taken meanwhile, so nothing relays the window out of the size asked for.
-        auto dataset = std::make_unique<Dataset>();
-        return dataset->load(name, false, options) ? std::move(dataset) : nullptr;
+        dataset = std::make_unique<Dataset>();
+        loaded = dataset->load(name, false, options);
+    } else {
+        // A newer open replaces one still reading.
+        if (opening->isRunning())
+            opening->cancel();
+        openingBar->setValue(0);
+        if (!opening->isRunning()) {
+            statusBar()->addPermanentWidget(openingBar);
+            statusBar()->addPermanentWidget(openingCancel);
+            openingBar->show();
+            openingCancel->show();
+        }
+        flowWidget->setFrameRateShown(false);
+        dataset = opening->run(name, options, loaded);
+        if (!opening->isRunning()) {
+            statusBar()->removeWidget(openingBar);
+            statusBar()->removeWidget(openingCancel);
+            flowWidget->setFrameRateShown(true);
+        }
+        if (opening->wasCancelled())
+            std::cout << "- Opening '" << path.toStdString() << "' was cancelled; the dataset shown stays." << std::endl;
     }
-    // A newer open replaces one still reading.
-    if (opening->isRunning())
-        opening->cancel();
-    openingBar->setValue(0);
-    if (!opening->isRunning()) {
-        statusBar()->addPermanentWidget(openingBar);
-        statusBar()->addPermanentWidget(openingCancel);
-        openingBar->show();
-        openingCancel->show();
+    if (!loaded) {
+        for (const std::string &candidate : dataset->getVelocityPairCandidates())
+            refusedPairCandidates << QString::fromStdString(candidate);
+        return nullptr;
     }
-    flowWidget->setFrameRateShown(false);
-    std::unique_ptr<Dataset> dataset = opening->run(name, options);
-    if (!opening->isRunning()) {
-        statusBar()->removeWidget(openingBar);
-        statusBar()->removeWidget(openingCancel);
-        flowWidget->setFrameRateShown(true);
-    }
-    if (opening->wasCancelled())
-        std::cout << "- Opening '" << path.toStdString() << "' was cancelled; the dataset shown stays." << std::endl;
     return dataset;
 }

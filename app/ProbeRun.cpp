@@ -47,8 +47,9 @@ int ProbeRun::run()
     }
     const FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),
                            dataset.getChannel(channels.slotNumbers[entry]), channels.names[entry]);
+    const QString shownTime = QString::fromStdString(time.timestepLabel(time.currentTimestep()));
     for (const QPointF &point : options.probes)
-        std::cout << FieldProbe::text(probe.readAtWorld(point.x(), point.y())).toStdString() << std::endl;
+        std::cout << probe.textAtWorld(point.x(), point.y(), shownTime).toStdString() << std::endl;
     time.setDataset(nullptr);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "bench/OpeningBenchmark.h"
 #include "bench/PlaybackBenchmark.h"
 #include "bench/IdleCost.h"
+#include "bench/NetcdfBenchmark.h"
 #include "bench/QuietStdout.h"
 #include "common/NumericLocale.h"
 
@@ -158,6 +159,13 @@ int main(int argc, char **argv)
             if (!keepFields)
                 removeField(folder, size);
             if (!measured)
+                return 1;
+        }
+        // While the benchmarks above still hold the dataset the view shows:
+        // this one lets the event loop run, and the view draws then.
+        if (options.netcdfOpens > 0) {
+            NetcdfBenchmark netcdf(options.netcdfOpens, stdout);
+            if (!netcdf.run(folder))
                 return 1;
         }
     }

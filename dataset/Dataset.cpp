@@ -2,6 +2,7 @@
 
 #include "dataset/GridFileReader.h"
 #include "dataset/LoadProgress.h"
+#include "dataset/NetcdfProcessReader.h"
 #include "dataset/NetcdfReader.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ bool Dataset::load(std::string path, bool swap, const DatasetOptions &options)
         return false;
     }
     if (NetcdfReader::looksLikeNetcdf(path))
-        return open(std::make_shared<NetcdfReader>(path, options));
+        return open(std::make_shared<NetcdfProcessReader>(path, options));
     return open(std::make_shared<GridFileReader>(path, swap));
 }
 
@@ -45,6 +46,7 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         std::cerr << "+ A dataset is loaded only once; load into a new one." << std::endl << std::endl;
         return false;
     }
+    velocityPairCandidates.clear();
     try {
         return readThrough(std::move(newReader));
     } catch (const LoadCancelled &) {
@@ -59,6 +61,7 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
     // The grid file holds 12 bytes per node, timestep 0 at least as many.
     LoadProgress::setStage(0.0, 0.4);
     if (!newReader->open(grid)) {
+        velocityPairCandidates = newReader->velocityPairCandidates();
         discard();
         return false;
     }

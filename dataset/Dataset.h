@@ -86,6 +86,9 @@ public:
     int getLevelCount() const { return reader ? reader->levelCount() : 0; }
     int getShownLevel() const { return reader ? reader->shownLevel() : 0; }
     std::string getLevelLabel(int level) const { return reader ? reader->levelLabel(level) : std::string(); }
+    // After a load refused for want of a velocity pair: the variables that
+    // could hold one component, for the user to name the pair; else empty.
+    const std::vector<std::string> &getVelocityPairCandidates() const { return velocityPairCandidates; }
 
     // x and y are longitude and latitude in degrees: directions follow the sphere.
     bool isGeographic() const { return geographic; }
@@ -126,4 +129,5 @@ private:
     MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
     std::shared_ptr<DatasetReader> reader;              // set by a successful load
     bool geographic = false;
+    std::vector<std::string> velocityPairCandidates;   // of the last refused load
 };

@@ -57,4 +57,9 @@ public:
     virtual int levelCount() const { return 0; }
     virtual int shownLevel() const { return 0; }
     virtual std::string levelLabel(int /*index*/) const { return std::string(); }
+
+    // After open() refused the file because it found no velocity pair: the
+    // variables that could hold one component (the user may name the pair);
+    // empty after any other outcome.
+    virtual std::vector<std::string> velocityPairCandidates() const { return std::vector<std::string>(); }
 };

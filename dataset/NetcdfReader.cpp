@@ -127,7 +127,7 @@ bool NetcdfReader::looksLikeNetcdf(const std::string &path)
     return got == 8 && std::memcmp(magic, hdf5, 8) == 0;
 }
 
-bool NetcdfReader::refuse(const std::string &reason) const
+bool NetcdfReader::refuse(const std::string &path, const std::string &reason)
 {
     std::cerr << "+ Error reading NetCDF file:" << path << ": " << reason << std::endl << std::endl;
     return false;
@@ -143,7 +143,28 @@ std::vector<std::string> NetcdfReader::velocityCandidates() const
     return names;
 }
 
+std::vector<std::string> NetcdfReader::velocityPairCandidates() const
+{
+    return velocityPairMissing ? velocityCandidates() : std::vector<std::string>();
+}
+
 bool NetcdfReader::open(GridGeometry &grid)
+{
+    std::vector<float> columns;
+    std::vector<float> rows;
+    return openAxes(columns, rows) && buildGrid(path, grid, columns, rows);
+}
+
+bool NetcdfReader::buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
+                             const std::vector<float> &rows)
+{
+    if (!grid.setAxes(columns, rows))
+        return refuse(path, "the grid of " + std::to_string(columns.size()) + " x " + std::to_string(rows.size())
+                                + " nodes is too large.");
+    return true;
+}
+
+bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
 {
     std::cout << "- Loading NetCDF file '" << path << "' ... " << std::endl;
     std::string error;
@@ -158,8 +179,6 @@ bool NetcdfReader::open(GridGeometry &grid)
     const NetcdfVariable &velocity = schema.variables[static_cast<std::size_t>(u)];
     if (!chooseAxes(velocity))
         return false;
-    std::vector<float> columns;
-    std::vector<float> rows;
     if (!readAxis(xDimension, geographic, columns, xReversed) || !readAxis(yDimension, false, rows, yReversed))
         return false;
     if (!chooseTime(velocity) || !chooseLevel(velocity))
@@ -192,8 +211,6 @@ bool NetcdfReader::open(GridGeometry &grid)
     std::cout << "- Channels: " << joined(scalars) << "." << std::endl;
     if (!skipped.empty())
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
-    if (!grid.setAxes(columns, rows))
-        return refuse("the grid of " + std::to_string(nx) + " x " + std::to_string(ny) + " nodes is too large.");
     return true;
 }
 
@@ -256,6 +273,7 @@ bool NetcdfReader::choosePair(int &u, int &v)
         if (!staggered.empty())
             return refuse("its velocity " + staggered
                           + " lies on different dimensions (a staggered grid), which is not supported yet.");
+        velocityPairMissing = true;
         return refuse("no velocity pair found among its variables (" + joined(all)
                       + "); name one with --velocity U,V.");
     }
@@ -639,7 +657,12 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector
         xStride = 1;
         yStride = nx;
     }
-    std::vector<double> slab;
+    // One slab buffer per thread, kept between reads: a fresh one of eight
+    // bytes per node for every channel of every timestep cost more in page
+    // faults than the library's read itself.
+    thread_local std::vector<double> slab;
+    if (slab.capacity() > 2 * nodes)
+        std::vector<double>().swap(slab);   // not kept much larger than the grid at hand needs
     std::string error;
     if (!file.readDoubles(channel.variable, start, count, slab, error) || slab.size() != nodes)
         return false;
@@ -664,12 +687,22 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector
 
 std::string NetcdfReader::timestepName(int timestep) const
 {
+    return timestepName(path, timestep);
+}
+
+std::string NetcdfReader::timestepName(const std::string &path, int timestep)
+{
     return path + " (timestep " + std::to_string(timestep) + ")";
 }
 
 std::string NetcdfReader::unreadableTimestepLine(int timestep) const
 {
-    return "+ Error reading NetCDF file:" + timestepName(timestep);
+    return unreadableTimestepLine(path, timestep);
+}
+
+std::string NetcdfReader::unreadableTimestepLine(const std::string &path, int timestep)
+{
+    return "+ Error reading NetCDF file:" + timestepName(path, timestep);
 }
 
 std::string NetcdfReader::timestepLabel(int timestep) const

@@ -29,6 +29,13 @@ public:
     static bool looksLikeNetcdf(const std::string &path);
 
     bool open(GridGeometry &grid) override;
+    // open() up to the grid: the coordinates of its columns and rows, which
+    // buildGrid then makes the grid of.
+    bool openAxes(std::vector<float> &columns, std::vector<float> &rows);
+    // The grid of the file at path from its axes; false, with the line
+    // written, when it is too large.
+    static bool buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
+                          const std::vector<float> &rows);
     int channelCount() const override { return static_cast<int>(channels.size()); }
     int declaredTimesteps() const override { return timesteps; }
     std::string channelName(int channel) const override;
@@ -41,10 +48,17 @@ public:
     int levelCount() const override { return levels; }
     int shownLevel() const override { return level; }
     std::string levelLabel(int index) const override;
+    std::vector<std::string> velocityPairCandidates() const override;
 
     // Variables of the shape a velocity component needs (numeric, on two or
     // more dimensions), in file order. Valid after open, even a refused one.
     std::vector<std::string> velocityCandidates() const;
+
+    // The refusal line for the file at path, written with the blank line after it.
+    static bool refuse(const std::string &path, const std::string &reason);
+    // timestepName() and unreadableTimestepLine() of the file at path.
+    static std::string timestepName(const std::string &path, int timestep);
+    static std::string unreadableTimestepLine(const std::string &path, int timestep);
 
 private:
     // How one channel's values come out of its variable.
@@ -64,7 +78,7 @@ private:
         bool hasValidMax = false;
     };
 
-    bool refuse(const std::string &reason) const;
+    bool refuse(const std::string &reason) const { return refuse(path, reason); }
     bool choosePair(int &u, int &v);
     bool chooseAxes(const NetcdfVariable &velocity);
     bool readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed);
@@ -97,4 +111,5 @@ private:
     int level = 0;
     std::vector<double> levelValues;
     std::string levelUnits;
+    bool velocityPairMissing = false;   // open() found no pair and none was named
 };

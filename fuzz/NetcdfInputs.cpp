@@ -1,6 +1,7 @@
 #include "fuzz/NetcdfInputs.h"
 
 #include "dataset/Dataset.h"
+#include "dataset/NetcdfReader.h"
 
 #include <netcdf.h>
 
@@ -127,14 +128,19 @@ bool build(ByteReader &in, const std::string &path)
 
 } // namespace
 
-bool runNetcdfInput(const std::uint8_t *data, std::size_t size, const std::string &folder)
+bool writeNetcdfInput(const std::uint8_t *data, std::size_t size, const std::string &path)
 {
     ByteReader in(data, size);
+    return build(in, path);
+}
+
+bool runNetcdfInput(const std::uint8_t *data, std::size_t size, const std::string &folder)
+{
     const std::string path = folder + "/input.nc";
-    if (!build(in, path))
+    if (!writeNetcdfInput(data, size, path))
         return false;
     Dataset dataset;
-    if (!dataset.load(path, false))
+    if (!dataset.open(std::make_shared<NetcdfReader>(path, DatasetOptions())))
         return false;
     const int timesteps = dataset.getTimesteps();
     std::vector<std::vector<float>> values;

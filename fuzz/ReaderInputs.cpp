@@ -142,6 +142,32 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
     return outcome;
 }
 
+ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.nc";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+
+    ReaderOutcome outcome;
+    Dataset dataset;
+    outcome.accepted = dataset.load(path, false);
+    if (!outcome.accepted)
+        return outcome;
+    outcome.nodes = dataset.getGrid()->getNodeCount();
+    outcome.channels = dataset.getNumChannels();
+    checkChannels(dataset);
+    std::vector<std::vector<float>> values;
+    for (int t = 1; t < dataset.getTimesteps() && t < 4; ++t) {
+        if (dataset.getReader()->readTimestep(t, values)) {
+            for (const std::vector<float> &channel : values) {
+                if (static_cast<int>(channel.size()) != outcome.nodes)
+                    fail("a timestep's channel does not hold one value per grid node");
+            }
+        }
+    }
+    return outcome;
+}
+
 InputFolder::InputFolder(const std::string &prefix)
 {
     const char *temporary = std::getenv("TMPDIR");
@@ -153,7 +179,7 @@ InputFolder::InputFolder(const std::string &prefix)
 
 InputFolder::~InputFolder()
 {
-    for (const char *name : {"input.gri", "input.00000.dat", "input.xml"})
+    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc"})
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }

@@ -17,7 +17,8 @@
 //   then           the data file of timestep 0 (".00000.dat"), all the rest
 // An input shorter than the word is a grid file alone, without data file.
 //
-// A transfer-function input is the XML file itself, byte for byte.
+// A transfer-function input is the XML file itself, byte for byte, and a
+// NetCDF-file input the file (classic or netCDF-4, damaged or not).
 struct DatasetInput
 {
     std::string grid;
@@ -50,6 +51,14 @@ ReaderOutcome runDatasetInput(const std::uint8_t *bytes, std::size_t size, const
 // with TransferFunctionFile::load; on success the point and colour lists must
 // be equally long (else abort()).
 ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+
+// Writes the NetCDF-file input into folder as "input.nc", loads it with
+// Dataset::load, which reads it through the reader process, and reads its
+// first four timesteps (each may cost the reader process's time limit). The netCDF library and HDF5 crash or hang on
+// some damaged files: there that ends the reader process with an error
+// line, which counts as a refusal. The dataset's channels must hold one
+// value per node (else abort()).
+ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
 
 // A new empty folder under the system's temporary folder for the inputs'
 // files, named after prefix and the process id, removed with its files when

@@ -66,6 +66,33 @@ void EvenStreamlines::setStepSize(int value)
     stepSize = float(value / 10.0);
 }
 
+void EvenStreamlines::setRowScale(double scale)
+{
+    rowScale = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+}
+
+double EvenStreamlines::rowScaleFor(double worldWidth, double worldHeight, int width, int height)
+{
+    if (width < 2 || height < 2)
+        return 1.0;
+    const double scale = (worldHeight / (height - 1)) / (worldWidth / (width - 1));
+    if (!std::isfinite(scale) || !(scale > 0.0))
+        return 1.0;
+    // Spacings alike but for rounding (127 columns over 2, 64 rows over 1)
+    // place exactly as on a grid whose spacings are equal.
+    return std::fabs(scale - 1.0) < 1e-6 ? 1.0 : scale;
+}
+
+QPointF EvenStreamlines::toPlacement(const QPointF &texel) const
+{
+    return rowScale == 1.0 ? texel : QPointF(texel.x(), texel.y() * rowScale);
+}
+
+QPointF EvenStreamlines::toTexels(const QPointF &placement) const
+{
+    return rowScale == 1.0 ? placement : QPointF(placement.x(), placement.y() / rowScale);
+}
+
 void EvenStreamlines::clear()
 {
     evenStreamlines.clear();
@@ -84,8 +111,9 @@ bool EvenStreamlines::prepare(int width, int height)
     seedOfLine.clear();
     // A DSep beyond the field would leave no cell; one cell then spans the field.
     const int cellSize = std::max(dSep, 1);
+    extentY = height * rowScale;
     cellColumns = std::max(width / cellSize, 1);
-    cellRows = std::max(height / cellSize, 1);
+    cellRows = std::max(int(extentY / cellSize), 1);
     return dTest < stepSize;
 }
 
@@ -99,7 +127,8 @@ bool EvenStreamlines::place(const float *vectorTexels, int width, int height, in
     separationCells = QVector<QVector<FiledPoint>>(cellColumns * cellRows);
 
     QVector<QPointF> line;
-    traceCandidate(firstSeed, line);
+    traceCandidate(toPlacement(firstSeed), line);
+    seedOfLine.last() = firstSeed;     // as given, not rounded through placement units
     traceQueuedCandidates(line);
     // The queue only reaches what grows from lines already placed: a first
     // seed without flow, separate vortices and regions cut off by missing
@@ -122,8 +151,12 @@ void EvenStreamlines::traceCandidate(const QPointF &candidate, QVector<QPointF> 
 {
     line.clear();
     traceEvenStreamline(candidate, line);
+    if (rowScale != 1.0) {
+        for (QPointF &point : line)
+            point = toTexels(point);
+    }
     evenStreamlines.append(line);
-    seedOfLine.append(candidate);
+    seedOfLine.append(toTexels(candidate));
 }
 
 void EvenStreamlines::traceQueuedCandidates(QVector<QPointF> &line)
@@ -142,7 +175,7 @@ QPointF EvenStreamlines::cellCentre(int cell) const
 {
     const int cx = cell % cellColumns;
     const int cy = cell / cellColumns;
-    return QPointF((cx + 0.5) * fieldWidth / cellColumns, (cy + 0.5) * fieldHeight / cellRows);
+    return QPointF((cx + 0.5) * fieldWidth / cellColumns, (cy + 0.5) * extentY / cellRows);
 }
 
 void EvenStreamlines::setField(const float *vectorTexels, int width, int height)
@@ -150,13 +183,14 @@ void EvenStreamlines::setField(const float *vectorTexels, int width, int height)
     texels = vectorTexels;
     fieldWidth = width;
     fieldHeight = height;
+    extentY = height * rowScale;
 }
 
 void EvenStreamlines::traceEvenStreamline(QPointF seed, QVector<QPointF> &line)
 {
     if (outsideTexture(seed))
         return;
-    if (!(texelMagnitude(int(seed.x()), int(seed.y())) > minimumSpeed) || missingAt(seed))
+    if (!(texelMagnitude(int(seed.x()), int(rowOf(seed.y()))) > minimumSpeed) || missingAt(seed))
         return;
     if (!farEnough(seed, cellColumn(seed.x()), cellRow(seed.y()), float(dSep)))
         return;
@@ -206,7 +240,7 @@ void EvenStreamlines::traceHalf(QPointF p, double direction, QVector<QPointF> &p
         if (dTest < 0.5f * stepSize && !clearOfOwnLine(q, cx, cy))
             return;
         // A missing texel below q is not a slow one: the nearest texel decided above.
-        const float speed = texelMagnitude(int(q.x()), int(q.y()));
+        const float speed = texelMagnitude(int(q.x()), int(rowOf(q.y())));
         if (!(speed > minimumSpeed) && !std::isnan(speed))
             return;
         points.append(q);
@@ -231,7 +265,7 @@ void EvenStreamlines::queueCandidates(const QPointF &p, const QPointF &d)
 
 bool EvenStreamlines::outsideTexture(const QPointF &p) const
 {
-    return !(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < fieldWidth && p.y() < fieldHeight);
+    return !(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < fieldWidth && p.y() < extentY);
 }
 
 bool EvenStreamlines::farEnough(const QPointF &p, int cx, int cy, float d) const
@@ -285,7 +319,7 @@ int EvenStreamlines::cellColumn(double x) const
 
 int EvenStreamlines::cellRow(double y) const
 {
-    return std::min(int(y * cellRows / fieldHeight), cellRows - 1);
+    return std::min(int(y * cellRows / extentY), cellRows - 1);
 }
 
 void EvenStreamlines::file(const QPointF &p)
@@ -297,7 +331,7 @@ void EvenStreamlines::prefetchAround(const QPointF &p, int cx, int cy) const
 {
     // The 4 x 4 texels the smoothed direction at p reads, row by row.
     const int column = int(p.x());
-    const int row = int(p.y());
+    const int row = int(rowOf(p.y()));
     const int firstColumn = std::max(column - 1, 0);
     const int lastColumn = std::min(column + 2, fieldWidth - 1);
     for (int r = std::max(row - 1, 0); r <= std::min(row + 2, fieldHeight - 1); ++r) {
@@ -315,7 +349,7 @@ void EvenStreamlines::prefetchAround(const QPointF &p, int cx, int cy) const
 
 int EvenStreamlines::halfPointLimit() const
 {
-    const double path = 4.0 * (double(fieldWidth) + fieldHeight) * std::max(fieldWidth, fieldHeight);
+    const double path = 4.0 * (double(fieldWidth) + extentY) * std::max(double(fieldWidth), extentY);
     const double limit = std::ceil(path / stepSize);
     if (!(limit >= 1.0))
         return 1;
@@ -333,7 +367,7 @@ bool EvenStreamlines::missingAt(const QPointF &p) const
 {
     // The texel nearest to p, as the picture's no-data area follows the texels.
     const int column = std::max(0, std::min(fieldWidth - 1, int(std::lround(p.x()))));
-    const int row = std::max(0, std::min(fieldHeight - 1, int(std::lround(p.y()))));
+    const int row = std::max(0, std::min(fieldHeight - 1, int(std::lround(rowOf(p.y())))));
     const float *texel = texelAt(column, row);
     return texel != nullptr && missingTexel(texel);
 }
@@ -388,6 +422,11 @@ float EvenStreamlines::texelMagnitude(int column, int row) const
 
 QPointF EvenStreamlines::sampleDirection(float x, float y) const
 {
+    return sampleTexelDirection(x, float(rowOf(y)));
+}
+
+QPointF EvenStreamlines::sampleTexelDirection(float x, float y) const
+{
     const float fi = std::floor(x);
     const float fj = std::floor(y);
     // Far outside the field every texel reads as zero; keep the index in range of int.
@@ -405,8 +444,10 @@ QPointF EvenStreamlines::sampleDirection(float x, float y) const
          + texel(i, j + 1) * ((1 - fx) * fy) + texel(i + 1, j + 1) * (fx * fy);
 }
 
-QPointF EvenStreamlines::smoothedDirection(float x, float y) const
+QPointF EvenStreamlines::smoothedDirection(float x, float placementY) const
 {
+    // One texel row apart along y: the 3 x 3 texels around the point.
+    const float y = float(rowOf(placementY));
     const bool rowBelow = y < fieldHeight - 1;     // row y + 1
     const bool rowAbove = y > 0;                   // row y - 1
     const bool columnLeft = x > 0;
@@ -418,7 +459,7 @@ QPointF EvenStreamlines::smoothedDirection(float x, float y) const
         for (int a = -1; a <= 1; ++a) {
             if ((a == -1 && !columnLeft) || (a == 1 && !columnRight))
                 continue;
-            sum += sampleDirection(x + a, y + b);
+            sum += sampleTexelDirection(x + a, y + b);
         }
     }
     return unit(sum);

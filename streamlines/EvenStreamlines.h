@@ -5,16 +5,26 @@
 #include <QVector>
 
 // Evenly spaced streamlines (after Jobard and Lefer, "Creating evenly-spaced
-// streamlines of arbitrary density", 1997), placed in the texel space of the
-// vector texture. Needs no GL.
+// streamlines of arbitrary density", 1997), placed over the vector texture.
+// Needs no GL.
 //
 // Input: the vector texels, W x H records of three floats R, G, B, row-major
 // with row stride W; R and G hold 0.5 + 0.5 x a unit direction, B the speed.
-// W and H are the field's node counts along x and along y (the view's texel
-// raster, whatever order the grid file stores its nodes in); the view shows
-// every texel square, so distances in texel space are those of the picture.
-// Texel space is x in [0, W), y in [0, H), texel (column c, row r) sitting
-// at the integer point (c, r).
+// W and H are the field's texel columns and rows (the view's texel raster,
+// whatever order the grid file stores its nodes in). Texel (column c, row r)
+// sits at the integer point (c, r) of texel space, x in [0, W), y in [0, H).
+// The texels are spaced evenly over the world's bounding box, but a step
+// along a row need not cover as much world as a step down a column (a 2 x 1
+// domain of 64 x 64 nodes). Lines are therefore traced in placement space,
+// which has the world's proportions: x is the texel column, y the texel row
+// times rowScale (the world length of a row step over that of a column
+// step). A placement unit is one texel along x, and as long in the world
+// along y, so directions keep their true angles and DSep, DTest and the step
+// size, given in texels along x, mean the same distance in every direction.
+// With rowScale 1 placement space is texel space. The direction helpers, the
+// distance tests and outsideTexture take placement coordinates; the seeds
+// given to place() and the points of lines() and lineSeeds() are in texel
+// units, as the view draws them.
 //
 // Placement starts from one seed and grows outwards: each accepted point
 // queues two seed candidates, one on each side of the line at distance DSep,
@@ -57,9 +67,20 @@ public:
     float getDTest() const { return dTest; }
     float getStepSize() const { return stepSize; }
 
+    // Placement units per texel row (see above); 1 unless set. Takes effect
+    // at the next prepare() or place(); a value that is not finite and
+    // positive counts as 1.
+    void setRowScale(double scale);
+    double getRowScale() const { return rowScale; }
+    // The row scale of a W x H raster over a world box worldWidth x
+    // worldHeight: (worldHeight / (H - 1)) / (worldWidth / (W - 1)). Exactly 1
+    // for a box whose rows and columns are spaced alike (to within rounding)
+    // and for a raster of a single row or column.
+    static double rowScaleFor(double worldWidth, double worldHeight, int width, int height);
+
     // Starts a calculation for a W x H texel field: empties the lines and the
-    // seed queue and sizes the separation grid (W / DSep x H / DSep cells, at
-    // least one of each). Returns false, keeping the separation cells, when
+    // seed queue and sizes the separation grid (W / DSep x H rowScale / DSep
+    // cells, at least one of each). Returns false, keeping the separation cells, when
     // DTest is not below the step size: lines would then end after one step.
     bool prepare(int width, int height);
 
@@ -87,10 +108,11 @@ public:
     float texelDirectionX(int column, int row) const;
     float texelDirectionY(int column, int row) const;
     float texelMagnitude(int column, int row) const;
-    // Bilinear mix of the four texel directions around (x, y); not normalised.
+    // Bilinear mix of the four texel directions around placement point
+    // (x, y); not normalised.
     QPointF sampleDirection(float x, float y) const;
-    // Unit sum of sampleDirection over the 3 x 3 positions one texel apart
-    // around (x, y) that lie inside the field.
+    // Unit sum of the direction over the 3 x 3 positions one texel column and
+    // one texel row apart around (x, y) that lie inside the field.
     QPointF smoothedDirection(float x, float y) const;
     // Unit sum of the direction at (x, y) and at one step along it, taken
     // the way the line travels: along = 1 downstream, -1 upstream (one step
@@ -99,7 +121,7 @@ public:
     QPointF heunDirection(float x, float y, float along = 1.0f) const;
     // Both direction functions give (NaN, NaN) where the sum is zero or not finite.
 
-    // x < 0, y < 0, x >= W or y >= H, or a coordinate that is not a number.
+    // x < 0, y < 0, x >= W or y >= H rowScale, or a coordinate that is not a number.
     bool outsideTexture(const QPointF &p) const;
     // The texel nearest to p (within the field) has no velocity.
     bool missingAt(const QPointF &p) const;
@@ -117,7 +139,7 @@ public:
     bool clearOfOwnLine(const QPointF &p, int cx, int cy) const;
 
     // Most points one half of a line may add: enough for a path of
-    // 4 x (W + H) x max(W, H) texels. A backstop: the distance tests end every
+    // 4 x (W + Y) x max(W, Y) texels, Y = H rowScale. A backstop: the distance tests end every
     // line long before.
     int halfPointLimit() const;
 
@@ -132,7 +154,7 @@ private:
     void traceCandidate(const QPointF &candidate, QVector<QPointF> &line);
     // Traces the queued candidates first in, first out until the queue is empty.
     void traceQueuedCandidates(QVector<QPointF> &line);
-    // Middle of separation cell cx + cy * cellColumns, texel coordinates.
+    // Middle of separation cell cx + cy * cellColumns, placement coordinates.
     QPointF cellCentre(int cell) const;
     void traceEvenStreamline(QPointF seed, QVector<QPointF> &line);
     // Extends the line from p0 downstream (direction +1) or upstream (-1);
@@ -147,6 +169,13 @@ private:
     // Starts loading the texels and separation cells that the tests of a
     // point at p and the direction there read; changes nothing.
     void prefetchAround(const QPointF &p, int cx, int cy) const;
+    // Bilinear mix of the four texel directions around texel position (column, row).
+    QPointF sampleTexelDirection(float column, float row) const;
+    // Texel units to placement units and back.
+    QPointF toPlacement(const QPointF &texel) const;
+    QPointF toTexels(const QPointF &placement) const;
+    // The texel row of placement y.
+    double rowOf(double y) const { return y / rowScale; }
     // The R, G, B record of texel (column, row); null outside the field.
     const float *texelAt(int column, int row) const;
     static bool missingTexel(const float *texel);
@@ -158,8 +187,10 @@ private:
     float stepSize = 3.0f;          // texels
     int cellColumns = 0;
     int cellRows = 0;
+    double rowScale = 1.0;          // placement units per texel row
+    double extentY = 0.0;           // H rowScale: the field's height in placement units
     // Cell cx + cy * cellColumns holds the accepted points that fall in it, in
-    // acceptance order; a cell is at least DSep texels wide and high.
+    // acceptance order; a cell is at least DSep placement units wide and high.
     QVector<QVector<FiledPoint>> separationCells;
     int currentLine = 0;            // index in lines() of the line being traced
     QVector<QPointF> seedQueue;     // candidates; entries before seedQueueHead are done

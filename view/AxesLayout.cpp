@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontMetricsF>
+
 #include "view/ViewFraming.h"
 
 namespace {
@@ -17,7 +19,7 @@ int tickCount(double low, double high, double step)
 }
 
 // Of the steps 1, 2 and 5 times a power of ten, the one whose tick count
-// comes closest to target (the more ticks on a tie).
+// comes closest to target (the more ticks on a tie), two at least where a step gives two.
 double niceStep(double low, double high, int target)
 {
     const double span = high - low;
@@ -27,7 +29,9 @@ double niceStep(double low, double high, int target)
     for (double power : {base / 10.0, base, base * 10.0}) {
         for (double factor : {1.0, 2.0, 5.0}) {
             const double step = factor * power;
-            const int distance = std::abs(tickCount(low, high, step) - target);
+            const int count = tickCount(low, high, step);
+            // An axis with a single value tells no scale.
+            const int distance = std::abs(count - target) + (count < 2 ? 1000 : 0);
             if (best == 0.0 || distance < bestDistance) {
                 best = step;
                 bestDistance = distance;
@@ -69,45 +73,183 @@ QString AxesLayout::label(double value, double step)
     return QString::number(value, 'f', decimals);
 }
 
-AxesLayout::AxesLayout(const ViewFraming &framing)
+namespace {
+
+// The world coordinate along x (or y) shown at a window position.
+double worldXAt(const ViewFraming &framing, double windowX)
 {
+    return framing.viewToWorld(framing.windowToView(QPointF(windowX, 0.0))).x();
+}
+
+double worldYAt(const ViewFraming &framing, double windowY)
+{
+    return framing.viewToWorld(framing.windowToView(QPointF(0.0, windowY))).y();
+}
+
+// Whether consecutive label boxes keep gap pixels apart along x (or y).
+bool apartAlongX(const QVector<AxesLayout::Tick> &ticks, double gap)
+{
+    for (int k = 1; k < ticks.size(); ++k) {
+        const QRectF &a = ticks[k - 1].labelRect;
+        const QRectF &b = ticks[k].labelRect;
+        if (std::max(a.left(), b.left()) < std::min(a.right(), b.right()) + gap)
+            return false;
+    }
+    return true;
+}
+
+bool apartAlongY(const QVector<AxesLayout::Tick> &ticks, double gap)
+{
+    for (int k = 1; k < ticks.size(); ++k) {
+        const QRectF &a = ticks[k - 1].labelRect;
+        const QRectF &b = ticks[k].labelRect;
+        if (std::max(a.top(), b.top()) < std::min(a.bottom(), b.bottom()) + gap)
+            return false;
+    }
+    return true;
+}
+
+// Keeps the first tick and every further one whose label keeps apart from
+// the last one kept: the last resort of an axis too short for two labels.
+QVector<AxesLayout::Tick> thinned(const QVector<AxesLayout::Tick> &ticks, double gap, bool alongX)
+{
+    QVector<AxesLayout::Tick> kept;
+    for (const AxesLayout::Tick &tick : ticks) {
+        if (!kept.isEmpty()) {
+            const QVector<AxesLayout::Tick> pair{kept.last(), tick};
+            if (!(alongX ? apartAlongX(pair, gap) : apartAlongY(pair, gap)))
+                continue;
+        }
+        kept.append(tick);
+    }
+    return kept;
+}
+
+} // namespace
+
+AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
     const QSize window = framing.viewport();
-    const QPointF cornerA = framing.viewToWindow(QPointF(0.0, 0.0));
-    const QPointF cornerB = framing.viewToWindow(QPointF(1.0, 1.0));
-    field = QRectF(cornerA, cornerB).normalized();
-
-    // Along the field's lower and left edges on screen, within the window.
-    xLine = std::min(field.bottom(), double(window.height()) - 1.0);
-    xLine = std::max(xLine, 0.0);
-    yLine = std::max(field.left(), 0.0);
-    yLine = std::min(yLine, double(window.width()) - 1.0);
-
-    // The part of the field the window shows, in world coordinates.
-    const QPointF worldA = framing.viewToWorld(framing.windowToView(QPointF(std::max(0.0, field.left()), 0.0)));
-    const QPointF worldB = framing.viewToWorld(
-        framing.windowToView(QPointF(std::min(double(window.width()), field.right()), 0.0)));
-    const QPointF worldC = framing.viewToWorld(framing.windowToView(QPointF(0.0, std::max(0.0, field.top()))));
-    const QPointF worldD = framing.viewToWorld(
-        framing.windowToView(QPointF(0.0, std::min(double(window.height()), field.bottom()))));
-    const double xLow = std::min(worldA.x(), worldB.x());
-    const double xHigh = std::max(worldA.x(), worldB.x());
-    const double yLow = std::min(worldC.y(), worldD.y());
-    const double yHigh = std::max(worldC.y(), worldD.y());
-
-    const int xTarget = std::max(2, int(std::min(field.width(), double(window.width())) / pixelsPerStep));
-    const int yTarget = std::max(2, int(std::min(field.height(), double(window.height())) / pixelsPerStep));
-    const QVector<double> xValues = roundValues(xLow, xHigh, xTarget);
-    const QVector<double> yValues = roundValues(yLow, yHigh, yTarget);
-    const double xStep = xValues.size() > 1 ? xValues[1] - xValues[0] : xHigh - xLow;
-    const double yStep = yValues.size() > 1 ? yValues[1] - yValues[0] : yHigh - yLow;
-    const double yAtLine = framing.viewToWorld(framing.windowToView(QPointF(0.0, xLine))).y();
-    const double xAtLine = framing.viewToWorld(framing.windowToView(QPointF(yLine, 0.0))).x();
-    for (double value : xValues) {
-        const QPointF at = framing.viewToWindow(framing.worldToView(QPointF(value, yAtLine)));
-        xs.append({value, QPointF(at.x(), xLine), label(value, xStep)});
+    field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0))).normalized();
+    frameRect = field.intersected(framing.plotArea());
+    if (!(frameRect.width() > 0.0 && frameRect.height() > 0.0)) {
+        frameRect = QRectF();
+        return;
     }
-    for (double value : yValues) {
-        const QPointF at = framing.viewToWindow(framing.worldToView(QPointF(xAtLine, value)));
-        ys.append({value, QPointF(yLine, at.y()), label(value, yStep)});
+    const double height = metrics.height();
+    const double gapX = metrics.horizontalAdvance(QLatin1Char('0'));
+    const double gapY = 0.25 * height;
+
+    // The labels go outside the frame into the margins, or where the window
+    // has room for them; inside it otherwise.
+    const bool below = framing.margins().bottom() > 0
+                    || frameRect.bottom() + tickLength + labelGap + height <= window.height();
+
+    const double xLow = std::min(worldXAt(framing, frameRect.left()), worldXAt(framing, frameRect.right()));
+    const double xHigh = std::max(worldXAt(framing, frameRect.left()), worldXAt(framing, frameRect.right()));
+    const double yLow = std::min(worldYAt(framing, frameRect.top()), worldYAt(framing, frameRect.bottom()));
+    const double yHigh = std::max(worldYAt(framing, frameRect.top()), worldYAt(framing, frameRect.bottom()));
+    const double yAtFrame = worldYAt(framing, frameRect.bottom());
+    const double xAtFrame = worldXAt(framing, frameRect.left());
+
+    auto xTicksFor = [&](int target) {
+        QVector<Tick> ticks;
+        const QVector<double> values = roundValues(xLow, xHigh, target);
+        const double step = values.size() > 1 ? values[1] - values[0] : xHigh - xLow;
+        for (double value : values) {
+            const double x = framing.viewToWindow(framing.worldToView(QPointF(value, yAtFrame))).x();
+            const QString text = label(value, step);
+            const double w = metrics.horizontalAdvance(text);
+            const double labelLeft = std::max(1.0, std::min(x - w / 2.0, window.width() - w - 1.0));
+            const double top = below ? frameRect.bottom() + tickLength + labelGap
+                                     : frameRect.bottom() - tickLength - labelGap - height;
+            ticks.append({value, QPointF(x, frameRect.bottom()), text, QRectF(labelLeft, top, w, height)});
+        }
+        // Along the window left to right, whichever way the axis runs.
+        std::sort(ticks.begin(), ticks.end(), [](const Tick &a, const Tick &b) { return a.window.x() < b.window.x(); });
+        return ticks;
+    };
+    auto yTicksFor = [&](int target) {
+        QVector<Tick> ticks;
+        const QVector<double> values = roundValues(yLow, yHigh, target);
+        const double step = values.size() > 1 ? values[1] - values[0] : yHigh - yLow;
+        double widest = 0.0;
+        for (double value : values)
+            widest = std::max(widest, metrics.horizontalAdvance(label(value, step)));
+        const bool left = framing.margins().left() > 0 || frameRect.left() - tickLength - labelGap - widest >= 0.0;
+        for (double value : values) {
+            const double y = framing.viewToWindow(framing.worldToView(QPointF(xAtFrame, value))).y();
+            const QString text = label(value, step);
+            const double w = metrics.horizontalAdvance(text);
+            const double labelLeft = left ? std::max(1.0, frameRect.left() - tickLength - labelGap - w)
+                                          : frameRect.left() + tickLength + labelGap;
+            const double top = std::max(1.0, std::min(y - height / 2.0, window.height() - height - 1.0));
+            ticks.append({value, QPointF(frameRect.left(), y), text, QRectF(labelLeft, top, w, height)});
+        }
+        std::sort(ticks.begin(), ticks.end(), [](const Tick &a, const Tick &b) { return a.window.y() < b.window.y(); });
+        return ticks;
+    };
+
+    // Fewer round values until the labels keep apart.
+    for (int target = std::max(2, int(frameRect.width() / pixelsPerStep));; --target) {
+        xs = xTicksFor(target);
+        if (apartAlongX(xs, gapX))
+            break;
+        if (target <= 1) {
+            xs = thinned(xs, gapX, true);
+            break;
+        }
     }
+    for (int target = std::max(2, int(frameRect.height() / pixelsPerStep));; --target) {
+        ys = yTicksFor(target);
+        if (apartAlongY(ys, gapY))
+            break;
+        if (target <= 1) {
+            ys = thinned(ys, gapY, false);
+            break;
+        }
+    }
+    // At the corner the x labels keep their place.
+    QVector<Tick> clear;
+    for (const Tick &tick : ys) {
+        bool touches = false;
+        for (const Tick &x : xs)
+            touches = touches || tick.labelRect.intersects(x.labelRect);
+        if (!touches)
+            clear.append(tick);
+    }
+    ys = clear;
+}
+
+QMargins AxesLayout::margins(const ViewFraming &framing, const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    const double height = metrics.height();
+    const double digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    ViewFraming fitted = framing;
+    fitted.fit();
+    QMargins room;
+    // The labels depend on the plot area, which depends on the margins:
+    // twice is enough, keeping the larger room.
+    for (int pass = 0; pass < 2; ++pass) {
+        fitted.setMargins(room);
+        const AxesLayout layout(fitted, font);
+        double widestX = 0.0;
+        double widestY = 0.0;
+        for (const Tick &tick : layout.xTicks())
+            widestX = std::max(widestX, tick.labelRect.width());
+        for (const Tick &tick : layout.yTicks())
+            widestY = std::max(widestY, tick.labelRect.width());
+        // Zooming in adds decimals to the y labels: room for two more
+        // digits keeps them outside the frame down to a hundredth of the
+        // field; beyond, a wider label moves in over the frame's edge.
+        const int left = int(std::ceil(tickLength + labelGap + widestY + 2.0 * digit + 2.0));
+        const int top = int(std::ceil(height / 2.0 + 2.0));
+        const int right = int(std::ceil(std::max(4.0, widestX / 2.0 + 2.0)));
+        const int bottom = int(std::ceil(tickLength + labelGap + height + 2.0));
+        room = QMargins(std::max(room.left(), left), std::max(room.top(), top), std::max(room.right(), right),
+                        std::max(room.bottom(), bottom));
+    }
+    return room;
 }

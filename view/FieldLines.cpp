@@ -72,6 +72,7 @@ int FieldLines::place(const Texels &field, QPointF firstSeed)
 bool FieldLines::placeRecorded(const Texels &field)
 {
     evenLines.setSpacing(made.settings.dSep, made.settings.dTest, made.settings.stepSize);
+    evenLines.setRowScale(field.rowScale);
     if (!evenLines.prepare(field.width, field.height))
         return false;
     evenLines.place(field.texels, field.width, field.height, made.mode, made.firstSeed);

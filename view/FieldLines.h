@@ -50,6 +50,7 @@ public:
         const float *texels = nullptr;
         int width = 0;
         int height = 0;
+        double rowScale = 1.0;              // EvenStreamlines::rowScaleFor of the world box
     };
 
     explicit FieldLines(std::function<void()> changed = {});

@@ -69,7 +69,7 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
         return reading;
     int corners[4];
     float weights[4];
-    SampleCell::weigh(grid, world, corners, weights);
+    SampleCell::weighBilinear(grid, world, corners, weights);
 
     reading.inside = true;
     reading.velocityX = SampleCell::sample(velocityX, corners, weights);
@@ -81,6 +81,19 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
 }
 
 QString FieldProbe::text(const FieldReading &reading)
+{
+    const QString line = valuesText(reading);
+    return reading.time.isEmpty() ? line : line + QStringLiteral("   t = ") + reading.time;
+}
+
+QString FieldProbe::textAtWorld(double x, double y, const QString &time) const
+{
+    FieldReading reading = readAtWorld(x, y);
+    reading.time = time;
+    return text(reading);
+}
+
+QString FieldProbe::valuesText(const FieldReading &reading)
 {
     QString line = QStringLiteral("x = %1  y = %2   ").arg(readoutNumber(reading.x), readoutNumber(reading.y));
     if (!reading.inside)

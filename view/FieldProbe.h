@@ -10,10 +10,12 @@ struct Vector3;
 //
 // The point is given in view coordinates (the unit square; view (x, y) is
 // the normalised grid point (x, 1 - y)). Values are sampled over the cell
-// the field textures sample (SampleCell): its four corners each weigh the
-// squared distance from the point to the corner opposite it; on the grid's
-// left column or bottom row the cell to the right or above is taken, and on a
-// grid of a single row or column the node found gives the value.
+// the field textures sample (SampleCell), bilinearly
+// (SampleCell::weighBilinear): a point on a node reads the node's value as
+// the file holds it, a point in a cell the bilinear interpolation of its
+// corners (the picture's texels keep their own corner weighting); on the
+// grid's left column or bottom row the cell to the right or above is taken,
+// and on a grid of a single row or column the node found gives the value.
 // Points outside the unit square read as outside; nothing is written to the
 // console for them. Inside it, a position that rounding carries past the
 // grid's last node is taken back onto the edge.
@@ -27,6 +29,7 @@ struct FieldReading
     float speed = 0.0f;         // |(velocityX, velocityY)|, the length the arrows scale by
     QString channelName;        // the shown channel's selector text; empty for none
     float channelValue = 0.0f;  // its value at the point (not normalised)
+    QString time;               // the shown timestep's time as the file tells it; empty: none
 };
 
 class FieldProbe
@@ -48,9 +51,14 @@ public:
     // Missing values (NaN, see SampleCell::sampleAroundMissing) read "no data":
     // "velocity no data" or "Data 1 = no data", and where the velocity and
     // the shown channel (if any) both miss, "x = 0.5  y = 0.25   no data".
+    // With a time, the line ends with it: "...   t = 2024-01-01 06:00".
     static QString text(const FieldReading &reading);
+    // The reading at world position (x, y) at the given time, as a line of text:
+    // what the status bar and the command line's probes print.
+    QString textAtWorld(double x, double y, const QString &time) const;
 
 private:
+    static QString valuesText(const FieldReading &reading);
     FieldReading readAtPosition(const Vector3 &world, bool inside) const;
 
     const DataChannel &velocityX;

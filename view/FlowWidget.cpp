@@ -237,7 +237,7 @@ void FlowWidget::resizeGL(int width, int height)
 void FlowWidget::setupProjection(int width, int height)
 {
     glViewport(0, 0, width, height);
-    framing.setViewport(width, height);
+    frameView(width, height);
     // The field in its world proportions, framed as ViewFraming describes;
     // mirrored extents swap their ends.
     const ViewFraming::Extents extents = framing.extents();

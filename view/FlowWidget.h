@@ -100,6 +100,9 @@ public:
     QString probeText(const QPoint &pixel);
     // The same read-out at world position (x, y), as --probe prints it.
     QString probeWorldText(double x, double y) const;
+    // The timestep the dataset's channels hold, whose time (when the file
+    // tells one) ends the read-out; 0 again with each new dataset.
+    void setShownTimestep(int timestep) { shownTimestep = timestep; }
 
     // Read access for tests and the benchmark.
     float getGlyphSpacing() const { return glyphs.spacing; }
@@ -251,13 +254,18 @@ private:
     bool writeScreenshot(const std::string &name);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
-    int shownEntry() const;   // entry of the shown data texture, -1 for none
+    int shownEntry() const;
+    // The time of the timestep shown as the file tells it; empty when it tells none.
+    QString shownTime() const;   // entry of the shown data texture, -1 for none
     // Sets a program's valueMapping: the shown texels' normalised values
     // onto the transfer function's axis (view/FlowWidgetProbe.cpp).
     void setValueMapping(ShaderProgram &program) const;
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
     void drawAxes();
+    // Sets the framing's window size and, while the axes are shown, the
+    // margins their labels take.
+    void frameView(int width, int height);
     void keepLegendColours(const float *table, int entries);
     // Steps of channelsChanged and channelRangesChanged (view/FlowWidgetTime.cpp).
     void rebuildFieldTextures();
@@ -302,6 +310,7 @@ private:
     Stopwatch frameStopwatch;                   // since the last frame-rate line
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
     std::optional<QPoint> cursorPixel;          // where the cursor rests over the view, for the read-out
+    int shownTimestep = 0;                      // whose time the read-out names
 
     bool legendVisible = false;
     bool axesVisible = false;

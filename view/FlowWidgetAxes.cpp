@@ -1,8 +1,9 @@
 // The axes over the view's picture: a frame around the field with tick marks
 // and labels in world coordinates (their places from AxesLayout), painted
 // into an image the size of the view and drawn over the frame, so
-// screenshots carry them. White lines and text with a dark edge stay
-// readable over any colours.
+// screenshots carry them. While they are shown the view keeps margins for
+// the labels and draws the field only inside the plot area. White lines and
+// text with a dark edge stay readable over any colours.
 
 // GLEW must precede every other GL header.
 #include <GL/glew.h>
@@ -17,25 +18,24 @@
 
 namespace {
 
-const double tickLength = 6.0;      // pixels, outwards from the field
-const double labelGap = 3.0;        // pixels between a tick and its label
-
-QString axesKey(const ViewFraming &framing)
+QString axesKey(const ViewFraming &framing, const QFont &font)
 {
     const ViewFraming::Extents e = framing.extents();
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+    const QMargins m = framing.margins();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15")
         .arg(e.left, 0, 'g', 12).arg(e.right, 0, 'g', 12).arg(e.bottom, 0, 'g', 12).arg(e.top, 0, 'g', 12)
         .arg(framing.viewport().width()).arg(framing.viewport().height())
         .arg(framing.xMin(), 0, 'g', 12).arg(framing.yMax(), 0, 'g', 12)
-        .arg(framing.worldWidth(), 0, 'g', 12).arg(framing.worldHeight(), 0, 'g', 12);
+        .arg(framing.worldWidth(), 0, 'g', 12).arg(framing.worldHeight(), 0, 'g', 12)
+        .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()).arg(font.toString());
 }
 
-// Text in white with a dark edge, its box's top left at corner.
-void addOutlinedText(QPainter &painter, const QPointF &corner, const QString &text)
+// Text in white with a dark edge, in its box.
+void addOutlinedText(QPainter &painter, const QRectF &box, const QString &text)
 {
     const QFontMetricsF metrics(painter.font());
     QPainterPath path;
-    path.addText(corner + QPointF(0.0, metrics.ascent()), painter.font(), text);
+    path.addText(box.topLeft() + QPointF(0.0, metrics.ascent()), painter.font(), text);
     painter.strokePath(path, QPen(QColor(0, 0, 0, 220), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.fillPath(path, Qt::white);
 }
@@ -55,49 +55,31 @@ QImage paintAxes(const AxesLayout &layout, const QSize &size, const QFont &font)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
+    const QRectF frame = layout.frame();
+    if (frame.isEmpty())
+        return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(font);
-    const QFontMetricsF metrics(font);
 
-    const QRectF field = layout.fieldRect();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0, 0, 0, 220), 3.0));
-    painter.drawRect(field);
+    painter.drawRect(frame);
     painter.setPen(QPen(Qt::white, 1.0));
-    painter.drawRect(field);
+    painter.drawRect(frame);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    // Ticks point away from the field where the window has room for their
-    // labels, into it otherwise.
-    const double xLine = layout.xAxisY();
-    const double labelHeight = metrics.height();
-    const bool xBelow = xLine + tickLength + labelGap + labelHeight <= size.height();
-    const double xDir = xBelow ? 1.0 : -1.0;
+    // Ticks point from the frame towards their labels.
     for (const AxesLayout::Tick &tick : layout.xTicks()) {
-        const QPointF end = tick.window + QPointF(0.0, xDir * tickLength);
-        outlinedLine(painter, tick.window, end);
-        const double w = metrics.horizontalAdvance(tick.label);
-        double left = tick.window.x() - w / 2.0;
-        left = std::max(1.0, std::min(left, size.width() - w - 1.0));
-        const double top = xBelow ? end.y() + labelGap : end.y() - labelGap - labelHeight;
-        addOutlinedText(painter, QPointF(left, top), tick.label);
+        const double direction = tick.labelRect.top() >= frame.bottom() ? 1.0 : -1.0;
+        outlinedLine(painter, tick.window, tick.window + QPointF(0.0, direction * AxesLayout::tickLength));
+        addOutlinedText(painter, tick.labelRect, tick.label);
     }
-    const double yLine = layout.yAxisX();
-    double widest = 0.0;
-    for (const AxesLayout::Tick &tick : layout.yTicks())
-        widest = std::max(widest, metrics.horizontalAdvance(tick.label));
-    const bool yLeft = yLine - tickLength - labelGap - widest >= 0.0;
-    const double yDir = yLeft ? -1.0 : 1.0;
     for (const AxesLayout::Tick &tick : layout.yTicks()) {
-        const QPointF end = tick.window + QPointF(yDir * tickLength, 0.0);
-        outlinedLine(painter, tick.window, end);
-        const double w = metrics.horizontalAdvance(tick.label);
-        const double left = yLeft ? end.x() - labelGap - w : end.x() + labelGap;
-        double top = tick.window.y() - labelHeight / 2.0;
-        top = std::max(1.0, std::min(top, size.height() - labelHeight - 1.0));
-        addOutlinedText(painter, QPointF(left, top), tick.label);
+        const double direction = tick.labelRect.right() <= frame.left() ? -1.0 : 1.0;
+        outlinedLine(painter, tick.window, tick.window + QPointF(direction * AxesLayout::tickLength, 0.0));
+        addOutlinedText(painter, tick.labelRect, tick.label);
     }
     painter.end();
     return image;
@@ -110,17 +92,26 @@ void FlowWidget::setAxesVisible(bool visible)
     if (visible == axesVisible)
         return;
     axesVisible = visible;
-    pictureChanged();
+    // The field makes room for the labels, or takes it back.
+    refreshProjection();
+}
+
+void FlowWidget::frameView(int width, int height)
+{
+    framing.setViewport(width, height);
+    framing.setMargins(QMargins());
+    if (axesVisible && hasDataset())
+        framing.setMargins(AxesLayout::margins(framing, font()));
 }
 
 void FlowWidget::drawAxes()
 {
     if (!axesVisible || !glReady || !hasDataset())
         return;
-    framing.setViewport(width(), height());
-    const QString key = axesKey(framing);
+    frameView(width(), height());
+    const QString key = axesKey(framing, font());
     if (key != axesImageKey) {
-        const QImage axes = paintAxes(AxesLayout(framing), QSize(width(), height()), font());
+        const QImage axes = paintAxes(AxesLayout(framing, font()), QSize(width(), height()), font());
         // GL rows run bottom-up, bytes red, green, blue, alpha.
         axesImage = axes.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
         axesImageKey = key;

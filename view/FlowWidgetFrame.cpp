@@ -3,6 +3,8 @@
 // nothing changed, a frame restores the picture the last one stored.
 #include "view/FlowWidget.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -80,6 +82,21 @@ void FlowWidget::drawPicture()
     pictureIncomplete = false;
     streamlineArrays.update(lines.seeded(), lines.even());
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // With the axes shown the picture stays inside their frame, as plots
+    // clip their data: the labels sit on the background around it.
+    const bool clipped = axesVisible && !framing.margins().isNull();
+    if (clipped) {
+        // The frame: the field as far as the plot area shows it, whole pixels.
+        const QRectF frame = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0)))
+                                 .normalized()
+                                 .intersected(framing.plotArea());
+        const int left = int(std::floor(frame.left()));
+        const int top = int(std::floor(frame.top()));
+        const int right = int(std::ceil(frame.right()));
+        const int bottom = int(std::ceil(frame.bottom()));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(left, height() - bottom, std::max(0, right - left), std::max(0, bottom - top));
+    }
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry
     // points beyond GL 1.1: only the streamlines can be drawn.
@@ -119,6 +136,8 @@ void FlowWidget::drawPicture()
     drawSeededStreamlines();
     drawEvenStreamlines();
     glPopMatrix();
+    if (clipped)
+        glDisable(GL_SCISSOR_TEST);
     drawAxes();
     drawLegend();
 

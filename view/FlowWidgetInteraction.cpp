@@ -56,7 +56,7 @@ void FlowWidget::wheelEvent(QWheelEvent *event)
     const QPoint angle = event->angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     // About the pointer: the world point under it stays there.
-    framing.setViewport(width(), height());
+    frameView(width(), height());
     framing.zoomAbout(event->position() + QPointF(0.5, 0.5), delta > 0 ? 1.0 + zoomStep : 1.0 - zoomStep);
     refreshProjection();
 }

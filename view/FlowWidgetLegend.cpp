@@ -60,10 +60,10 @@ void FlowWidget::drawLegend()
 
     // In the top right corner of the field as far as the window shows it,
     // so a letterboxed field keeps its legend over it.
-    framing.setViewport(width(), height());
+    frameView(width(), height());
     const QRectF field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0)))
                              .normalized()
-                             .intersected(QRectF(0.0, 0.0, width(), height()));
+                             .intersected(framing.plotArea());
     const int right = field.isEmpty() ? width() : int(std::floor(field.right() + 0.5));
     const int top = field.isEmpty() ? 0 : int(std::floor(field.top() + 0.5));
     drawOverlayImage(legendImage, right - legendImage.width() - legendMargin,

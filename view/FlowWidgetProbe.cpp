@@ -19,7 +19,7 @@ void FlowWidget::mouseMoveEvent(QMouseEvent *event)
 {
     cursorPixel = event->pos();
     if (panFrom && event->buttons() != Qt::NoButton) {
-        framing.setViewport(width(), height());
+        frameView(width(), height());
         framing.pan(QPointF(*panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
         panFrom = event->pos();
         refreshProjection();
@@ -44,7 +44,9 @@ QString FlowWidget::probeText(const QPoint &pixel)
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
-    return FieldProbe::text(probe.readAt(viewPoint.x(), viewPoint.y()));
+    FieldReading reading = probe.readAt(viewPoint.x(), viewPoint.y());
+    reading.time = shownTime();
+    return FieldProbe::text(reading);
 }
 
 QString FlowWidget::probeWorldText(double x, double y) const
@@ -55,13 +57,18 @@ QString FlowWidget::probeWorldText(double x, double y) const
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
-    return FieldProbe::text(probe.readAtWorld(x, y));
+    return probe.textAtWorld(x, y, shownTime());
+}
+
+QString FlowWidget::shownTime() const
+{
+    return QString::fromStdString(dataset->getTimestepLabel(shownTimestep));
 }
 
 QPointF FlowWidget::viewPointAt(const QPoint &pixel)
 {
     // The same point a click there seeds from, before its clamp to the field.
-    framing.setViewport(width(), height());
+    frameView(width(), height());
     return framing.pixelToView(pixel.x(), pixel.y());
 }
 

@@ -60,6 +60,10 @@ void FlowWidget::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() != Qt::LeftButton || !hasDataset())
         return;
+    // A click on the axes' labels, where no field is drawn, seeds nothing.
+    frameView(width(), height());
+    if (axesVisible && !framing.plotArea().contains(QPointF(event->pos()) + QPointF(0.5, 0.5)))
+        return;
     makeCurrent();
     const Vector3 picked = pickPoint(event->pos().x(), event->pos().y());
     seedStreamline(picked.x, picked.y);
@@ -74,7 +78,7 @@ void FlowWidget::mouseReleaseEvent(QMouseEvent *event)
 
 Vector3 FlowWidget::pickPoint(int x, int y)
 {
-    framing.setViewport(width(), height());
+    frameView(width(), height());
     const QPointF picked = framing.pixelToView(x, y);
     return Vector3(float(clampToUnit(picked.x())), float(clampToUnit(picked.y())), 0.0f);
 }
@@ -168,5 +172,8 @@ FieldLines::Channels FlowWidget::lineChannels() const
 
 FieldLines::Texels FlowWidget::lineTexels() const
 {
-    return {vectorTexels, fieldWidth, fieldHeight};
+    // Lines keep their true angles and spacing where rows and columns cover
+    // different world lengths.
+    return {vectorTexels, fieldWidth, fieldHeight,
+            EvenStreamlines::rowScaleFor(framing.worldWidth(), framing.worldHeight(), fieldWidth, fieldHeight)};
 }

@@ -243,6 +243,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     if (!fitsTextures(*newDataset->getGrid()))
         return false;
     dataset = newDataset;
+    shownTimestep = 0;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);
     // Nothing of the dataset shown before stays: its lines and what they were made from go.

@@ -8,6 +8,7 @@ void followTimeSeries(TimeSeries &series, FlowWidget &view)
 {
     series.setPreparationFactory(&TimestepTexels::preparer);
     QObject::connect(&series, &TimeSeries::valuesReplaced, &view, [&series, &view]() {
+        view.setShownTimestep(series.currentTimestep());
         view.useTimestepTexels(series.takeShownPreparation());
         view.channelsChanged();
     });

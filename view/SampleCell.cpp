@@ -39,6 +39,33 @@ void SampleCell::weigh(const GridGeometry &grid, const Vector3 &p, int corners[4
     GridGeometry::normaliseCellWeights(corners, weights);
 }
 
+void SampleCell::weighBilinear(const GridGeometry &grid, const Vector3 &p, int corners[4], float weights[4])
+{
+    weigh(grid, p, corners, weights);
+    if (!gridHasCells(grid))
+        return;
+    // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1).
+    const Vector3 &upperRight = grid.getPosition(corners[0]);
+    const Vector3 &upperLeft = grid.getPosition(corners[1]);
+    const Vector3 &lowerLeft = grid.getPosition(corners[2]);
+    const Vector3 &lowerRight = grid.getPosition(corners[3]);
+    const bool rectangle = upperRight.x == lowerRight.x && upperLeft.x == lowerLeft.x && upperRight.y == upperLeft.y
+                        && lowerRight.y == lowerLeft.y && upperLeft.x < upperRight.x && lowerLeft.y < upperLeft.y;
+    if (!rectangle)
+        return;
+    // In double precision, so that a point on a node gives fractions of exactly 0 or 1.
+    const auto fraction = [](float at, float low, float high) {
+        const double f = (double(at) - double(low)) / (double(high) - double(low));
+        return f < 0.0 ? 0.0 : f > 1.0 ? 1.0 : f;
+    };
+    const double fx = fraction(p.x, upperLeft.x, upperRight.x);
+    const double fy = fraction(p.y, lowerLeft.y, upperLeft.y);
+    weights[0] = float(fx * fy);
+    weights[1] = float((1.0 - fx) * fy);
+    weights[2] = float((1.0 - fx) * (1.0 - fy));
+    weights[3] = float(fx * (1.0 - fy));
+}
+
 float SampleCell::sample(const DataChannel &channel, const int corners[4], const float weights[4])
 {
     const float sum = channel.getValue(corners[0]) * weights[0] + channel.getValue(corners[1]) * weights[1]

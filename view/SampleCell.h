@@ -31,6 +31,12 @@ public:
     // must lie within the grid's bounding box. Absent corners get index 0 and
     // weight 0.
     static void weigh(const GridGeometry &grid, const Vector3 &p, int corners[4], float weights[4]);
+    // The read-out's weighting over the same cell: bilinear where the cell's
+    // corners form an axis-parallel rectangle (every cell of a rectilinear
+    // grid), so a point on a node reads that node's value exactly and a
+    // point between nodes their linear interpolation; weigh's rule in a cell
+    // of any other shape.
+    static void weighBilinear(const GridGeometry &grid, const Vector3 &p, int corners[4], float weights[4]);
 
     // The channel's value from the corners and weights of weigh, summed in
     // the order DataChannel::sample sums them. Where that sum is not a number

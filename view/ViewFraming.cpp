@@ -42,6 +42,40 @@ void ViewFraming::setViewport(int width, int height)
     pixelsY = std::max(1, height);
 }
 
+void ViewFraming::setMargins(const QMargins &margins)
+{
+    room = QMargins(std::max(0, margins.left()), std::max(0, margins.top()), std::max(0, margins.right()),
+                    std::max(0, margins.bottom()));
+}
+
+QRectF ViewFraming::plotArea() const
+{
+    const double left = std::min(double(room.left()), pixelsX - 1.0);
+    const double top = std::min(double(room.top()), pixelsY - 1.0);
+    const double right = std::max(left + 1.0, double(pixelsX - room.right()));
+    const double bottom = std::max(top + 1.0, double(pixelsY - room.bottom()));
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+QPointF ViewFraming::anchor() const
+{
+    if (room.isNull())
+        return QPointF(0.5 * pixelsX, 0.5 * pixelsY);
+    // The field at zoom 1, centred in the window unless that puts it into a margin.
+    const QRectF plot = plotArea();
+    const double scale = std::min(plot.width() / worldX, plot.height() / worldY);
+    auto place = [](double window, double low, double high, double size) {
+        double centre = 0.5 * window;
+        if (centre - 0.5 * size < low)
+            centre = low + 0.5 * size;
+        if (centre + 0.5 * size > high)
+            centre = high - 0.5 * size;
+        return centre;
+    };
+    return QPointF(place(pixelsX, plot.left(), plot.right(), scale * worldX),
+                   place(pixelsY, plot.top(), plot.bottom(), scale * worldY));
+}
+
 void ViewFraming::setTexels(int width, int height, int textureWidth, int textureHeight)
 {
     texelsX = std::max(1, width);
@@ -78,19 +112,29 @@ void ViewFraming::keepCentreInField()
 
 double ViewFraming::pixelsPerWorldUnit() const
 {
-    return std::min(pixelsX / worldX, pixelsY / worldY) / zoomFactor;
+    if (room.isNull())
+        return std::min(pixelsX / worldX, pixelsY / worldY) / zoomFactor;
+    const QRectF plot = plotArea();
+    return std::min(plot.width() / worldX, plot.height() / worldY) / zoomFactor;
 }
 
 ViewFraming::Extents ViewFraming::extents() const
 {
     const double scale = pixelsPerWorldUnit();
-    const double halfX = 0.5 * pixelsX / (scale * worldX);
-    const double halfY = 0.5 * pixelsY / (scale * worldY);
-    Extents e{viewCentre.x() - halfX, viewCentre.x() + halfX, viewCentre.y() - halfY, viewCentre.y() + halfY};
+    const QPointF at = anchor();
+    // View units from the anchor to the window's edges; without margins
+    // the anchor is the centre and both halves are alike.
+    const double toLeft = at.x() / (scale * worldX);
+    const double toRight = (pixelsX - at.x()) / (scale * worldX);
+    const double toTop = at.y() / (scale * worldY);
+    const double toBottom = (pixelsY - at.y()) / (scale * worldY);
+    const double u = viewCentre.x();
+    const double v = viewCentre.y();
+    Extents e{u - toLeft, u + toRight, v - toBottom, v + toTop};
     if (mirroredX)
-        std::swap(e.left, e.right);
+        e = Extents{u + toLeft, u - toRight, e.bottom, e.top};
     if (mirroredY != yUp)
-        std::swap(e.bottom, e.top);
+        e = Extents{e.left, e.right, v + toBottom, v - toTop};
     return e;
 }
 

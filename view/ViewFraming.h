@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 
 // The one mapping between the field's world coordinates, its texels, the
@@ -36,6 +38,13 @@
 // running up instead, north at the top, as readers of maps expect; mirrorY
 // then flips it from there.
 //
+// Margins (the axes' room for their labels) keep the field off the window's
+// edges: at zoom 1 the field fits the plot area, the window less its margins,
+// and sits centred in the window where its letterbox room holds the margins,
+// pushed inwards just enough where it does not. The view centre stays at that
+// anchor pixel while zooming and panning, and mirrors flip about it. Without
+// margins the anchor is the window's centre.
+//
 // Pixels are addressed by their centres: the pixel at integer position
 // (px, py) covers window coordinates [px, px + 1) and is sampled at
 // (px + 0.5, py + 0.5), where GL samples the fragment drawn there.
@@ -54,6 +63,13 @@ public:
     // as wide as the other one, or 1 when both are empty.
     void setWorld(double xMin, double xMax, double yMin, double yMax);
     void setViewport(int width, int height);
+    // Pixels kept free at the window's edges; negative values count as 0.
+    void setMargins(const QMargins &margins);
+    QMargins margins() const { return room; }
+    // The window less its margins (at least one pixel each way), y from the top.
+    QRectF plotArea() const;
+    // Where the view centre is drawn: window pixels, y from the top.
+    QPointF anchor() const;
     // Texels along x and y (grid nodes) and the allocated texture size.
     void setTexels(int width, int height, int textureWidth, int textureHeight);
 
@@ -110,6 +126,7 @@ private:
     double minX = 0.0, maxY = 1.0;
     double worldX = 1.0, worldY = 1.0;
     int pixelsX = 1, pixelsY = 1;
+    QMargins room;
     int texelsX = 1, texelsY = 1;
     int allocatedX = 1, allocatedY = 1;
     double zoomFactor = 1.0;

@@ -22,6 +22,7 @@
 
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
+#include "NetcdfFixture.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ private slots:
     void batchRunWithoutWindowFails();
     void probePrintsTheReadoutWithoutWindow();
     void probeFollowsEveryTimestepOfABatch();
+    void probeReadsANetcdfFileAsItHoldsIt();
 
 private:
     // A 5 x 4 grid in steps of 0.5 with two timesteps: velocity (1 + x + t, -y),
@@ -100,6 +102,8 @@ private:
     QString writeProbeDataset() const;
     QStringList expand(const QStringList &arguments) const;
     Run run(const QStringList &arguments, int deadlineMs = 120000) const;
+    // The program without a display: a window would fail at once.
+    Run runWithoutDisplay(const QStringList &arguments) const;
 
     QTemporaryDir folder;
     QString binDir;
@@ -145,6 +149,24 @@ QStringList CommandLineTest::expand(const QStringList &arguments) const
         expanded << argument;
     }
     return expanded;
+}
+
+Run CommandLineTest::runWithoutDisplay(const QStringList &arguments) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");   // a window would fail at once
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(binDir);
+    process.start(QDir(binDir).filePath("ondrevo"), arguments);
+    Run result;
+    result.finished = process.waitForFinished(60000);
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
 }
 
 Run CommandLineTest::run(const QStringList &arguments, int deadlineMs) const
@@ -559,22 +581,7 @@ QString CommandLineTest::writeProbeDataset() const
 void CommandLineTest::probePrintsTheReadoutWithoutWindow()
 {
     const QString grid = writeProbeDataset();
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("WAYLAND_DISPLAY");
-    environment.insert("QT_QPA_PLATFORM", "xcb");   // a window would fail at once
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(binDir);
-    auto probe = [&](const QStringList &arguments) {
-        process.start(QDir(binDir).filePath("ondrevo"), arguments);
-        Run result;
-        result.finished = process.waitForFinished(60000);
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
-    };
+    auto probe = [this](const QStringList &arguments) { return runWithoutDisplay(arguments); };
 
     Run result = probe({grid, "--channel", "Data 1", "--probe", "0.75,0.25", "--probe", "1,0.5", "--probe",
                         "1.5,1", "--probe", "1.6,1", "--probe", "3,1", "--probe", "2,1.5"});
@@ -582,15 +589,14 @@ void CommandLineTest::probePrintsTheReadoutWithoutWindow()
     const QStringList expected{
         // A cell centre weighs its corners alike: the linear fields come out as the file holds them.
         "x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Data 1 = 1.25",
-        // At node (2, 1) the read-out's rule weighs it 2, the nodes left of and below it 1 each:
-        // velocity x (2 x 2 + 1.5 + 2) / 4, Data 1 (2 x 2 + 1.5 + 1) / 4.
-        "x = 1  y = 0.5   velocity (1.875, -0.375)  |v| = 1.912   Data 1 = 1.625",
+        // Node (2, 1): its own values, as the file holds them.
+        "x = 1  y = 0.5   velocity (2, -0.5)  |v| = 2.062   Data 1 = 2",
         // The missing node and a point nearer to it than to any other node.
         "x = 1.5  y = 1   no data",
         "x = 1.6  y = 1   no data",
         "x = 3  y = 1   outside the data",
         // Node (4, 3), diagonal to the missing one, which weighs nothing there.
-        "x = 2  y = 1.5   velocity (2.875, -1.375)  |v| = 3.187   Data 1 = 4.625",
+        "x = 2  y = 1.5   velocity (3, -1.5)  |v| = 3.354   Data 1 = 5",
     };
     QStringList lines;
     for (const QString &line : result.out.split('\n'))
@@ -639,6 +645,55 @@ void CommandLineTest::probeFollowsEveryTimestepOfABatch()
     QVERIFY(QFile::exists(out));
     QVERIFY2(result.out.contains("x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Velocity = 1.786\n"),
              qPrintable(result.out.right(2000)));
+}
+
+// A graded NetCDF grid stored with latitudes decreasing, values no
+// interpolation reproduces: every node reads exactly what the file holds,
+// a cell centre the mean of its corners; the line ends with the timestep's
+// decoded time, and a window's probes print the same lines.
+void CommandLineTest::probeReadsANetcdfFileAsItHoldsIt()
+{
+    const QString file = writeNetcdf(folder.path(), "graded", R"(dimensions: time = UNLIMITED ; lat = 3 ; lon = 4 ;
+variables:
+  double time(time) ; time:units = "hours since 2024-01-01" ;
+  double lat(lat) ; lat:units = "degrees_north" ;
+  double lon(lon) ; lon:units = "degrees_east" ;
+  float u(time, lat, lon) ; float v(time, lat, lon) ;
+  float sst(time, lat, lon) ; sst:units = "K" ;
+data:
+  time = 0, 6 ;
+  lat = 30, 20, 5 ;
+  lon = 0, 0.7, 1.9, 4 ;
+  u = 1, 2, 3, 4,  5, 6, 7, 8,  9, 10, 11, 12,  -5, -5.25, 3.125, 0.1,  2, -7.5, 8, 1,  0, 4, -1, 6 ;
+  v = 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  1.5, 0, -2, 3,  7, 0.3, 0, -1,  2, 2, 9, 4 ;
+  sst = 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  280.1, 281.7, 279, 283.3,  290, 288.6, 286.2, 285,  300.5, 299, 297.25, 301 ;)");
+    QVERIFY(!file.isEmpty());
+    const QStringList points{"0,30", "0.7,20", "4,5", "1.9,30", "0.35,25"};
+    QStringList arguments{file, "--timestep", "1", "--channel", "sst"};
+    for (const QString &point : points)
+        arguments << "--probe" << point;
+    const Run plain = runWithoutDisplay(arguments);
+    QVERIFY2(plain.finished && plain.status == 0, qPrintable(plain.out + plain.err));
+    QStringList lines;
+    for (const QString &line : plain.out.split('\n'))
+        if (line.startsWith("x = "))
+            lines << line;
+    const QStringList expected{
+        "x = 0  y = 30   velocity (-5, 1.5)  |v| = 5.22   sst = 280.1   t = 2024-01-01 06:00",
+        "x = 0.7  y = 20   velocity (-7.5, 0.3)  |v| = 7.506   sst = 288.6   t = 2024-01-01 06:00",
+        "x = 4  y = 5   velocity (6, 4)  |v| = 7.211   sst = 301   t = 2024-01-01 06:00",
+        "x = 1.9  y = 30   velocity (3.125, -2)  |v| = 3.71   sst = 279   t = 2024-01-01 06:00",
+        // The centre of the cell between lon 0 ... 0.7 and lat 20 ... 30:
+        // u (-5 - 5.25 + 2 - 7.5) / 4, v (1.5 + 0 + 7 + 0.3) / 4, sst (280.1 + 281.7 + 290 + 288.6) / 4.
+        "x = 0.35  y = 25   velocity (-3.938, 2.2)  |v| = 4.51   sst = 285.1   t = 2024-01-01 06:00",
+    };
+    QCOMPARE(lines, expected);
+
+    arguments << "--screenshot" << out;
+    const Run windowed = run(arguments);
+    QVERIFY2(windowed.finished && windowed.status == 0, qPrintable(windowed.out.right(2000) + windowed.err));
+    for (const QString &line : expected)
+        QVERIFY2(windowed.out.contains("\n" + line + "\n"), qPrintable(line + "\n--- not in ---\n" + windowed.out.right(2000)));
 }
 
 int runCommandLineTests(int argc, char **argv)

@@ -20,6 +20,7 @@
 #include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
 #include "app/TimeControls.h"
+#include "dataset/Dataset.h"
 #include "app/TimeGroup.h"
 #include "streamlines/EvenStreamlines.h"
 #include "timeseries/Playback.h"
@@ -29,6 +30,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "DialogAnswer.h"
+#include "NetcdfFixture.h"
 #include "SelectedTests.h"
 
 namespace {
@@ -96,6 +98,7 @@ private slots:
     void rangeLabelsFollowTimestepAndMode();
     void streamlinesFollowTheField();
     void unreadableTimestepKeepsThePicture();
+    void readerProcessFailuresKeepThePicture();
     void newDatasetDuringPlayback();
 
 private:
@@ -546,6 +549,74 @@ void TestTimeControls::unreadableTimestepKeepsThePicture()
     QCOMPARE(QString::fromStdString(playing.err()),
              "+ Error reading dat file:" + files.filePath("gappy.00004.dat") + "\n\n");
     QCOMPARE(group->playButton->text(), QString("Play"));
+}
+
+void TestTimeControls::readerProcessFailuresKeepThePicture()
+{
+    const QString path = writeNetcdf(files.path(), "winds",
+                                     "dimensions: time = UNLIMITED ; y = 2 ; x = 3 ;\nvariables:\n"
+                                     "  double time(time) ; time:units = \"hours since 2000-01-01\" ;\n"
+                                     "  float y(y) ; float x(x) ; float u(time, y, x) ; float v(time, y, x) ;\n"
+                                     "data:\n  time = 0, 1, 2 ;\n  y = 0, 1 ;\n  x = 0, 1, 2 ;\n"
+                                     "  u = 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3 ;\n"
+                                     "  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n");
+    QVERIFY(!path.isEmpty());
+    MainWindow *w = newWindow(window);
+    open(w, series);
+    FlowWidget *view = viewOf(w);
+    const Dataset *shown = w->timeControls()->series()->getDataset();
+    QVERIFY(shown);
+    const int texels = fieldSize * fieldSize;
+    const std::vector<float> before(view->getDataTexels()[1], view->getDataTexels()[1] + texels);
+    const int channels = w->ChannelSelector->count();
+    const QString failed = "+ Error reading NetCDF file:" + path;
+
+    // The library crashing or hanging while it opens the file: one line, and
+    // the window keeps what it showed.
+    const struct
+    {
+        const char *fault;
+        QString line;
+    } opening[] = {
+        {"crash-open", failed + ": the reader process crashed (signal 11, segmentation fault).\n\n"},
+        {"hang-open", failed + ": the reader process did not answer within 2 s and was stopped.\n\n"},
+    };
+    qputenv("ONDREVO_READER_TIMEOUT", "2");
+    for (const auto &c : opening) {
+        qputenv("ONDREVO_READER_FAULT", c.fault);
+        ConsoleCapture console;
+        FileDialogAnswer answer(path);
+        w->action_Oeffnen->trigger();
+        console.stop();
+        QCOMPARE(QString::fromStdString(console.err()), c.line);
+        QCOMPARE(w->timeControls()->series()->getDataset(), shown);
+        QCOMPARE(w->ChannelSelector->count(), channels);
+        QVERIFY2(sameTexels(before.data(), view->getDataTexels()[1], texels), c.fault);
+    }
+
+    // The library crashing on a timestep: that timestep is unreadable, and
+    // the next one is read by a new reader process.
+    qputenv("ONDREVO_READER_FAULT", "crash-timestep:1");
+    open(w, path);
+    qunsetenv("ONDREVO_READER_FAULT");
+    qunsetenv("ONDREVO_READER_TIMEOUT");
+    QVERIFY(w->timeControls()->series()->getDataset() != shown);
+    const Dataset *winds = w->timeControls()->series()->getDataset();
+    QCOMPARE(winds->getChannel(0)->getValue(0), 1.0f);
+    ConsoleCapture console;
+    QTest::keyClick(view, Qt::Key_Right);
+    console.stop();
+    QCOMPARE(QString::fromStdString(console.err()),
+             failed + " (timestep 1): the reader process crashed (signal 11, segmentation fault).\n\n");
+    QCOMPARE(w->timeControls()->currentTimestep(), 0);
+    QCOMPARE(winds->getChannel(0)->getValue(0), 1.0f);
+    ConsoleCapture later;
+    QTest::keyClick(view, Qt::Key_End);
+    later.stop();
+    QCOMPARE(QString::fromStdString(later.err()), QString());
+    QCOMPARE(QString::fromStdString(later.out()), shownLine(2, 2));
+    QCOMPARE(w->timeControls()->currentTimestep(), 2);
+    QCOMPARE(winds->getChannel(0)->getValue(0), 3.0f);
 }
 
 void TestTimeControls::newDatasetDuringPlayback()

@@ -10,6 +10,7 @@ int runReadoutTests(int argc, char **argv);
 int runCommandLineTests(int argc, char **argv);
 int runTimeControlsTests(int argc, char **argv);
 int runColoursAndFilesTests(int argc, char **argv);
+int runNetcdfWindowTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -30,5 +31,6 @@ int main(int argc, char **argv)
     failures += runCommandLineTests(argc, argv);
     failures += runTimeControlsTests(argc, argv);
     failures += runColoursAndFilesTests(argc, argv);
+    failures += runNetcdfWindowTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

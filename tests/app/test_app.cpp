@@ -537,12 +537,13 @@ void TestApp::creationOrder()
                           "eulerRadioButton", "label_5", "eulerStepSize", "RK2radioButton", "label_6",
                           "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
                           "DTestTB", "StepSizeTB", "DSepSlider"}));
-    // The view joins the centre widget after the panel, the Time group after the view.
+    // The view joins the centre widget after the panel, the Time group after
+    // the view, the Level selector (over the Time group's title strip) after it.
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
-    QCOMPARE(objectNames(centre.mid(6)), QStringList({"timeGroup", "channelRangePanel"}));
+    QCOMPARE(objectNames(centre.mid(6)), QStringList({"timeGroup", "levelSelector", "channelRangePanel"}));
 }
 
 void TestApp::geometry_data()

@@ -73,7 +73,9 @@ Opened openFile(const QString &path, const DatasetOptions &options = DatasetOpti
     Opened opened;
     opened.dataset = std::make_unique<Dataset>();
     ConsoleCapture console;
-    if (!opened.dataset->load(QFile::encodeName(path).toStdString(), false, options))
+    // The reader itself, in this process: the rules are tested here, the
+    // reader process in NetcdfProcessReaderTest.
+    if (!opened.dataset->open(std::make_shared<NetcdfReader>(QFile::encodeName(path).toStdString(), options)))
         opened.dataset.reset();
     opened.out = console.out();
     opened.err = console.err();

@@ -1,6 +1,6 @@
 // The read-out of values under the cursor: the text at known points of an
-// analytic field, agreement with the field textures' own samples, and the
-// view's read-out against the colour drawn under the cursor at any zoom and
+// analytic field, exact values at the nodes and bilinear ones between them
+// on a graded grid, and the view's read-out against the colour drawn under the cursor at any zoom and
 // mirroring.
 #include "SelectedTests.h"
 #include "RenderFixtures.h"
@@ -19,7 +19,6 @@
 #include "dataset/DataChannel.h"
 #include "dataset/Dataset.h"
 #include "view/FieldProbe.h"
-#include "view/FieldTexels.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ class FieldProbeTest : public QObject
 private slots:
     void readoutText_data();
     void readoutText();
-    void agreesWithFieldTexels();
+    void readsNodesExactlyAndCellsBilinearly();
     void singleColumnGrid();
     void viewReadoutMatchesColourUnderCursor_data();
     void viewReadoutMatchesColourUnderCursor();
@@ -81,22 +80,19 @@ void FieldProbeTest::readoutText_data()
     // (sqrt(4.25) + sqrt(6.5) + sqrt(5) + sqrt(7.25)) / 4.
     QTest::newRow("cell centre, Velocity") << viewPointOf(1.25, 0.75) << true
         << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.372   Velocity = 2.385";
-    // On an edge the edge's two nodes weigh 5, the two behind it 1:
-    // velocity y (5 (-2 - 2) + (-1.5 - 1.5)) / 12 = -23 / 12.
+    // Bilinear weights reproduce linear fields everywhere, on every border
+    // (the left and bottom ones take the cell to their right or above) and
+    // on the nodes.
     QTest::newRow("top border") << viewPointOf(1.25, 2.0) << false
-        << "x = 1.25  y = 2   velocity (2.25, -1.917)  |v| = 2.956   Data 1 = 5.083";
-    // velocity x (5 (4 + 4) + (3.5 + 3.5)) / 12 = 47 / 12.
+        << "x = 1.25  y = 2   velocity (2.25, -2)  |v| = 3.01   Data 1 = 5.25";
     QTest::newRow("right border") << viewPointOf(3.0, 0.75) << false
-        << "x = 3  y = 0.75   velocity (3.917, -0.75)  |v| = 3.988   Data 1 = 4.417";
-    // The left and bottom borders are weighed like the right and top ones
-    // (the texture's rule alone has no corners there and gives 0).
+        << "x = 3  y = 0.75   velocity (4, -0.75)  |v| = 4.07   Data 1 = 4.5";
     QTest::newRow("left border") << viewPointOf(0.0, 0.75) << false
-        << "x = 0  y = 0.75   velocity (1.083, -0.75)  |v| = 1.318   Data 1 = 1.583";
+        << "x = 0  y = 0.75   velocity (1, -0.75)  |v| = 1.25   Data 1 = 1.5";
     QTest::newRow("bottom border") << viewPointOf(1.25, 0.0) << false
-        << "x = 1.25  y = 0   velocity (2.25, -0.08333)  |v| = 2.252   Data 1 = 1.417";
-    // On a node the node weighs 1/2, its left and lower neighbours 1/4 each.
+        << "x = 1.25  y = 0   velocity (2.25, 0)  |v| = 2.25   Data 1 = 1.25";
     QTest::newRow("top right corner") << viewPointOf(3.0, 2.0) << false
-        << "x = 3  y = 2   velocity (3.875, -1.875)  |v| = 4.305   Data 1 = 6.625";
+        << "x = 3  y = 2   velocity (4, -2)  |v| = 4.472   Data 1 = 7";
     QTest::newRow("left of the data") << viewPointOf(-0.3, 1.0) << false
         << "x = -0.3  y = 1   outside the data";
     QTest::newRow("above the data") << viewPointOf(1.5, 2.5) << false
@@ -128,42 +124,48 @@ void FieldProbeTest::readoutText()
     QVERIFY2(console.err().empty(), console.err().c_str());
 }
 
-// A read-out at a texel's own position gives the value that texel holds, on
-// a non-square grid of uneven spacing, the left column included. Not
-// compared: the top row, whose position may round past the grid's top and
-// then samples as outside.
-void FieldProbeTest::agreesWithFieldTexels()
+// On a non-square grid of uneven spacing with a field no interpolation
+// reproduces: every node reads exactly the value it holds, every cell centre
+// the mean of its four corners, and a point a quarter across and three
+// quarters up a cell the bilinear blend of its corners. Positions are world
+// coordinates (the command line's probes).
+void FieldProbeTest::readsNodesExactlyAndCellsBilinearly()
 {
-    DatasetFiles files = DatasetFiles::rectilinear({0.0f, 0.3f, 0.45f, 1.1f, 1.2f, 2.0f, 2.9f},
-                                                   {-1.0f, -0.2f, 0.1f, 0.7f});
+    const std::vector<float> xs{0.0f, 0.3f, 0.45f, 1.1f, 1.2f, 2.0f, 2.9f};
+    const std::vector<float> ys{-1.0f, -0.2f, 0.1f, 0.7f};
+    DatasetFiles files = DatasetFiles::rectilinear(xs, ys);
     files.scalarChannels = 1;
-    files.record = [](int i, int j) {
-        return std::vector<float>{float(i * i) - float(j), float(3 * j + i), 0.0f, std::sin(float(i + 5 * j))};
+    const auto value = [](int i, int j) { return std::sin(float(i + 5 * j)) * 7.0f; };
+    files.record = [&value](int i, int j) {
+        return std::vector<float>{float(i * i) - float(j), float(3 * j + i), 0.0f, value(i, j)};
     };
     std::unique_ptr<Dataset> dataset = loadDataset(files);
     QVERIFY(dataset);
     const DataChannel &channel = *dataset->getChannel(3);
-    const FieldTexels field(*dataset->getChannel(0)->getGrid());
-    std::vector<float> texels(size_t(field.width()) * size_t(field.height()));
-    {
-        ConsoleCapture quiet;
-        field.computeDataTexels(channel, texels.data());
-    }
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), &channel, "Data 1");
-    const float range = channel.getMax() - channel.getMin();
-    int compared = 0;
-    for (int r = 1; r < field.height(); ++r) {
-        for (int c = 0; c < field.width(); ++c) {
-            // Texel (c, r) holds the field at view (c / (width - 1), r / (height - 1)).
-            const FieldReading reading = probe.readAt(double(c) / (field.width() - 1), double(r) / (field.height() - 1));
-            QVERIFY(reading.inside);
-            const float texel = texels[size_t(r) * size_t(field.width()) + size_t(c)];
-            QVERIFY2(std::fabs((reading.channelValue - channel.getMin()) / range - texel) < 1e-5f,
-                     qPrintable(QString("texel %1, %2").arg(c).arg(r)));
-            ++compared;
+    for (int j = 0; j < int(ys.size()); ++j) {
+        for (int i = 0; i < int(xs.size()); ++i) {
+            const FieldReading reading = probe.readAtWorld(xs[size_t(i)], ys[size_t(j)]);
+            const QString where = QString("node %1, %2").arg(i).arg(j);
+            QVERIFY2(reading.inside, qPrintable(where));
+            QVERIFY2(reading.channelValue == value(i, j), qPrintable(where));
+            QVERIFY2(reading.velocityX == float(i * i - j) && reading.velocityY == float(3 * j + i), qPrintable(where));
         }
     }
-    QCOMPARE(compared, 3 * 7);
+    for (int j = 1; j < int(ys.size()); ++j) {
+        for (int i = 1; i < int(xs.size()); ++i) {
+            const double x0 = xs[size_t(i - 1)], x1 = xs[size_t(i)], y0 = ys[size_t(j - 1)], y1 = ys[size_t(j)];
+            const double corners[4] = {value(i - 1, j - 1), value(i, j - 1), value(i - 1, j), value(i, j)};
+            const QString where = QString("cell %1, %2").arg(i).arg(j);
+            const double centre = (corners[0] + corners[1] + corners[2] + corners[3]) / 4.0;
+            QVERIFY2(std::fabs(probe.readAtWorld(0.5 * (x0 + x1), 0.5 * (y0 + y1)).channelValue - centre) < 1e-4,
+                     qPrintable(where));
+            const double blend = 0.75 * 0.25 * corners[0] + 0.25 * 0.25 * corners[1] + 0.75 * 0.75 * corners[2]
+                               + 0.25 * 0.75 * corners[3];
+            QVERIFY2(std::fabs(probe.readAtWorld(x0 + 0.25 * (x1 - x0), y0 + 0.75 * (y1 - y0)).channelValue - blend) < 1e-4,
+                     qPrintable(where));
+        }
+    }
 }
 
 // A single column has no cells: the read-out gives the nearest node at or

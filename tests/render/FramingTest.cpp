@@ -12,6 +12,10 @@
 #include <cmath>
 
 #include "ConsoleCapture.h"
+#include "dataset/DataChannel.h"
+#include "dataset/Dataset.h"
+#include "dataset/GridGeometry.h"
+#include "view/SampleCell.h"
 #include "view/AxesLayout.h"
 
 namespace {
@@ -94,6 +98,7 @@ private slots:
     void wheelKeepsPointUnderPointer();
     void panMovesPictureByDrag_data();
     void panMovesPictureByDrag();
+    void clickReadoutAndLineAgree_data();
     void clickReadoutAndLineAgree();
     void axesTicksWhereReadoutReportsThem();
 };
@@ -137,7 +142,8 @@ void FramingTest::fieldOpensFittedInWorldProportions()
 }
 
 // The same analytic field on a 2 x 1 domain sampled by 64 x 64 and by 128 x 64
-// nodes: the same picture, a circle drawn round, arrows at their true angles.
+// nodes: the same picture, a circle drawn round, arrows at their true angles,
+// a line clicked at one pixel through the same pixels.
 void FramingTest::sameWorldSameFrame()
 {
     auto analytic = [](DatasetFiles files) {
@@ -151,6 +157,7 @@ void FramingTest::sameWorldSameFrame()
         return files;
     };
     std::vector<Frame> frames;
+    std::vector<QVector<QPoint>> clicked;
     for (int dimX : {64, 128}) {
         ShownView shown;
         FlowWidget &view = shown.view();
@@ -167,6 +174,31 @@ void FramingTest::sameWorldSameFrame()
         const Frame arrows = shown.render();
         const QPointF centre = arrows.toWindow(0.45, 0.45);
         QVERIFY(arrowPointsAlong(arrows, centre, QPointF(M_SQRT1_2, M_SQRT1_2), view.getGlyphSize()));
+        // A line clicked at the same pixel: its green pixels.
+        view.setGlyphActive(0);
+        QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 330));
+        const Frame line = shown.render();
+        QVector<QPoint> green;
+        for (int y = 0; y < line.height; ++y)
+            for (int x = 0; x < line.width; ++x) {
+                const QColor colour = line.pixel(x, y);
+                if (colour.green() > 200 && colour.red() < 60)
+                    green.append(QPoint(x, y));
+            }
+        clicked.push_back(green);
+    }
+    // The clicked lines run through the same pixels, give or take one.
+    QVERIFY(clicked[0].size() > 200);
+    for (int k = 0; k < 2; ++k) {
+        int apart = 0;
+        for (const QPoint &p : clicked[size_t(k)]) {
+            bool near = false;
+            for (const QPoint &q : clicked[size_t(1 - k)])
+                near = near || (qAbs(p.x() - q.x()) <= 1 && qAbs(p.y() - q.y()) <= 1);
+            apart += near ? 0 : 1;
+        }
+        QVERIFY2(apart * 50 <= clicked[size_t(k)].size(),
+                 qPrintable(QString("%1 of %2 pixels apart").arg(apart).arg(clicked[size_t(k)].size())));
     }
     // Whole-frame difference, and the circle of value 0.4 round: as wide as high.
     double difference = 0.0;
@@ -224,17 +256,27 @@ void FramingTest::colourChangesWhereReadoutChanges()
     QVERIFY2(qAbs(readoutMiddle - colourMiddle) <= 18,
              qPrintable(QString("read-out %1, colour %2").arg(readoutMiddle).arg(colourMiddle)));
     QVERIFY(qAbs(readoutMiddle - 320) <= 46);
-    // At every node the colour is the read-out's value there (on a row of
-    // nodes: between rows the read-out weighs its corners otherwise).
+    // At every node (of a row of nodes) the read-out gives the node's own
+    // value, within the pixel's distance of the node, and the colour is the
+    // value the picture's corner weighting gives there (SampleCell::weigh,
+    // which mixes in the left and lower neighbours: 0.75 right of the step).
     const int nodeRow = int(std::floor(3 * 640.0 / 7.0 - 0.5));
+    const Dataset &dataset = *shown.lastDataset();
+    const GridGeometry &grid = *dataset.getGrid();
     for (int node = 0; node < 8; ++node) {
-        // The pixel whose centre lies at or just before the node: the
-        // read-out's cell rule turns to the next cell right after a node.
+        // The pixel whose centre lies at or just before the node.
         const int x = std::max(0, int(std::floor(node * 640.0 / 7.0 - 0.5)));
         const double value = channelIn(view.probeText(QPoint(x, nodeRow)));
+        const float nodeValue = node < 4 ? 0.0f : 1.0f;
+        QVERIFY2(std::fabs(value - nodeValue) < 0.02,
+                 qPrintable(QString("node %1: read-out %2").arg(node).arg(value)));
+        int corners[4];
+        float weights[4];
+        SampleCell::weigh(grid, grid.getPosition(grid.getIndex(node, 4)), corners, weights);
+        const float pictureValue = SampleCell::sample(*dataset.getChannel(3), corners, weights);
         const QColor shownColour = frame.pixel(x, frame.height - 1 - nodeRow);
-        QVERIFY2(coloursClose(shownColour, rampColour(float(value)), 6),
-                 qPrintable(QString("node %1: read-out %2, shown %3").arg(node).arg(value).arg(shownColour.name())));
+        QVERIFY2(coloursClose(shownColour, rampColour(pictureValue), 6),
+                 qPrintable(QString("node %1: picture %2, shown %3").arg(node).arg(pictureValue).arg(shownColour.name())));
     }
 }
 
@@ -297,12 +339,21 @@ void FramingTest::panMovesPictureByDrag()
     QVERIFY2(differing * 50 < compared, qPrintable(QString("%1 of %2").arg(differing).arg(compared)));
 }
 
+void FramingTest::clickReadoutAndLineAgree_data()
+{
+    QTest::addColumn<bool>("axes");
+    QTest::newRow("plain") << false;
+    QTest::newRow("axes and their margins") << true;
+}
+
 // After zoom about a pointer, a pan, a mirror and a resize, a click seeds its
 // line where the read-out there reports, and the line is drawn there.
 void FramingTest::clickReadoutAndLineAgree()
 {
+    QFETCH(bool, axes);
     ShownView shown;
     FlowWidget &view = shown.view();
+    view.setAxesVisible(axes);
     DatasetFiles files = boxFiles(80, 96, 0, 1, 0, 1, true);
     files.record = [](int, int) { return std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}; };
     QVERIFY(shown.load(files));
@@ -345,14 +396,45 @@ void FramingTest::axesTicksWhereReadoutReportsThem()
 {
     ShownView shown;
     FlowWidget &view = shown.view();
-    QVERIFY(shown.load(boxFiles(160, 85, -4, 12, -4.25, 4.25)));
+    DatasetFiles files = boxFiles(160, 85, -4, 12, -4.25, 4.25);
+    files.record = [](int, int) { return std::vector<float>{1.0f, 0.0f, 0.0f, 0.5f}; };
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
     view.setGlyphActive(0);
-    view.setDataChannelActive(0);
+    view.setCurrentChannelTexture(1);
     const Frame plain = shown.render();
     view.setAxesVisible(true);
     const Frame withAxes = shown.render();
-    const AxesLayout axes(view.getFraming());
+    const AxesLayout axes(view.getFraming(), view.font());
     QVERIFY(axes.xTicks().size() >= 3 && axes.yTicks().size() >= 3);
+    // The field keeps out of the margins: the frame lies within the window
+    // less room for the labels, and nothing of the field is drawn beside it.
+    const QRectF frame = axes.frame();
+    QVERIFY2(frame.left() > 10 && frame.bottom() < 640 - 10 && frame.right() < 640, qPrintable(QString("%1 %2 %3 %4").arg(frame.left()).arg(frame.top()).arg(frame.right()).arg(frame.bottom())));
+    const QColor fieldColour = plain.pixel(320, 320);
+    auto drawnBesideFrame = [&](const Frame &frameShown, const QRectF &frameRect) {
+        int beside = 0;
+        for (int y = 0; y < 640; y += 3)
+            for (int x = 0; x < 640; x += 3)
+                if (!frameRect.adjusted(-2, -2, 2, 2).contains(QPointF(x + 0.5, y + 0.5))
+                    && coloursClose(frameShown.pixel(x, frameShown.height - 1 - y), fieldColour, 4))
+                    ++beside;
+        return beside;
+    };
+    QCOMPARE(drawnBesideFrame(withAxes, frame), 0);
+    // Labels, white, left of the frame and below it.
+    bool leftLabel = false;
+    bool lowerLabel = false;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < int(frame.left()) - 3; ++x)
+            leftLabel = leftLabel || withAxes.lit(x, y);
+    for (int y = 0; y < 640 - int(frame.bottom()) - 8; ++y)
+        for (int x = 0; x < 640; ++x)
+            lowerLabel = lowerLabel || withAxes.lit(x, y);
+    QVERIFY(leftLabel && lowerLabel);
+    // A click on the labels seeds nothing.
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(int(frame.left()) - 8, 320));
+    QVERIFY(view.seededStreamlines().eulerPoints().isEmpty());
     for (const AxesLayout::Tick &tick : axes.xTicks()) {
         const QPoint pixel(int(std::floor(tick.window.x())), int(std::floor(tick.window.y())) - 1);
         const QPointF reported = positionIn(view.probeText(pixel));
@@ -363,9 +445,10 @@ void FramingTest::axesTicksWhereReadoutReportsThem()
         if (pixel.x() < 2 || pixel.x() > withAxes.width - 3)
             continue;
         const int below = withAxes.height - 1 - int(tick.window.y()) - 3;
-        QVERIFY(withAxes.lit(pixel.x() - 1, below) || withAxes.lit(pixel.x(), below)
-                || withAxes.lit(pixel.x() + 1, below));
-        QVERIFY(!plain.lit(pixel.x(), below));
+        auto white = [](const QColor &c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+        QVERIFY(white(withAxes.pixel(pixel.x() - 1, below)) || white(withAxes.pixel(pixel.x(), below))
+                || white(withAxes.pixel(pixel.x() + 1, below)));
+        QVERIFY(!white(plain.pixel(pixel.x(), below)));
     }
     for (const AxesLayout::Tick &tick : axes.yTicks()) {
         const QPoint pixel(int(std::floor(tick.window.x())) + 1, int(std::floor(tick.window.y())));
@@ -373,6 +456,18 @@ void FramingTest::axesTicksWhereReadoutReportsThem()
         QVERIFY2(qAbs(reported.y() - tick.value) <= 16.0 / 640.0,
                  qPrintable(QString("%1 at %2").arg(tick.value).arg(reported.y())));
     }
+    // Magnified, the field fills the frame and stays inside it.
+    turnWheelSteps(view, -9);
+    const Frame magnified = shown.render();
+    const QRectF magnifiedFrame = AxesLayout(view.getFraming(), view.font()).frame();
+    QCOMPARE(magnifiedFrame, view.getFraming().plotArea());
+    QCOMPARE(drawnBesideFrame(magnified, magnifiedFrame), 0);
+    QVERIFY(coloursClose(magnified.pixel(int(magnifiedFrame.left()) + 3,
+                                         magnified.height - 1 - int(magnifiedFrame.bottom()) + 3), fieldColour, 4));
+    // Without the axes the picture is exactly the one before them.
+    QTest::keyClick(&view, Qt::Key_F);
+    view.setAxesVisible(false);
+    QVERIFY(shown.render().rgba == plain.rgba);
 }
 
 int runFramingTests(int argc, char **argv)

@@ -1,7 +1,10 @@
 // Replays the fuzz targets' seed corpora and every crash or hang reproducer
 // through the real readers, the same way the fuzz targets run them.
 #include "SelectedTests.h"
+#include "fuzz/NetcdfInputs.h"
 #include "fuzz/ReaderInputs.h"
+#include "dataset/Dataset.h"
+#include "dataset/NetcdfReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +29,25 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// One row per file of the folder; a single row with an empty path when it has none.
-void addFileRows(const QString &relative)
+// One row per file of the folders; a single row with an empty path when they have none.
+void addFileRows(const QStringList &relatives)
 {
     QTest::addColumn<QString>("path");
-    const QString folder = fuzzFolder(relative);
-    const QStringList files = filesIn(folder);
-    for (const QString &name : files)
-        QTest::newRow(qPrintable(name)) << folder + "/" + name;
-    if (files.isEmpty())
+    bool any = false;
+    for (const QString &relative : relatives) {
+        const QString folder = fuzzFolder(relative);
+        for (const QString &name : filesIn(folder)) {
+            QTest::newRow(qPrintable(relative + "/" + name)) << folder + "/" + name;
+            any = true;
+        }
+    }
+    if (!any)
         QTest::newRow("no files") << QString();
+}
+
+void addFileRows(const QString &relative)
+{
+    addFileRows(QStringList{relative});
 }
 
 QByteArray readFile(const QString &path)
@@ -79,6 +91,24 @@ Replay replayTransfer(const QByteArray &bytes, const QString &folder)
     return replay;
 }
 
+// The reader process gives up on a stalled library well before the watchdog.
+const char *const readerTimeLimit = "3";
+
+Replay replayNetcdfFile(const QByteArray &bytes, const QString &folder)
+{
+    Watchdog watchdog(replayDeadlineSeconds, "loading a NetCDF file through the reader process");
+    qputenv("ONDREVO_READER_TIMEOUT", readerTimeLimit);
+    ConsoleCapture console;
+    Replay replay;
+    replay.outcome = runNetcdfFileInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                        std::size_t(bytes.size()), folder.toStdString());
+    console.stop();
+    qunsetenv("ONDREVO_READER_TIMEOUT");
+    replay.out = console.out();
+    replay.err = console.err();
+    return replay;
+}
+
 bool hasLineStartingWith(const std::string &text, const std::string &start)
 {
     size_t at = 0;
@@ -110,6 +140,13 @@ private slots:
     void transferRegressionsEndCleanly_data() { addFileRows("regressions/transfer"); }
     void transferRegressionsEndCleanly();
     void inputSplitKeepsBothFiles();
+    void netcdfInputsThroughTheReaderProcess_data() { addFileRows({"corpus/netcdf", "regressions/netcdf"}); }
+    void netcdfInputsThroughTheReaderProcess();
+    void netcdfSeedFilesLoad_data() { addFileRows("corpus/netcdf_bytes"); }
+    void netcdfSeedFilesLoad();
+    void damagedNetcdfFilesEndCleanly_data() { addFileRows("regressions/netcdf_bytes"); }
+    void damagedNetcdfFilesEndCleanly();
+    void damagedNetcdfSeedsEndCleanly();
 
 private:
     QTemporaryDir folder;
@@ -187,6 +224,106 @@ void CorpusReplayTest::inputSplitKeepsBothFiles()
     const DatasetInput stub = DatasetInput::split(longWord, 3);
     QVERIFY(!stub.hasDataFile);
     QCOMPARE(stub.grid.size(), size_t(3));
+}
+
+void CorpusReplayTest::netcdfInputsThroughTheReaderProcess()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("no NetCDF inputs");
+    const QByteArray bytes = readFile(path);
+    const std::string file = folder.filePath("structural.nc").toStdString();
+    if (!writeNetcdfInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()), file))
+        QSKIP("the library writes no file for this input");
+    // The reader in this process and through the reader process come to the same.
+    Watchdog watchdog(replayDeadlineSeconds, "loading a NetCDF input");
+    Dataset here;
+    Dataset there;
+    bool hereLoaded = false;
+    {
+        ConsoleCapture quiet;
+        hereLoaded = here.open(std::make_shared<NetcdfReader>(file, DatasetOptions()));
+    }
+    ConsoleCapture console;
+    const bool thereLoaded = there.load(file, false);
+    console.stop();
+    QCOMPARE(thereLoaded, hereLoaded);
+    if (!thereLoaded) {
+        QVERIFY2(hasLineStartingWith(console.err(), "+ "), console.err().c_str());
+        return;
+    }
+    QCOMPARE(there.getGrid()->getNodeCount(), here.getGrid()->getNodeCount());
+    QCOMPARE(there.getNumChannels(), here.getNumChannels());
+    QCOMPARE(there.getTimesteps(), here.getTimesteps());
+    for (int t = 0; t < here.getTimesteps() && t < 16; ++t) {
+        std::vector<std::vector<float>> a;
+        std::vector<std::vector<float>> b;
+        QCOMPARE(there.getReader()->readTimestep(t, b), here.getReader()->readTimestep(t, a));
+        QCOMPARE(b.size(), a.size());
+    }
+}
+
+void CorpusReplayTest::netcdfSeedFilesLoad()
+{
+    QFETCH(QString, path);
+    QVERIFY(!path.isEmpty());
+    const Replay replay = replayNetcdfFile(readFile(path), folder.path());
+    QVERIFY2(replay.outcome.accepted, replay.err.c_str());
+    QVERIFY(replay.outcome.nodes > 0);
+    QVERIFY(replay.outcome.channels >= 3);
+}
+
+void CorpusReplayTest::damagedNetcdfFilesEndCleanly()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("no damaged NetCDF files");
+    // Some of these crash or stall the netCDF library or HDF5 itself: that
+    // ends the reader process, never this one.
+    const Replay replay = replayNetcdfFile(readFile(path), folder.path());
+    if (replay.outcome.accepted) {
+        QVERIFY(replay.outcome.nodes > 0);
+        QVERIFY(replay.outcome.channels >= 3);
+    } else {
+        QVERIFY2(hasLineStartingWith(replay.err, "+ Error reading NetCDF file:"), replay.err.c_str());
+    }
+}
+
+void CorpusReplayTest::damagedNetcdfSeedsEndCleanly()
+{
+    // Bytes of each seed file changed as the fuzzer changes them, the same
+    // every run: each damaged file loads or is refused with an error line.
+    const QStringList seeds = filesIn(fuzzFolder("corpus/netcdf_bytes"));
+    QVERIFY(!seeds.isEmpty());
+    std::uint32_t state = 2463534242u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int refused = 0;
+    int loaded = 0;
+    for (const QString &seed : seeds) {
+        const QByteArray original = readFile(fuzzFolder("corpus/netcdf_bytes/" + seed));
+        QVERIFY(!original.isEmpty());
+        for (int copy = 0; copy < 15; ++copy) {
+            QByteArray bytes = original;
+            const int changes = 1 + int(next() % 3);
+            for (int k = 0; k < changes; ++k)
+                bytes[int(next() % std::uint32_t(bytes.size()))] = char(next() & 0xff);
+            const Replay replay = replayNetcdfFile(bytes, folder.path());
+            const QString where = QString("%1, copy %2").arg(seed).arg(copy);
+            if (replay.outcome.accepted) {
+                QVERIFY2(replay.outcome.nodes > 0 && replay.outcome.channels >= 3, qPrintable(where));
+                ++loaded;
+            } else {
+                QVERIFY2(hasLineStartingWith(replay.err, "+ "), qPrintable(where + ": " + QString::fromStdString(replay.err)));
+                ++refused;
+            }
+        }
+    }
+    QCOMPARE(loaded + refused, 15 * int(seeds.size()));
 }
 
 int runCorpusReplayTests(int argc, char **argv)

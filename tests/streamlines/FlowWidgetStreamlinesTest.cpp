@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -118,6 +119,8 @@ private slots:
     void linesFollowNewValuesWithTheirOwnSettings();
     void refusedPlacementDoesNotComeBack();
     void placementCountsItsLines();
+    void placementKeepsWorldAnglesAndSpacing_data();
+    void placementKeepsWorldAnglesAndSpacing();
     void rangeChangeLeavesTheLinesAlone();
 
 private:
@@ -284,7 +287,9 @@ void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()
     QCOMPARE(seed.y(), std::floor(seed.y()));
     QVERIFY(seed.x() >= 0 && seed.x() < 48 && seed.y() >= 0 && seed.y() < 40);
     QCOMPARE(even.getCellColumns(), 48 / 5);
-    QCOMPARE(even.getCellRows(), 40 / 5);
+    // The square box is 47 column steps wide and as high: its 40 rows are
+    // 47 / 39 placement units apart, 48.2 units in all, nine cells of 5.
+    QCOMPARE(even.getCellRows(), 9);
     // The flow stands still only at the centre texel (24, 20); any other
     // seed starts a line, and the lines grown from it fill the field.
     int points = 0;
@@ -400,6 +405,119 @@ void FlowWidgetStreamlinesTest::placementCountsItsLines()
     QCOMPARE(QString::fromStdString(console.err()),
              QString("+ No evenly spaced streamline could be placed from 8,8: the flow there is too slow or "
                      "has no direction.\n"));
+}
+
+void FlowWidgetStreamlinesTest::placementKeepsWorldAnglesAndSpacing_data()
+{
+    QTest::addColumn<QSize>("nodes");
+    QTest::addColumn<QRectF>("world");      // x, y, width, height
+    QTest::addColumn<bool>("graded");       // nodes denser towards the walls
+    QTest::newRow("2 x 1, 64 x 64 nodes") << QSize(64, 64) << QRectF(0, 0, 2, 1) << false;
+    QTest::newRow("2 x 1, 128 x 64 nodes") << QSize(128, 64) << QRectF(0, 0, 2, 1) << false;
+    QTest::newRow("1 x 1, 40 x 80 nodes") << QSize(40, 80) << QRectF(0, 0, 1, 1) << false;
+    // The texels are spaced evenly over the box whatever the nodes' spacing.
+    QTest::newRow("1 x 1, graded 80 x 96 nodes") << QSize(80, 96) << QRectF(0, 0, 1, 1) << true;
+}
+
+// Circles about the world box's centre, placed where a texel step along x
+// and one along y cover different world lengths: every segment runs along
+// the flow in the world, and the circles are as far apart along x as along
+// y, DSep texels along x.
+void FlowWidgetStreamlinesTest::placementKeepsWorldAnglesAndSpacing()
+{
+    QFETCH(QSize, nodes);
+    QFETCH(QRectF, world);
+    QFETCH(bool, graded);
+    const QPointF centre = world.center();
+    auto circling = [centre](float x, float y) {
+        return Vector3(float(centre.y() - y), float(x - centre.x()), 0.0f);
+    };
+    DatasetFiles files = analyticField(nodes.width(), nodes.height(), float(world.left()), float(world.right()),
+                                       float(world.top()), float(world.bottom()), circling);
+    if (graded) {
+        auto grade = [](std::vector<float> &coordinates) {
+            const float low = coordinates.front();
+            const float high = coordinates.back();
+            for (float &c : coordinates)
+                c = low + (high - low) * float(0.5 - 0.5 * std::cos(M_PI * (c - low) / (high - low)));
+        };
+        grade(files.xs);
+        grade(files.ys);
+        const std::vector<float> xs = files.xs;
+        const std::vector<float> ys = files.ys;
+        files.record = [xs, ys, circling](int i, int j) {
+            const Vector3 v = circling(xs[size_t(i)], ys[size_t(j)]);
+            return std::vector<float>{v.x, v.y, 0.0f};
+        };
+    }
+    QVERIFY(load(files));
+    view->setRK2Rendering();        // Heun's chords follow the circles closely
+    // Lines two texels apart (along x), traced in steps of 1.5: several
+    // circles within the box, each of many segments.
+    view->setDSep(2);
+    view->setDTest(500);
+    view->setStepSize(15);
+    {
+        ConsoleCapture quiet;
+        QVERIFY(view->placeEvenStreamlines(QPointF(nodes.width() * 0.8, nodes.height() * 0.5)) > 5);
+    }
+    // Texel (c, r) lies at world (x0 + c dx, y1 - r dy).
+    const double dx = world.width() / (nodes.width() - 1);
+    const double dy = world.height() / (nodes.height() - 1);
+    auto toWorld = [&](const QPointF &texel) {
+        return QPointF(world.left() + texel.x() * dx, world.bottom() - texel.y() * dy);
+    };
+    const double dSepWorld = view->evenStreamlines().getDSep() * dx;
+    QVector<double> alongX;     // radii where the lines cross the ray from the centre to +x
+    QVector<double> alongY;     // and the ray to +y
+    int segments = 0;
+    for (const QVector<QPointF> &line : view->evenStreamlines().lines()) {
+        for (int k = 1; k < line.size(); ++k) {
+            const QPointF a = toWorld(line[k - 1]) - centre;
+            const QPointF b = toWorld(line[k]) - centre;
+            const QPointF middle = (a + b) / 2.0;
+            const double radius = std::hypot(middle.x(), middle.y());
+            const QPointF chord = b - a;
+            const double length = std::hypot(chord.x(), chord.y());
+            // A line's last point may lie beyond the border, where the flow is not sampled.
+            const QRectF inside(-world.width() / 2, -world.height() / 2, world.width(), world.height());
+            if (radius > 0.15 && length > 0.0 && inside.contains(a) && inside.contains(b)) {
+                // The flow at the middle runs along (-y, x); a chord of a
+                // circle is parallel to the tangent at its middle. Sampling
+                // the texels bends a segment by 2 or 3 degrees at most.
+                const double sine = (chord.x() * middle.x() + chord.y() * middle.y()) / (length * radius);
+                QVERIFY2(std::fabs(sine) < 0.07, qPrintable(QString("segment at %1,%2: %3 degrees off")
+                                                                  .arg(middle.x()).arg(middle.y())
+                                                                  .arg(std::asin(sine) * 180.0 / M_PI)));
+                ++segments;
+            }
+            if ((a.y() < 0.0) != (b.y() < 0.0) && a.x() > 0.0 && b.x() > 0.0) {
+                const double x = a.x() - a.y() * chord.x() / chord.y();
+                if (x < 0.45)
+                    alongX.append(x);
+            }
+            if ((a.x() < 0.0) != (b.x() < 0.0) && a.y() > 0.0 && b.y() > 0.0) {
+                const double y = a.y() - a.x() * chord.y() / chord.x();
+                if (y < 0.45)
+                    alongY.append(y);
+            }
+        }
+    }
+    QVERIFY(segments > 100);
+    auto medianGap = [](QVector<double> radii) {
+        std::sort(radii.begin(), radii.end());
+        QVector<double> gaps;
+        for (int k = 1; k < radii.size(); ++k)
+            gaps.append(radii[k] - radii[k - 1]);
+        std::sort(gaps.begin(), gaps.end());
+        return gaps.isEmpty() ? 0.0 : gaps[gaps.size() / 2];
+    };
+    QVERIFY(alongX.size() >= 4 && alongY.size() >= 4);
+    const double gapX = medianGap(alongX);
+    const double gapY = medianGap(alongY);
+    const QString seen = QString("gaps %1 along x, %2 along y, DSep %3").arg(gapX).arg(gapY).arg(dSepWorld);
+    QVERIFY2(std::fabs(gapX - gapY) < 0.2 * dSepWorld, qPrintable(seen));
+    QVERIFY2(gapX > 0.8 * dSepWorld && gapX < 1.6 * dSepWorld, qPrintable(seen));
 }
 
 // A new colour range (a finished range scan, another range mode) recolours

@@ -184,6 +184,8 @@ private slots:
     void prepareRefusesAStepNotAboveDTest();
     void texelDecodingAndBilinearDirection();
     void placementKeepsItsDistances();
+    void rowScaleFollowsTheWorld_data();
+    void rowScaleFollowsTheWorld();
     void placementIsDeterministic();
     void linesFollowTheDirectionRuleOfTheMode_data();
     void linesFollowTheDirectionRuleOfTheMode();
@@ -839,6 +841,33 @@ void TestStreamlines::texelDecodingAndBilinearDirection()
     // is (0, 1), downstream reaches (1, 1) with (-1, 0), upstream (1, -1) outside.
     QVERIFY(distance(even.heunDirection(1.0f, 0.0f), QPointF(-half, half)) < 1e-6);
     QVERIFY(distance(even.heunDirection(1.0f, 0.0f, -1.0f), QPointF(0, 1)) < 1e-6);
+}
+
+void TestStreamlines::rowScaleFollowsTheWorld_data()
+{
+    QTest::addColumn<QSizeF>("world");
+    QTest::addColumn<QSize>("texels");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("2 x 1, 64 x 64: rows half as far apart") << QSizeF(2, 1) << QSize(64, 64) << 0.5;
+    QTest::newRow("1 x 1, 40 x 80") << QSizeF(1, 1) << QSize(40, 80) << 39.0 / 79.0;
+    // 2 / 126 and 1 / 63 differ only by rounding: exactly 1, so the lines
+    // are those of a grid spaced alike.
+    QTest::newRow("2 x 1, 127 x 64: alike") << QSizeF(2, 1) << QSize(127, 64) << 1.0;
+    QTest::newRow("0.3 x 0.1, 31 x 11: alike") << QSizeF(0.3, 0.1) << QSize(31, 11) << 1.0;
+    QTest::newRow("single row") << QSizeF(2, 1) << QSize(64, 1) << 1.0;
+    QTest::newRow("no width") << QSizeF(0, 1) << QSize(8, 8) << 1.0;
+}
+
+void TestStreamlines::rowScaleFollowsTheWorld()
+{
+    QFETCH(QSizeF, world);
+    QFETCH(QSize, texels);
+    QFETCH(double, scale);
+    const double found = EvenStreamlines::rowScaleFor(world.width(), world.height(), texels.width(), texels.height());
+    if (scale == 1.0)
+        QCOMPARE(found, 1.0);
+    else
+        QVERIFY2(std::fabs(found - scale) < 1e-12, qPrintable(QString::number(found, 'g', 17)));
 }
 
 void TestStreamlines::placementKeepsItsDistances()

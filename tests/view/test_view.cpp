@@ -24,6 +24,8 @@
 #include "view/ScreenshotName.h"
 #include "view/Stopwatch.h"
 
+Q_DECLARE_METATYPE(QMargins)
+
 namespace {
 
 const int viewWidth = 200;
@@ -494,25 +496,38 @@ private slots:
     {
         QTest::addColumn<QRectF>("world");      // x, y, width, height
         QTest::addColumn<QSize>("viewport");
+        QTest::addColumn<QMargins>("margins");  // left, top, right, bottom
         QTest::addColumn<QRectF>("field");      // expected window rectangle of the field
 
-        QTest::newRow("square") << QRectF(0, 0, 1, 1) << QSize(640, 640) << QRectF(0, 0, 640, 640);
-        QTest::newRow("wide 2 x 1") << QRectF(0, 0, 2, 1) << QSize(640, 640) << QRectF(0, 160, 640, 320);
-        QTest::newRow("tall 1 x 2") << QRectF(-3, 5, 1, 2) << QSize(640, 640) << QRectF(160, 0, 320, 640);
-        QTest::newRow("wake 16 x 8.5 in a film frame") << QRectF(-4, -4.25, 16, 8.5) << QSize(1920, 1080)
+        const QMargins none;
+        QTest::newRow("square") << QRectF(0, 0, 1, 1) << QSize(640, 640) << none << QRectF(0, 0, 640, 640);
+        QTest::newRow("wide 2 x 1") << QRectF(0, 0, 2, 1) << QSize(640, 640) << none << QRectF(0, 160, 640, 320);
+        QTest::newRow("tall 1 x 2") << QRectF(-3, 5, 1, 2) << QSize(640, 640) << none << QRectF(160, 0, 320, 640);
+        QTest::newRow("wake 16 x 8.5 in a film frame") << QRectF(-4, -4.25, 16, 8.5) << QSize(1920, 1080) << none
             << QRectF(0, 30, 1920, 1020);
-        QTest::newRow("one row: as wide as high") << QRectF(0, 2, 4, 0) << QSize(640, 320)
+        QTest::newRow("one row: as wide as high") << QRectF(0, 2, 4, 0) << QSize(640, 320) << none
             << QRectF(160, 0, 320, 320);
+        // Margins: the field fits the window less them, centred where its
+        // letterbox room holds them, pushed inwards where it does not.
+        const QMargins axes(40, 10, 12, 25);
+        QTest::newRow("square, margins") << QRectF(0, 0, 1, 1) << QSize(640, 640) << axes
+            << QRectF(40, 26, 588, 588);
+        QTest::newRow("wide 2 x 1, margins in the letterbox") << QRectF(0, 0, 2, 1) << QSize(640, 640) << axes
+            << QRectF(40, 173, 588, 294);
+        QTest::newRow("tall 1 x 2, margins in the letterbox") << QRectF(0, 0, 1, 2) << QSize(640, 640) << axes
+            << QRectF(168.75, 10, 302.5, 605);
     }
 
     void framingFitsTheWorld()
     {
         QFETCH(QRectF, world);
         QFETCH(QSize, viewport);
+        QFETCH(QMargins, margins);
         QFETCH(QRectF, field);
         ViewFraming framing;
         framing.setWorld(world.left(), world.right(), world.top(), world.bottom());
         framing.setViewport(viewport.width(), viewport.height());
+        framing.setMargins(margins);
         framing.setMirrorX(true);
         framing.zoomAbout(QPointF(10, 10), 0.5);
         framing.fit();
@@ -532,18 +547,22 @@ private slots:
     {
         QTest::addColumn<bool>("mirrorX");
         QTest::addColumn<bool>("mirrorY");
-        QTest::newRow("plain") << false << false;
-        QTest::newRow("mirror x") << true << false;
-        QTest::newRow("both mirrors") << true << true;
+        QTest::addColumn<QMargins>("margins");
+        QTest::newRow("plain") << false << false << QMargins();
+        QTest::newRow("mirror x") << true << false << QMargins();
+        QTest::newRow("both mirrors") << true << true << QMargins();
+        QTest::newRow("margins, mirror x") << true << false << QMargins(40, 10, 12, 25);
     }
 
     void framingZoomAndPan()
     {
         QFETCH(bool, mirrorX);
         QFETCH(bool, mirrorY);
+        QFETCH(QMargins, margins);
         ViewFraming framing;
         framing.setWorld(0.0, 2.0, 0.0, 1.0);
         framing.setViewport(800, 500);
+        framing.setMargins(margins);
         framing.setMirrorX(mirrorX);
         framing.setMirrorY(mirrorY);
         // The point under the pointer stays there, step by step.
@@ -665,23 +684,63 @@ private slots:
         QCOMPARE(texts, labels);
     }
 
-    void axesTicksLieAtTheirValues()
+    void axesLabelsOutsideTheFrame_data()
     {
+        QTest::addColumn<QRectF>("world");
+        QTest::addColumn<QSize>("viewport");
+        QTest::addColumn<double>("zoom");       // about the pixel (200.5, 300.5)
+        QTest::addColumn<bool>("mirrorY");
+        QTest::newRow("unit square") << QRectF(0, 0, 1, 1) << QSize(640, 640) << 1.0 << false;
+        QTest::newRow("wake") << QRectF(-4, -4.25, 16, 8.5) << QSize(640, 640) << 1.0 << false;
+        QTest::newRow("wake, zoomed in, mirrored") << QRectF(-4, -4.25, 16, 8.5) << QSize(640, 640) << 0.3 << true;
+        QTest::newRow("wake, zoomed in tenfold") << QRectF(-4, -4.25, 16, 8.5) << QSize(640, 640) << 0.1 << false;
+        QTest::newRow("wake, zoomed out") << QRectF(-4, -4.25, 16, 8.5) << QSize(640, 640) << 3.0 << false;
+        QTest::newRow("tall, long labels") << QRectF(101250.5, -0.0031, 0.25, 0.15) << QSize(640, 640) << 1.0 << false;
+        QTest::newRow("double gyre, film frame") << QRectF(0, 0, 2, 1) << QSize(1920, 1080) << 1.0 << false;
+        QTest::newRow("small window") << QRectF(0, 0, 2, 1) << QSize(160, 120) << 1.0 << false;
+    }
+
+    // With the margins the view keeps for them, the axes' labels lie outside
+    // the frame and inside the window, none touches another, and every tick
+    // lies at its value.
+    void axesLabelsOutsideTheFrame()
+    {
+        QFETCH(QRectF, world);
+        QFETCH(QSize, viewport);
+        QFETCH(double, zoom);
+        QFETCH(bool, mirrorY);
+        const QFont font;
         ViewFraming framing;
-        framing.setWorld(-4.0, 12.0, -4.25, 4.25);
-        framing.setViewport(640, 640);
-        framing.setMirrorY(true);
-        framing.zoomAbout(QPointF(200.5, 300.5), 0.7);
-        const AxesLayout axes(framing);
-        QVERIFY(axes.xTicks().size() >= 3);
-        QVERIFY(axes.yTicks().size() >= 3);
+        framing.setWorld(world.left(), world.right(), world.top(), world.bottom());
+        framing.setViewport(viewport.width(), viewport.height());
+        framing.setMirrorY(mirrorY);
+        framing.setMargins(AxesLayout::margins(framing, font));
+        framing.zoomAbout(QPointF(200.5, 300.5), zoom);
+        const AxesLayout axes(framing, font);
+        const QRectF window(0, 0, viewport.width(), viewport.height());
+        QVERIFY(window.contains(axes.frame()));
+        QVERIFY(framing.plotArea().contains(axes.frame()));
+        if (zoom >= 1.0)
+            QCOMPARE(axes.frame(), axes.fieldRect());   // the whole field within the frame
+        QVERIFY(axes.xTicks().size() >= 2 && axes.yTicks().size() >= 2);
+        QVector<QRectF> boxes;
         for (const AxesLayout::Tick &tick : axes.xTicks()) {
-            QVERIFY(tick.window.x() >= 0.0 && tick.window.x() <= 640.0);
-            QVERIFY(qAbs(framing.viewToWorld(framing.windowToView(tick.window)).x() - tick.value) < 1e-9);
+            QVERIFY(qAbs(framing.viewToWorld(framing.windowToView(tick.window)).x() - tick.value) < 1e-9 * world.width() + 1e-9);
+            QCOMPARE(tick.window.y(), axes.frame().bottom());
+            QVERIFY2(tick.labelRect.top() >= axes.frame().bottom() + AxesLayout::tickLength, qPrintable(tick.label));
+            boxes << tick.labelRect;
         }
         for (const AxesLayout::Tick &tick : axes.yTicks()) {
-            QVERIFY(tick.window.y() >= 0.0 && tick.window.y() <= 640.0);
-            QVERIFY(qAbs(framing.viewToWorld(framing.windowToView(tick.window)).y() - tick.value) < 1e-9);
+            QVERIFY(qAbs(framing.viewToWorld(framing.windowToView(tick.window)).y() - tick.value) < 1e-9 * world.height() + 1e-9);
+            QCOMPARE(tick.window.x(), axes.frame().left());
+            QVERIFY2(tick.labelRect.right() <= axes.frame().left() - AxesLayout::tickLength, qPrintable(tick.label));
+            boxes << tick.labelRect;
+        }
+        for (int a = 0; a < boxes.size(); ++a) {
+            QVERIFY(window.contains(boxes[a]));
+            QVERIFY(!boxes[a].intersects(axes.frame()));
+            for (int b = a + 1; b < boxes.size(); ++b)
+                QVERIFY2(!boxes[a].intersects(boxes[b]), qPrintable(QString("boxes %1 and %2").arg(a).arg(b)));
         }
     }
 

@@ -1,0 +1,210 @@
+#include "dataset/NetcdfProcessReader.h"
+
+#include "dataset/GridGeometry.h"
+#include "dataset/NetcdfReader.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+NetcdfProcessReader::NetcdfProcessReader(const std::string &path, const DatasetOptions &options, int timeLimitMs,
+                                         const std::string &program)
+    : path(path),
+      options(options),
+      timeLimitMs(timeLimitMs > 0 ? timeLimitMs : defaultTimeLimitMs()),
+      program(program.empty() ? ReaderProcess::besideUs(programName()) : program)
+{
+}
+
+NetcdfProcessReader::~NetcdfProcessReader() = default;
+
+int NetcdfProcessReader::defaultTimeLimitMs()
+{
+    if (const char *text = std::getenv("ONDREVO_READER_TIMEOUT")) {
+        char *end = nullptr;
+        const double seconds = std::strtod(text, &end);
+        if (end != text && std::isfinite(seconds) && seconds > 0.0 && seconds < 86400.0)
+            return static_cast<int>(std::ceil(seconds * 1000.0));
+    }
+    return 20000;
+}
+
+bool NetcdfProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error) const
+{
+    if (!process.start(program, error))
+        return false;
+    ReaderMessage request(ReaderMessage::Open);
+    request.putText(path);
+    request.putText(options.velocityU);
+    request.putText(options.velocityV);
+    request.putInt(options.level);
+    if (!process.send(request, error))
+        return false;
+    ReaderMessage answer;
+    for (;;) {
+        if (!process.receive(answer, timeLimitMs, error))
+            return false;
+        if (answer.kind() != ReaderMessage::Console)
+            break;
+        int stream = 0;
+        std::string text;
+        if (echo && answer.getInt(stream) && answer.getText(text)) {
+            std::ostream &console = stream == 0 ? std::cout : std::cerr;
+            console << text;
+            console.flush();
+        }
+    }
+    std::int64_t accepted = 0;
+    std::int64_t geographic = 0;
+    bool complete = answer.kind() == ReaderMessage::Opened && answer.getInt(accepted)
+                 && answer.getTexts(answers.candidates);
+    answers.accepted = accepted != 0;
+    if (complete && answers.accepted) {
+        complete = answer.getFloats(answers.columns) && answer.getFloats(answers.rows)
+                && answer.getInt(answers.channels) && answer.getInt(answers.timesteps) && answers.channels >= 0
+                && answers.channels <= 64;
+        for (int k = 0; complete && k < answers.channels; ++k) {
+            answers.names.emplace_back();
+            answers.units.emplace_back();
+            complete = answer.getText(answers.names.back()) && answer.getText(answers.units.back());
+        }
+        complete = complete && answer.getTexts(answers.labels) && answer.getInt(geographic)
+                && answer.getInt(answers.levels) && answer.getInt(answers.level) && answer.getTexts(answers.levelLabels);
+        answers.geographic = geographic != 0;
+    }
+    if (!complete) {
+        process.stop();
+        error = "the reader process sent what it should not and was stopped";
+        return false;
+    }
+    return true;
+}
+
+bool NetcdfProcessReader::open(GridGeometry &grid)
+{
+    std::lock_guard<std::mutex> lock(serving);
+    Answers answers;
+    std::string error;
+    if (!startAndOpen(true, answers, error)) {
+        process.stop();
+        // The line comes on a line of its own, after what the reader wrote.
+        return NetcdfReader::refuse(path, error + ".");
+    }
+    candidates = answers.candidates;
+    if (!answers.accepted) {
+        process.stop();
+        return false;
+    }
+    if (!NetcdfReader::buildGrid(path, grid, answers.columns, answers.rows)) {
+        process.stop();
+        return false;
+    }
+    channelNames = answers.names;
+    units = answers.units;
+    labels = answers.labels;
+    timesteps = answers.timesteps;
+    nodes = answers.columns.size() * answers.rows.size();
+    geographic = answers.geographic;
+    levels = answers.levels;
+    level = answers.level;
+    levelLabels = answers.levelLabels;
+    return true;
+}
+
+std::string NetcdfProcessReader::channelName(int channel) const
+{
+    return channel >= 0 && channel < channelCount() ? channelNames[static_cast<std::size_t>(channel)] : std::string();
+}
+
+std::string NetcdfProcessReader::channelUnits(int channel) const
+{
+    return channel >= 0 && channel < channelCount() ? units[static_cast<std::size_t>(channel)] : std::string();
+}
+
+std::string NetcdfProcessReader::timestepLabel(int timestep) const
+{
+    return timestep >= 0 && static_cast<std::size_t>(timestep) < labels.size() ? labels[static_cast<std::size_t>(timestep)]
+                                                                               : std::string();
+}
+
+std::string NetcdfProcessReader::levelLabel(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < levelLabels.size()
+        ? levelLabels[static_cast<std::size_t>(index)] : std::string();
+}
+
+std::string NetcdfProcessReader::timestepName(int timestep) const
+{
+    return NetcdfReader::timestepName(path, timestep);
+}
+
+std::string NetcdfProcessReader::unreadableTimestepLine(int timestep) const
+{
+    std::string line = NetcdfReader::unreadableTimestepLine(path, timestep);
+    std::lock_guard<std::mutex> lock(serving);
+    const auto failure = failures.find(timestep);
+    if (failure != failures.end())
+        line += ": " + failure->second + ".";
+    return line;
+}
+
+bool NetcdfProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
+{
+    channels.clear();
+    if (timestep < 0 || timestep >= timesteps || channelNames.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(serving);
+    if (failures.count(timestep))
+        return false;
+    std::string error;
+    if (readThroughProcess(timestep, channels, error))
+        return true;
+    channels.clear();
+    if (!error.empty())
+        failures[timestep] = error;
+    return false;
+}
+
+bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vector<float>> &channels,
+                                             std::string &error) const
+{
+    if (!process.isRunning()) {
+        Answers answers;
+        if (!startAndOpen(false, answers, error))
+            return false;
+        // The file must still be the one the dataset was made of.
+        if (!answers.accepted || answers.channels != channelCount() || answers.timesteps != timesteps
+            || answers.columns.size() * answers.rows.size() != nodes) {
+            process.stop();
+            error = "the file changed since it was opened";
+            return false;
+        }
+    }
+    ReaderMessage request(ReaderMessage::Read);
+    request.putInt(timestep);
+    ReaderMessage answer;
+    if (!process.send(request, error) || !process.receive(answer, timeLimitMs, error))
+        return false;
+    if (answer.kind() == ReaderMessage::Unreadable)
+        return false;
+    int count = 0;
+    if (answer.kind() != ReaderMessage::Values || !answer.getInt(count) || count != channelCount()) {
+        process.stop();
+        error = "the reader process sent what it should not and was stopped";
+        return false;
+    }
+    channels.resize(static_cast<std::size_t>(count));
+    std::size_t offset = 0;
+    for (std::vector<float> &channel : channels) {
+        std::int64_t length = 0;
+        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes) {
+            process.stop();
+            error = "the reader process sent what it should not and was stopped";
+            return false;
+        }
+        if (!process.sharedFloats(offset, static_cast<std::size_t>(length), channel, error))
+            return false;
+        offset += static_cast<std::size_t>(length);
+    }
+    return true;
+}

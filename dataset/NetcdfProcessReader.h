@@ -1,0 +1,98 @@
+#pragma once
+
+#include "dataset/DatasetOptions.h"
+#include "dataset/DatasetReader.h"
+#include "dataset/ReaderProcess.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A NetCDF file read by NetcdfReader in a reader process of its own
+// (ondrevo_netcdf_reader beside the program, NetcdfReaderServer), so that a
+// damaged file that crashes or hangs the netCDF library or HDF5 costs a
+// "+ " line, not the window. The process opens the file once and stays while
+// the dataset is open; open() replays its console lines and keeps its
+// answers, and each timestep's channels come through shared memory.
+//
+// When the process crashes, ends or does not answer within the time limit,
+// it is ended: at open() a "+ Error reading NetCDF file:" line says what
+// happened, and a timestep read fails, its unreadableTimestepLine() saying
+// what happened. The next read starts a new process (which opens the file
+// again, quietly); a timestep that crashed or hung one is not asked again.
+// Calls from several threads are served one at a time.
+class NetcdfProcessReader : public DatasetReader
+{
+public:
+    // timeLimitMs: longest wait for an answer, 0 for defaultTimeLimitMs();
+    // program: the reader program, empty for the one beside us.
+    NetcdfProcessReader(const std::string &path, const DatasetOptions &options, int timeLimitMs = 0,
+                        const std::string &program = std::string());
+    ~NetcdfProcessReader() override;
+
+    // 20 s, or the seconds ONDREVO_READER_TIMEOUT gives (a slow network drive).
+    static int defaultTimeLimitMs();
+    static const char *programName() { return "ondrevo_netcdf_reader"; }
+
+    bool open(GridGeometry &grid) override;
+    int channelCount() const override { return static_cast<int>(channelNames.size()); }
+    int declaredTimesteps() const override { return timesteps; }
+    std::string channelName(int channel) const override;
+    std::string channelUnits(int channel) const override;
+    bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const override;
+    std::string timestepName(int timestep) const override;
+    std::string unreadableTimestepLine(int timestep) const override;
+    std::string timestepLabel(int timestep) const override;
+    bool isGeographic() const override { return geographic; }
+    int levelCount() const override { return levels; }
+    int shownLevel() const override { return level; }
+    std::string levelLabel(int index) const override;
+
+    std::vector<std::string> velocityPairCandidates() const override { return candidates; }
+
+private:
+    // What the process answered to Open.
+    struct Answers
+    {
+        bool accepted = false;
+        std::vector<std::string> candidates;
+        std::vector<float> columns;
+        std::vector<float> rows;
+        int channels = 0;
+        int timesteps = 0;
+        std::vector<std::string> names;
+        std::vector<std::string> units;
+        std::vector<std::string> labels;
+        bool geographic = false;
+        int levels = 0;
+        int level = 0;
+        std::vector<std::string> levelLabels;
+    };
+
+    // Starts the process and has it open the file; console lines are written
+    // when echo is set, dropped otherwise. False with the reason in error
+    // when the process failed (a refusal of the file is not a failure).
+    bool startAndOpen(bool echo, Answers &answers, std::string &error) const;
+    bool readThroughProcess(int timestep, std::vector<std::vector<float>> &channels, std::string &error) const;
+
+    std::string path;
+    DatasetOptions options;
+    int timeLimitMs;
+    std::string program;
+
+    std::vector<std::string> candidates;
+    std::vector<std::string> channelNames;
+    std::vector<std::string> units;
+    std::vector<std::string> labels;
+    int timesteps = 0;
+    std::size_t nodes = 0;
+    bool geographic = false;
+    int levels = 0;
+    int level = 0;
+    std::vector<std::string> levelLabels;
+
+    mutable std::mutex serving;                     // one request at a time
+    mutable ReaderProcess process;
+    mutable std::map<int, std::string> failures;    // timestep -> what the process did when reading it
+};

@@ -1,0 +1,213 @@
+#include "dataset/NetcdfReaderServer.h"
+
+#include "dataset/ReaderMessage.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// Sends what a console stream is given to the window, a line at a time.
+class ConsoleRelay : public std::streambuf
+{
+public:
+    ConsoleRelay(int socket, int stream) : socket(socket), stream(stream) {}
+    ~ConsoleRelay() override { sync(); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        line.push_back(traits_type::to_char_type(c));
+        if (c == '\n')
+            send();
+        return c;
+    }
+    int sync() override
+    {
+        send();
+        return 0;
+    }
+
+private:
+    void send()
+    {
+        if (line.empty())
+            return;
+        ReaderMessage message(ReaderMessage::Console);
+        message.putInt(stream);
+        message.putText(line);
+        line.clear();
+        message.write(socket);
+    }
+
+    int socket;
+    int stream;
+    std::string line;
+};
+
+// Points std::cout and std::cerr at relays while it lives.
+class RelayedConsole
+{
+public:
+    explicit RelayedConsole(int socket)
+        : out(socket, 0),
+          err(socket, 1),
+          savedOut(std::cout.rdbuf(&out)),
+          savedErr(std::cerr.rdbuf(&err))
+    {
+    }
+    ~RelayedConsole()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        std::cout.rdbuf(savedOut);
+        std::cerr.rdbuf(savedErr);
+    }
+
+private:
+    ConsoleRelay out;
+    ConsoleRelay err;
+    std::streambuf *savedOut;
+    std::streambuf *savedErr;
+};
+
+// Faults the tests ask for through ONDREVO_READER_FAULT, to stand in for the
+// library crashing or hanging: "crash-open", "hang-open", "crash-timestep:K",
+// "hang-timestep:K". Never set in normal use.
+void injectFault(const std::string &where)
+{
+    const char *fault = std::getenv("ONDREVO_READER_FAULT");
+    if (!fault)
+        return;
+    const std::string wanted(fault);
+    if (wanted == "crash-" + where) {
+        // A plain SIGSEGV, also where a sanitizer would catch it.
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    }
+    if (wanted == "hang-" + where) {
+        for (;;)
+            ::pause();
+    }
+}
+
+} // namespace
+
+NetcdfReaderServer::NetcdfReaderServer(int socket, int sharedMemory)
+    : socket(socket),
+      sharedMemory(sharedMemory)
+{
+}
+
+NetcdfReaderServer::~NetcdfReaderServer()
+{
+    if (mapped)
+        ::munmap(mapped, mappedBytes);
+}
+
+int NetcdfReaderServer::run()
+{
+    for (;;) {
+        ReaderMessage request;
+        if (request.read(socket, -1, 0x100000) != ReaderMessage::Transfer::Done)
+            return 0;   // the window closed its end
+        bool answered = false;
+        if (request.kind() == ReaderMessage::Open && !reader)
+            answered = open(request);
+        else if (request.kind() == ReaderMessage::Read && reader)
+            answered = read(request);
+        if (!answered)
+            return 1;
+    }
+}
+
+bool NetcdfReaderServer::open(ReaderMessage &request)
+{
+    std::string path;
+    DatasetOptions options;
+    if (!request.getText(path) || !request.getText(options.velocityU) || !request.getText(options.velocityV)
+        || !request.getInt(options.level))
+        return false;
+    injectFault("open");
+    reader = std::make_unique<NetcdfReader>(path, options);
+    std::vector<float> columns;
+    std::vector<float> rows;
+    bool accepted = false;
+    {
+        RelayedConsole console(socket);
+        accepted = reader->openAxes(columns, rows);
+    }
+    ReaderMessage answer(ReaderMessage::Opened);
+    answer.putInt(accepted ? 1 : 0);
+    answer.putTexts(reader->velocityPairCandidates());
+    if (accepted) {
+        answer.putFloats(columns);
+        answer.putFloats(rows);
+        const int channels = reader->channelCount();
+        answer.putInt(channels);
+        answer.putInt(reader->declaredTimesteps());
+        for (int k = 0; k < channels; ++k) {
+            answer.putText(reader->channelName(k));
+            answer.putText(reader->channelUnits(k));
+        }
+        std::vector<std::string> labels;
+        for (int t = 0; t < reader->declaredTimesteps(); ++t)
+            labels.push_back(reader->timestepLabel(t));
+        answer.putTexts(labels);
+        answer.putInt(reader->isGeographic() ? 1 : 0);
+        answer.putInt(reader->levelCount());
+        answer.putInt(reader->shownLevel());
+        std::vector<std::string> levels;
+        for (int k = 0; k < reader->levelCount(); ++k)
+            levels.push_back(reader->levelLabel(k));
+        answer.putTexts(levels);
+    }
+    return answer.write(socket);
+}
+
+bool NetcdfReaderServer::read(ReaderMessage &request)
+{
+    int timestep = 0;
+    if (!request.getInt(timestep))
+        return false;
+    injectFault("timestep:" + std::to_string(timestep));
+    std::vector<std::vector<float>> channels;
+    if (!reader->readTimestep(timestep, channels))
+        return ReaderMessage(ReaderMessage::Unreadable).write(socket);
+    std::size_t bytes = 0;
+    for (const std::vector<float> &channel : channels)
+        bytes += channel.size() * sizeof(float);
+    if (bytes > mappedBytes) {
+        if (mapped)
+            ::munmap(mapped, mappedBytes);
+        mapped = nullptr;
+        mappedBytes = 0;
+        if (::ftruncate(sharedMemory, static_cast<off_t>(bytes)) != 0)
+            return false;
+        void *map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, sharedMemory, 0);
+        if (map == MAP_FAILED)
+            return false;
+        mapped = map;
+        mappedBytes = bytes;
+    }
+    ReaderMessage values(ReaderMessage::Values);
+    values.putInt(static_cast<std::int64_t>(channels.size()));
+    char *at = static_cast<char *>(mapped);
+    for (const std::vector<float> &channel : channels) {
+        values.putInt(static_cast<std::int64_t>(channel.size()));
+        if (!channel.empty())
+            std::memcpy(at, channel.data(), channel.size() * sizeof(float));
+        at += channel.size() * sizeof(float);
+    }
+    return values.write(socket);
+}

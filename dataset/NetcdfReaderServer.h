@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dataset/NetcdfReader.h"
+#include "dataset/ReaderMessage.h"
+
+#include <memory>
+
+// The reader process's side of NetcdfProcessReader: answers the window's
+// requests on a socket with a NetcdfReader of its own. Whatever the reader
+// writes to the console while opening goes back line by line (Console
+// messages), then the answers of open() (Opened); each Read request gets the
+// timestep's channels, written one after another into the shared memory file
+// (grown as needed, never shrunk) and their lengths in a Values message, or
+// Unreadable.
+//
+// Opened holds: accepted; the velocity pair candidates; and when accepted the
+// column and row coordinates, the channel count, the declared timestep
+// count, each channel's name and units, each timestep's label, whether the
+// grid is geographic, the level count, the level shown and each level's label.
+class NetcdfReaderServer
+{
+public:
+    NetcdfReaderServer(int socket, int sharedMemory);
+    ~NetcdfReaderServer();
+
+    // Serves until the socket closes. The exit status of the program.
+    int run();
+
+private:
+    bool open(ReaderMessage &request);
+    bool read(ReaderMessage &request);
+
+    int socket;
+    int sharedMemory;
+    void *mapped = nullptr;         // the shared memory file, writable
+    std::size_t mappedBytes = 0;
+    std::unique_ptr<NetcdfReader> reader;
+};

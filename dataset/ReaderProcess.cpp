@@ -1,0 +1,264 @@
+#include "dataset/ReaderProcess.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <locale>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Longest a message may be (the timestep labels of a long series).
+const std::uint64_t largestMessageBytes = 0x10000000ull;
+
+// Signal names, the same in every locale (strsignal follows LC_MESSAGES).
+std::string signalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV: return "segmentation fault";
+    case SIGABRT: return "aborted";
+    case SIGBUS: return "bus error";
+    case SIGFPE: return "floating-point exception";
+    case SIGILL: return "illegal instruction";
+    case SIGKILL: return "killed";
+    case SIGTERM: return "terminated";
+    default: return std::string();
+    }
+}
+
+std::string seconds(int milliseconds)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << milliseconds / 1000.0;
+    return out.str();
+}
+
+} // namespace
+
+ReaderProcess::~ReaderProcess()
+{
+    stop();
+}
+
+std::string ReaderProcess::besideUs(const std::string &name)
+{
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = ".";
+    if (length > 0) {
+        const std::string path(self, static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    }
+    const std::string beside = folder + "/" + name;
+    if (::access(beside.c_str(), X_OK) == 0)
+        return beside;
+    const std::string inBin = folder + "/../bin/" + name;
+    if (::access(inBin.c_str(), X_OK) == 0)
+        return inBin;
+    return beside;
+}
+
+bool ReaderProcess::start(const std::string &program, std::string &error)
+{
+    stop();
+    if (::access(program.c_str(), X_OK) != 0) {
+        error = "the reader program " + program + " is missing or cannot be run";
+        return false;
+    }
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        error = "no socket for the reader process (error " + std::to_string(errno) + ")";
+        return false;
+    }
+    // Sealed against shrinking: the mapping never reaches past the file's end.
+    const int memory = ::memfd_create("ondrevo-reader-values", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memory < 0 || ::fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
+        if (memory >= 0)
+            ::close(memory);
+        ::close(ends[0]);
+        ::close(ends[1]);
+        error = "no shared memory for the reader process (error " + std::to_string(errno) + ")";
+        return false;
+    }
+    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Everything the child needs is made before fork: after it, in a
+    // process with other threads, only async-signal-safe calls are allowed.
+    std::vector<char> path(program.begin(), program.end());
+    path.push_back('\0');
+    char *arguments[] = {path.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Out of the way first: a host that closed its standard streams
+        // (a fuzzer does) may have handed out 0, 1 or 2 for these.
+        const int talk = ::fcntl(ends[1], F_DUPFD, programSocket + 7);
+        const int values = ::fcntl(memory, F_DUPFD, programSocket + 7);
+        const int quiet = nothing >= 0 ? ::fcntl(nothing, F_DUPFD, programSocket + 7) : -1;
+        if (quiet >= 0)
+            ::dup2(quiet, 0);
+        if (::fcntl(2, F_GETFD) < 0 && quiet >= 0)
+            ::dup2(quiet, 2);
+        ::dup2(2, 1);
+        if (talk < 0 || values < 0 || ::dup2(talk, programSocket) < 0 || ::dup2(values, programSharedMemory) < 0)
+            ::_exit(127);
+        // Descriptors the window holds (files, its other readers) stay with it.
+        ::close_range(programSharedMemory + 1, ~0u, 0);
+        ::execv(path.data(), arguments);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(ends[1]);
+    sharedMemory = memory;
+    if (nothing >= 0)
+        ::close(nothing);
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(sharedMemory);
+        sharedMemory = -1;
+        error = "the reader process cannot be started (error " + std::to_string(forkError) + ")";
+        return false;
+    }
+    pid = child;
+    socket = ends[0];
+    return true;
+}
+
+void ReaderProcess::unmap()
+{
+    if (mapped)
+        ::munmap(mapped, mappedBytes);
+    mapped = nullptr;
+    mappedBytes = 0;
+}
+
+void ReaderProcess::stop()
+{
+    unmap();
+    if (sharedMemory >= 0) {
+        ::close(sharedMemory);
+        sharedMemory = -1;
+    }
+    if (socket >= 0) {
+        ::close(socket);
+        socket = -1;
+    }
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid = -1;
+    }
+}
+
+bool ReaderProcess::send(const ReaderMessage &message, std::string &error)
+{
+    if (!isRunning()) {
+        error = "the reader process is not running";
+        return false;
+    }
+    if (message.write(socket))
+        return true;
+    error = failed(ReaderMessage::Transfer::Ended, 0);
+    return false;
+}
+
+bool ReaderProcess::receive(ReaderMessage &message, int timeoutMs, std::string &error)
+{
+    if (!isRunning()) {
+        error = "the reader process is not running";
+        return false;
+    }
+    const ReaderMessage::Transfer transfer = message.read(socket, timeoutMs, largestMessageBytes);
+    if (transfer == ReaderMessage::Transfer::Done)
+        return true;
+    error = failed(transfer, timeoutMs);
+    return false;
+}
+
+bool ReaderProcess::sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values,
+                                 std::string &error)
+{
+    const std::size_t end = (offset + count) * sizeof(float);
+    if (end > mappedBytes) {
+        // The program grew the file since it was mapped.
+        unmap();
+        struct stat status {};
+        if (sharedMemory < 0 || ::fstat(sharedMemory, &status) != 0 || status.st_size < 0
+            || static_cast<std::size_t>(status.st_size) < end) {
+            stop();
+            error = "the reader process sent what it should not and was stopped";
+            return false;
+        }
+        mappedBytes = static_cast<std::size_t>(status.st_size);
+        mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, sharedMemory, 0);
+        if (mapped == MAP_FAILED) {
+            mapped = nullptr;
+            mappedBytes = 0;
+            stop();
+            error = "the reader process's values cannot be mapped (error " + std::to_string(errno) + ")";
+            return false;
+        }
+    }
+    const float *first = static_cast<const float *>(mapped) + offset;
+    values.assign(first, first + count);
+    return true;
+}
+
+std::string ReaderProcess::failed(ReaderMessage::Transfer transfer, int timeoutMs)
+{
+    if (transfer == ReaderMessage::Transfer::TimedOut) {
+        stop();
+        return "the reader process did not answer within " + seconds(timeoutMs) + " s and was stopped";
+    }
+    if (transfer == ReaderMessage::Transfer::Failed) {
+        stop();
+        return "the reader process sent what it should not and was stopped";
+    }
+    // The socket closed: the program is ending, or has ended. Give it a
+    // moment to be reaped with its own status before it is made to end.
+    ::close(socket);
+    socket = -1;
+    int status = 0;
+    pid_t reaped = 0;
+    for (int wait = 0; wait < 200 && reaped == 0; ++wait) {
+        reaped = ::waitpid(pid, &status, WNOHANG);
+        if (reaped == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else if (reaped < 0 && errno == EINTR)
+            reaped = 0;
+    }
+    if (reaped < 0) {
+        pid = -1;   // reaped elsewhere: its status is gone
+        return "the reader process ended unexpectedly";
+    }
+    if (reaped != pid) {
+        stop();
+        return "the reader process closed its end without ending and was stopped";
+    }
+    pid = -1;
+    return describeEnd(status);
+}
+
+std::string ReaderProcess::describeEnd(int status)
+{
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const std::string name = signalName(signal);
+        return "the reader process crashed (signal " + std::to_string(signal) + (name.empty() ? "" : ", " + name) + ")";
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "the reader program could not be run (status 127)";
+    return "the reader process ended unexpectedly (status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+         + ")";
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "dataset/ReaderMessage.h"
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A helper program that does a library's work in a process of its own, so
+// that a crash or a hang in the library cannot take the window with it. The
+// program talks through one socket (its file descriptor 3) in ReaderMessage
+// frames, and hands bulk values over in a shared memory file (its file
+// descriptor 4), which it grows as it needs: one copy, where a socket would
+// pass them in a hundred small pieces, each a switch between the processes.
+// Its standard output goes to our standard error, so that nothing the
+// library prints mixes with the program's results.
+//
+// Every way the program can fail (it crashed, it ended, it did not answer in
+// time, it is missing) ends it, reaps it and comes back as a reason a person
+// can read ("the reader process crashed (signal 11, segmentation fault)").
+// The program also ends when its socket closes, so it never outlives us.
+// Not thread-safe: its owner serialises the calls.
+class ReaderProcess
+{
+public:
+    ReaderProcess() = default;
+    ~ReaderProcess();
+    ReaderProcess(const ReaderProcess &) = delete;
+    ReaderProcess &operator=(const ReaderProcess &) = delete;
+
+    // Starts program; false with the reason when it cannot be started.
+    bool start(const std::string &program, std::string &error);
+    // Ends the program (if it runs) and reaps it.
+    void stop();
+    bool isRunning() const { return pid > 0; }
+
+    // Each false with the reason, the program ended, when it failed.
+    bool send(const ReaderMessage &message, std::string &error);
+    // The next message, which must come within timeoutMs.
+    bool receive(ReaderMessage &message, int timeoutMs, std::string &error);
+    // count floats from the shared memory file, starting at float offset.
+    bool sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values, std::string &error);
+
+    // The program's socket and shared memory file descriptors.
+    static constexpr int programSocket = 3;
+    static constexpr int programSharedMemory = 4;
+
+    // The program beside the running one (the folder of /proc/self/exe), or
+    // in the build tree's program folder ../bin when we are a test or a fuzz
+    // target; the first of them when neither has it.
+    static std::string besideUs(const std::string &name);
+
+private:
+    // Ends the program after transfer failed and says why.
+    std::string failed(ReaderMessage::Transfer transfer, int timeoutMs);
+    // How the reaped program ended.
+    static std::string describeEnd(int status);
+
+    void unmap();
+
+    pid_t pid = -1;
+    int socket = -1;
+    int sharedMemory = -1;
+    void *mapped = nullptr;         // the shared memory file, read-only
+    std::size_t mappedBytes = 0;
+};

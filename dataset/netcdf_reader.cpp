@@ -1,0 +1,38 @@
+// The NetCDF reader process: the window starts it beside itself to do the
+// netCDF library's work (NetcdfProcessReader), so that a damaged file that
+// crashes or hangs the library ends this process, not the window.
+#include "dataset/NetcdfReaderServer.h"
+
+#include <cerrno>
+#include <iostream>
+#include <thread>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// What the window handed over (ReaderProcess): the socket and the shared memory file.
+const int socket = 3;
+const int sharedMemory = 4;
+} // namespace
+
+int main()
+{
+    struct stat status {};
+    struct stat memory {};
+    if (::fstat(socket, &status) != 0 || !S_ISSOCK(status.st_mode) || ::fstat(sharedMemory, &memory) != 0) {
+        std::cerr << "+ This program reads NetCDF files for ondrevo, which starts it; it is not run by hand."
+                  << std::endl;
+        return 2;
+    }
+    // Ends the process when the window's end of the socket closes, even
+    // while the library hangs: the reader never outlives the window.
+    std::thread([] {
+        pollfd closed{socket, POLLRDHUP, 0};
+        while (::poll(&closed, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::_exit(0);
+    }).detach();
+    return NetcdfReaderServer(socket, sharedMemory).run();
+}
