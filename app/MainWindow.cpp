@@ -55,6 +55,7 @@ MainWindow::MainWindow()
     createViewAndTransferFunction();
     connectControls();
     createReadouts();
+    createOpeningProgress();
     createViewMenu();
     createRecentMenu();
     setAcceptDrops(true);
@@ -142,15 +143,9 @@ void MainWindow::openDataFiles()
 
 bool MainWindow::openDataset(const QString &path, const DatasetOptions &options)
 {
-    // The loader opens the file by its bytes: hand it the platform's own
-    // encoding of the name, so names outside Latin-1 open too.
-    auto dataset = std::make_unique<Dataset>();
-    refusedPairCandidates.clear();
-    if (!dataset->load(QFile::encodeName(path).toStdString(), false, options)) {
-        for (const std::string &name : dataset->getVelocityPairCandidates())
-            refusedPairCandidates << QString::fromStdString(name);
+    std::unique_ptr<Dataset> dataset = readDataset(path, options);
+    if (!dataset)
         return false;   // the loader has reported why; nothing else changes
-    }
     if (!showDataset(std::move(dataset)))
         return false;
     shownPath = path;

@@ -11,6 +11,9 @@
 #include <memory>
 
 class ChannelRangePanel;
+class DatasetOpening;
+class QProgressBar;
+class QPushButton;
 class LevelSelector;
 class ColourMapSelector;
 class QMenu;
@@ -64,6 +67,8 @@ public:
     // keeping their places (app/MainWindowLayout.cpp).
     void setViewSize(const QSize &size);
     QAction *fitAction() const { return action_Fit; }
+    // Reads the datasets opened, on a worker thread (app/MainWindowOpening.cpp).
+    DatasetOpening *datasetOpening() const { return opening; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -102,6 +107,12 @@ private:
     void createViewAndTransferFunction();
     void connectControls();
     bool showDataset(std::unique_ptr<Dataset> dataset);
+    // The progress bar and Cancel button in the status bar while a dataset is read.
+    void createOpeningProgress();
+    // Reads the dataset at path with the progress shown (batch runs: on the
+    // GUI thread, as before); null when it failed (reported) or was
+    // cancelled (said on the console).
+    std::unique_ptr<Dataset> readDataset(const QString &path, const DatasetOptions &options);
     void reapplySeededStreamlineSettings();
     bool askVelocityPair(const QString &path, DatasetOptions &options);
 
@@ -119,6 +130,9 @@ private:
     QList<QPair<QWidget *, QPoint>> panelsBelowView;   // and the places of the panels below it
     QMenu *recentDatasetsMenu = nullptr;
     bool recentListKept = true;
+    DatasetOpening *opening = nullptr;
+    QProgressBar *openingBar = nullptr;
+    QPushButton *openingCancel = nullptr;
     LevelSelector *levelSelector = nullptr;
     QString shownPath;                       // the file shown and how it was opened, for another level
     DatasetOptions shownOptions;

@@ -21,6 +21,7 @@ public:
     std::string dataFolder;                         // where the fields are written; empty: a temporary folder
     std::string dumpLinesFile;                      // evenly spaced lines of the last size, first DSep; empty: none
     std::vector<int> openSizes;                     // big fields whose opening is measured (OpeningBenchmark)
+    std::vector<int> playbackSizes;                 // fields whose playback alone is measured (PlaybackBenchmark)
     int netcdfOpens = 0;                            // opens of the NetCDF field and its .gri twin (NetcdfBenchmark); 0: none
 
 private:

@@ -1,6 +1,7 @@
 #include "bench/OpeningBenchmark.h"
 
 #include "dataset/Dataset.h"
+#include "dataset/GridFileReader.h"
 #include "view/FlowWidget.h"
 
 #include <QProcess>
@@ -174,6 +175,22 @@ void OpeningBenchmark::measurePhases(int size, const std::string &gridPath, cons
         if (file)
             std::fclose(file);
         phase("read grid", gridSeconds);
+    }
+    {
+        // Timestep 0 into its channels, in blocks, as the dataset reads it.
+        GridGeometry grid;
+        GridFileReader reader(gridPath, false);
+        std::vector<std::vector<float>> channels;
+        bool read = false;
+        {
+            QuietStdout quiet;
+            if (reader.open(grid)) {
+                start = std::chrono::steady_clock::now();
+                read = reader.readFirstTimestep(channels);
+            }
+        }
+        if (read)
+            phase("read data", secondsSince(start));
     }
 
     std::unique_ptr<Dataset> dataset(new Dataset);

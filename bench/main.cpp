@@ -151,6 +151,16 @@ int main(int argc, char **argv)
             if (!measured)
                 return 1;
         }
+        for (const int size : options.playbackSizes) {
+            if (!generateField(tool, folder, size))
+                return 1;
+            std::cout << "- Measuring the playback of " << size << "x" << size << " nodes ..." << std::endl;
+            const bool measured = playback.run(size, folder + "/" + fieldName(size) + ".gri");
+            if (!keepFields)
+                removeField(folder, size);
+            if (!measured)
+                return 1;
+        }
         // While the benchmarks above still hold the dataset the view shows:
         // this one lets the event loop run, and the view draws then.
         if (options.netcdfOpens > 0) {
@@ -173,7 +183,9 @@ int main(int argc, char **argv)
         }
     }
     BenchSummary::print(table, options.sizes, options.dSeps, stdout);
-    PlaybackBenchmark::printSummary(table, options.sizes, stdout);
+    std::vector<int> playedSizes = options.sizes;
+    playedSizes.insert(playedSizes.end(), options.playbackSizes.begin(), options.playbackSizes.end());
+    PlaybackBenchmark::printSummary(table, playedSizes, stdout);
     std::cout << std::endl << "- Benchmark done." << std::endl;
     return 0;
 }

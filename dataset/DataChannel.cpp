@@ -1,5 +1,6 @@
 #include "dataset/DataChannel.h"
 
+#include "dataset/DataFile.h"
 #include "dataset/GridGeometry.h"
 
 #include <iostream>
@@ -7,19 +8,45 @@
 
 DataChannel::DataChannel(const GridGeometry *grid)
     : grid(grid),
-      values(static_cast<size_t>(grid->getWidth()) * static_cast<size_t>(grid->getHeight())),
       min(std::numeric_limits<float>::infinity()),
       max(-std::numeric_limits<float>::infinity())
 {
+    resizeLargeArray(values, static_cast<size_t>(grid->getWidth()) * static_cast<size_t>(grid->getHeight()));
     std::cout << "ok" << std::endl;
 }
 
-DataChannel::DataChannel(const GridGeometry *grid, std::vector<float> &&newValues)
+DataChannel::DataChannel(const GridGeometry *grid, std::vector<float> &&newValues, bool announced)
     : grid(grid),
       values(std::move(newValues)),
-      reported(false)
+      reported(announced)
 {
+    if (announced)
+        std::cout << "ok" << std::endl;
     resetRange();
+    if (announced) {
+        std::cout << "Maximum value in channel: " << max << std::endl;
+        std::cout << "Minimum value in channel: " << min << std::endl;
+    }
+}
+
+DataChannel::DataChannel(const GridGeometry *grid, NodeCoordinate nodeCoordinate)
+    : grid(grid),
+      coordinate(nodeCoordinate.component)
+{
+    std::cout << "ok" << std::endl;
+    resetRange();
+    std::cout << "Maximum value in channel: " << max << std::endl;
+    std::cout << "Minimum value in channel: " << min << std::endl;
+}
+
+float DataChannel::nodeCoordinate(int node) const
+{
+    return grid->getPosition(node)[coordinate];
+}
+
+int DataChannel::getValueCount() const
+{
+    return coordinate < 0 ? static_cast<int>(values.size()) : grid->getNodeCount();
 }
 
 DataChannel::~DataChannel()
@@ -38,6 +65,8 @@ void DataChannel::widenRange(float value)
 
 void DataChannel::setValue(int node, float value)
 {
+    if (coordinate >= 0)
+        return;
     values[static_cast<size_t>(node)] = value;
     widenRange(value);
 }
@@ -64,8 +93,17 @@ void DataChannel::resetRange()
 {
     min = std::numeric_limits<float>::infinity();
     max = -std::numeric_limits<float>::infinity();
-    for (const float value : values)
-        widenRange(value);
+    if (coordinate < 0) {
+        for (const float value : values)
+            widenRange(value);
+    } else if (grid->isRectilinear() && coordinate < 2) {
+        for (const float value : coordinate == 0 ? grid->getColumnXs() : grid->getRowYs())
+            widenRange(value);
+    } else {
+        const int nodes = grid->getNodeCount();
+        for (int n = 0; n < nodes; ++n)
+            widenRange(nodeCoordinate(n));
+    }
 }
 
 void DataChannel::includeRange(float low, float high)

@@ -21,8 +21,18 @@ public:
     // A channel of no dataset holding newValues (one per node of grid) with
     // their range, for work on values that are not a dataset's yet (another
     // thread sampling the next timestep). Writes nothing to the console, in
-    // construction or destruction.
-    DataChannel(const GridGeometry *grid, std::vector<float> &&newValues);
+    // construction or destruction. announced: a dataset's channel after all,
+    // writing "ok" and its maximum and minimum lines as takeValues does.
+    DataChannel(const GridGeometry *grid, std::vector<float> &&newValues, bool announced = false);
+    // A channel whose value at a node is the node's coordinate (component 0
+    // x, 1 y, 2 z), taken from the grid whenever it is read rather than
+    // stored: it holds no values and setValue changes nothing. Writes "ok" as
+    // the first constructor does, and its maximum and minimum lines.
+    struct NodeCoordinate
+    {
+        int component;
+    };
+    DataChannel(const GridGeometry *grid, NodeCoordinate coordinate);
     // Hands the values over to the caller; the channel holds none afterwards.
     std::vector<float> releaseValues() { return std::move(values); }
     ~DataChannel();
@@ -30,9 +40,14 @@ public:
     DataChannel &operator=(const DataChannel &) = delete;
 
     // Unchecked, constant time: node must be a linear index of the grid.
-    float getValue(int node) const { return values[static_cast<size_t>(node)]; }
+    float getValue(int node) const
+    {
+        return coordinate < 0 ? values[static_cast<size_t>(node)] : nodeCoordinate(node);
+    }
     void setValue(int node, float value);
-    int getValueCount() const { return static_cast<int>(values.size()); }
+    int getValueCount() const;
+    // The values are the nodes' coordinates, held by the grid.
+    bool isNodeCoordinate() const { return coordinate >= 0; }
 
     // Fills every node n from an interleaved buffer: buffer[component + stride * n].
     // Writes the channel's maximum and minimum lines to standard output.
@@ -70,10 +85,12 @@ public:
 
 private:
     void widenRange(float value);
+    float nodeCoordinate(int node) const;
 
     const GridGeometry *grid;
     std::vector<float> values;      // values[n]: the value at linear node index n
     float min;                      // smallest value stored so far
     float max;                      // largest value stored so far
     bool reported = true;           // construction and destruction write "ok"
+    int coordinate = -1;            // >= 0: the node coordinate the channel stands for
 };

@@ -1,25 +1,67 @@
 #include "dataset/DataFile.h"
 
 #include "dataset/FileBytes.h"
+#include "dataset/LoadProgress.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
-DataFileStatus readDataFloats(const std::string &path, std::size_t floatCount, bool swap,
-                              std::unique_ptr<float[]> &buffer)
+#include <sys/mman.h>
+
+namespace {
+
+// Nodes per block: about 1 MB of records for a few channels, small enough to
+// stay in the cache while it is split.
+const std::size_t blockNodes = std::size_t(1) << 16;
+
+} // namespace
+
+void resizeLargeArray(std::vector<float> &values, std::size_t count)
 {
-    buffer.reset();
+    const std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (count * sizeof(float) >= 4 * hugePage && values.capacity() < count) {
+        std::vector<float>().swap(values);
+        values.reserve(count);
+        // Only the whole huge pages inside the array; the advice is a hint,
+        // and the array works the same when it is not taken.
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(values.data()) + hugePage - 1) & ~(hugePage - 1);
+        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(hugePage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    values.resize(count);
+}
+
+DataFileStatus readDataChannels(const std::string &path, std::size_t nodes, std::size_t channelCount, bool swap,
+                                std::vector<std::vector<float>> &channels)
+{
+    channels.clear();
     FileHandle file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return DataFileStatus::CannotOpen;
     const long long available = remainingBytes(file.get());
-    if (available < 0 || static_cast<unsigned long long>(available) < floatCount * sizeof(float))
+    if (available < 0 || static_cast<unsigned long long>(available) < nodes * channelCount * sizeof(float))
         return DataFileStatus::TooShort;
-    buffer.reset(new float[floatCount]);
-    if (std::fread(buffer.get(), sizeof(float), floatCount, file.get()) < floatCount) {
-        buffer.reset();
-        return DataFileStatus::TooShort;
+    channels.resize(channelCount);
+    for (std::vector<float> &values : channels)
+        resizeLargeArray(values, nodes);
+    std::vector<float> block(std::min(nodes, blockNodes) * channelCount);
+    for (std::size_t first = 0; first < nodes; first += blockNodes) {
+        const std::size_t count = std::min(blockNodes, nodes - first);
+        if (std::fread(block.data(), sizeof(float) * channelCount, count, file.get()) < count) {
+            channels.clear();
+            return DataFileStatus::TooShort;
+        }
+        if (swap)
+            swapFloatBytes(block.data(), count * channelCount);
+        for (std::size_t k = 0; k < channelCount; ++k) {
+            const float *from = block.data() + k;
+            float *to = channels[k].data() + first;
+            for (std::size_t n = 0; n < count; ++n)
+                to[n] = from[n * channelCount];
+        }
+        LoadProgress::report(first + count, nodes);
     }
-    if (swap)
-        swapFloatBytes(buffer.get(), floatCount);
     return DataFileStatus::Read;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
+#include <vector>
 
 // What became of reading a data file.
 enum class DataFileStatus
@@ -12,11 +12,18 @@ enum class DataFileStatus
     TooShort        // the file holds fewer floats than asked for, or cannot tell its size
 };
 
-// Reads floatCount 32-bit floats from the start of the data file at path
-// (further bytes are ignored) into a new buffer; swap reverses the bytes of
-// each float (the file holds big-endian values). The size is checked before
-// anything is allocated, since the count comes from a grid header. On any
-// status but Read the buffer is left empty. Writes nothing to the console, so
-// it may run on any thread.
-DataFileStatus readDataFloats(const std::string &path, std::size_t floatCount, bool swap,
-                              std::unique_ptr<float[]> &buffer);
+// Reads the first nodes records of channelCount interleaved 32-bit floats
+// from the data file at path (further bytes are ignored) into channelCount
+// arrays of nodes values each; swap reverses the bytes of each float (the
+// file holds big-endian values). The file is read in large blocks, each split
+// into the channels at once, so no copy of the whole file is ever held. The
+// size is checked before anything is allocated, since the counts come from a
+// grid header. On any status but Read the channels are left empty. Writes
+// nothing to the console, so it may run on any thread.
+DataFileStatus readDataChannels(const std::string &path, std::size_t nodes, std::size_t channelCount, bool swap,
+                                std::vector<std::vector<float>> &channels);
+
+// Makes values hold count elements, asking the system to back a large array
+// with huge pages: a big field's arrays are touched page by page when first
+// written, and fewer, larger pages make that far cheaper.
+void resizeLargeArray(std::vector<float> &values, std::size_t count);

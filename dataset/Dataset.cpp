@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "dataset/GridFileReader.h"
+#include "dataset/LoadProgress.h"
 #include "dataset/NetcdfProcessReader.h"
 #include "dataset/NetcdfReader.h"
 
@@ -46,6 +47,19 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         return false;
     }
     velocityPairCandidates.clear();
+    try {
+        return readThrough(std::move(newReader));
+    } catch (const LoadCancelled &) {
+        // Cancelled from outside: nothing of the dataset stays.
+        discard();
+        return false;
+    }
+}
+
+bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
+{
+    // The grid file holds 12 bytes per node, timestep 0 at least as many.
+    LoadProgress::setStage(0.0, 0.4);
     if (!newReader->open(grid)) {
         velocityPairCandidates = newReader->velocityPairCandidates();
         discard();
@@ -57,14 +71,16 @@ bool Dataset::open(std::shared_ptr<DatasetReader> newReader)
         discard();
         return false;
     }
+    LoadProgress::report(1, 1);
+    LoadProgress::setStage(0.4, 1.0);
     std::vector<std::vector<float>> values;
     if (!newReader->readFirstTimestep(values) || static_cast<int>(values.size()) != channelCount) {
         discard();
         return false;
     }
     for (int k = 0; k < channelCount; ++k) {
-        const int slot = createChannel();
-        if (slot < 0 || !channels[slot]->takeValues(std::move(values[static_cast<size_t>(k)]))) {
+        // The channel takes the values read, never allocating a second array.
+        if (createChannelHolding(std::move(values[static_cast<size_t>(k)])) < 0) {
             discard();
             return false;
         }
@@ -111,17 +127,39 @@ void Dataset::discard()
     geographic = false;
 }
 
-int Dataset::createChannel()
+int Dataset::freeSlot() const
 {
     for (int k = 0; k < slotCount; ++k) {
-        if (!channels[k]) {
-            std::cout << "Creating channel at " << k << " ... ";
-            channels[k].reset(new DataChannel(&grid));
+        if (!channels[k])
             return k;
-        }
     }
     std::cerr << "There is no free channel slot!" << std::endl;
     return -1;
+}
+
+int Dataset::createChannel()
+{
+    const int k = freeSlot();
+    if (k >= 0) {
+        std::cout << "Creating channel at " << k << " ... ";
+        channels[k].reset(new DataChannel(&grid));
+    }
+    return k;
+}
+
+int Dataset::createChannelHolding(std::vector<float> &&values)
+{
+    const int k = freeSlot();
+    if (k < 0)
+        return -1;
+    if (values.size() != static_cast<size_t>(grid.getNodeCount())) {
+        std::cerr << "+ " << values.size() << " values do not fit a grid of " << grid.getNodeCount() << " nodes."
+                  << std::endl;
+        return -1;
+    }
+    std::cout << "Creating channel at " << k << " ... ";
+    channels[k].reset(new DataChannel(&grid, std::move(values), true));
+    return k;
 }
 
 void Dataset::deleteChannel(int slot)
@@ -147,12 +185,12 @@ int Dataset::createPositionChannel(int component)
                   << ": components are 0 (x), 1 (y) and 2 (z)." << std::endl;
         return -1;
     }
-    const int slot = createChannel();
+    const int slot = freeSlot();
     if (slot < 0)
         return -1;
-    // Node records are packed float triples, read as one interleaved buffer.
-    const Vector3 *positions = grid.positions();
-    channels[slot]->copyFrom(positions ? &positions->x : nullptr, 3, component);
+    // The grid holds the coordinates already (as axes when it is rectilinear).
+    std::cout << "Creating channel at " << slot << " ... ";
+    channels[slot].reset(new DataChannel(&grid, DataChannel::NodeCoordinate{component}));
     return slot;
 }
 

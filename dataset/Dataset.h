@@ -41,7 +41,8 @@ public:
     bool load(std::string path, bool swap, const DatasetOptions &options = DatasetOptions());
     // Builds the grid and the file's channels through reader, which the
     // dataset keeps for reading further timesteps. True when timestep 0 was
-    // read completely.
+    // read completely. A LoadProgress installed on the calling thread sees
+    // how far it is and may cancel it: false then, with the dataset empty.
     bool open(std::shared_ptr<DatasetReader> reader);
 
     // Slot number of a new channel on the grid, or -1 when all slots are taken.
@@ -50,7 +51,8 @@ public:
     // The channel in slot, or null for a free slot or a number outside 0 … 15.
     DataChannel *getChannel(int slot) const;
 
-    // New channel holding coordinate component (0 x, 1 y, 2 z) of every node;
+    // New channel holding coordinate component (0 x, 1 y, 2 z) of every node,
+    // read from the grid when asked for rather than stored;
     // -1 when no slot is free or the component is not 0, 1 or 2.
     int createPositionChannel(int component);
     // New channel holding, per node, the length of the vector made of the
@@ -101,7 +103,14 @@ public:
     static std::string dataFileName(const std::string &base, unsigned timestep);
 
 private:
+    // open() after its checks; LoadCancelled passes through.
+    bool readThrough(std::shared_ptr<DatasetReader> newReader);
     bool hasChannels() const;
+    // The first free slot; -1, with the error line, when there is none.
+    int freeSlot() const;
+    // A new channel taking values (one per node) with the progress lines of
+    // createChannel and takeValues; -1 when no slot is free or the count does not fit.
+    int createChannelHolding(std::vector<float> &&values);
     void discard();
     void computeMagnitude(int slot);
 

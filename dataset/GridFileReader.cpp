@@ -24,20 +24,6 @@ void reportError(const std::string &text, const std::string &path)
     std::cerr << text << path << std::endl << std::endl;
 }
 
-// Splits nodes records of channels.size() interleaved floats into the channels.
-void deinterleave(const float *records, std::size_t nodes, std::vector<std::vector<float>> &channels)
-{
-    const std::size_t stride = channels.size();
-    for (std::size_t k = 0; k < stride; ++k) {
-        std::vector<float> &values = channels[k];
-        values.resize(nodes);
-        const float *from = records + k;
-        float *to = values.data();
-        for (std::size_t n = 0; n < nodes; ++n)
-            to[n] = from[n * stride];
-    }
-}
-
 } // namespace
 
 GridFileReader::GridFileReader(const std::string &path, bool swap)
@@ -106,25 +92,16 @@ bool GridFileReader::readTimestep(int timestep, std::vector<std::vector<float>> 
     channels.clear();
     if (timestep < 0 || floatsPerNode <= 0)
         return false;
-    std::unique_ptr<float[]> buffer;
-    const std::size_t count = nodes * static_cast<std::size_t>(floatsPerNode);
-    if (readDataFloats(timestepName(timestep), count, swap, buffer) != DataFileStatus::Read)
-        return false;
-    channels.resize(static_cast<std::size_t>(floatsPerNode));
-    deinterleave(buffer.get(), nodes, channels);
-    return true;
+    return readDataChannels(timestepName(timestep), nodes, static_cast<std::size_t>(floatsPerNode), swap, channels)
+           == DataFileStatus::Read;
 }
 
 bool GridFileReader::readFirstTimestep(std::vector<std::vector<float>> &channels)
 {
     channels.clear();
     const std::string dataPath = timestepName(0);
-    std::unique_ptr<float[]> buffer;
-    const std::size_t count = nodes * static_cast<std::size_t>(floatsPerNode);
-    switch (readDataFloats(dataPath, count, swap, buffer)) {
+    switch (readDataChannels(dataPath, nodes, static_cast<std::size_t>(floatsPerNode), swap, channels)) {
     case DataFileStatus::Read:
-        channels.resize(static_cast<std::size_t>(floatsPerNode));
-        deinterleave(buffer.get(), nodes, channels);
         return true;
     case DataFileStatus::CannotOpen:
         reportError("+ Error loading dat file:", dataPath);

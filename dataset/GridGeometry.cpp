@@ -2,6 +2,7 @@
 
 #include "dataset/FileBytes.h"
 #include "dataset/GridHeader.h"
+#include "dataset/LoadProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,24 +62,15 @@ bool GridGeometry::readGrid(const std::string &header, std::FILE *file, bool swa
         clear();
         return false;
     }
-    if (!checkNodeCount(fileName) || !readNodes(file, swap)) {
+    bool orderFits = false;
+    if (!checkNodeCount(fileName) || !readNodes(file, swap, orderFits)) {
         clear();
         return false;
     }
-
-    min = nodes.front();
-    max = nodes.back();
     extent = max - min;
-    const bool orderFits = detectStorageOrder();
     std::cout << "X Boundaries: " << min.x << " ... " << max.x << std::endl;
     std::cout << "Y Boundaries: " << min.y << " ... " << max.y << std::endl;
 
-    columnX.resize(static_cast<size_t>(dimX));
-    for (int i = 0; i < dimX; ++i)
-        columnX[static_cast<size_t>(i)] = getPositionX(getIndex(i, 0));
-    rowY.resize(static_cast<size_t>(dimY));
-    for (int j = 0; j < dimY; ++j)
-        rowY[static_cast<size_t>(j)] = getPositionY(getIndex(0, j));
     // A coordinate that is not a number is the more telling reason, and it
     // also keeps the first nodes from fitting either order.
     if (!checkCoordinatesFinite(fileName) || !checkStorageOrderFits(orderFits, fileName)
@@ -109,14 +101,9 @@ bool GridGeometry::setAxes(const std::vector<float> &columnXs, const std::vector
     std::cout << "Dimensions: " << dimX << " x " << dimY << " x 1" << std::endl;
     columnX = columnXs;
     rowY = rowYs;
-    nodes.resize(static_cast<size_t>(dimX) * static_cast<size_t>(dimY));
-    for (int j = 0; j < dimY; ++j) {
-        Vector3 *row = nodes.data() + static_cast<size_t>(j) * static_cast<size_t>(dimX);
-        for (int i = 0; i < dimX; ++i)
-            row[i] = Vector3(columnX[static_cast<size_t>(i)], rowY[static_cast<size_t>(j)], 0.0f);
-    }
-    min = nodes.front();
-    max = nodes.back();
+    axesZ = 0.0f;
+    min = Vector3(columnX.front(), rowY.front(), 0.0f);
+    max = Vector3(columnX.back(), rowY.back(), 0.0f);
     extent = max - min;
     std::cout << "X Boundaries: " << min.x << " ... " << max.x << std::endl;
     std::cout << "Y Boundaries: " << min.y << " ... " << max.y << std::endl;
@@ -159,60 +146,147 @@ unsigned long long GridGeometry::physicalMemoryBytes()
     return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize);
 }
 
-bool GridGeometry::readNodes(std::FILE *file, bool swap)
+bool GridGeometry::readNodes(std::FILE *file, bool swap, bool &orderFits)
 {
     const size_t count = static_cast<size_t>(dimX) * static_cast<size_t>(dimY);
     // The file must hold every record before anything is allocated: the
     // header is outside input and may promise far more than is there.
+    const long start = std::ftell(file);
     const long long available = remainingBytes(file);
-    if (available < 0 || static_cast<unsigned long long>(available) < count * nodeRecordBytes) {
+    if (start < 0 || available < 0 || static_cast<unsigned long long>(available) < count * nodeRecordBytes) {
         std::cerr << "+ Error reading grid file." << std::endl << std::endl;
         return false;
     }
+    // The storage order shows in the first run of either order and the last node.
+    const size_t headCount = static_cast<size_t>(std::max(dimX, dimY));
+    std::vector<Vector3> head(headCount);
+    bool read = std::fread(head.data(), nodeRecordBytes, headCount, file) == headCount;
+    Vector3 last = head.back();
+    if (read && count > headCount) {
+        read = std::fseek(file, start + static_cast<long>((count - 1) * nodeRecordBytes), SEEK_SET) == 0
+               && std::fread(&last, nodeRecordBytes, 1, file) == 1;
+    }
+    if (!read) {
+        std::cerr << "+ Error reading grid file." << std::endl << std::endl;
+        return false;
+    }
+    if (swap) {
+        swapFloatBytes(&head.front().x, 3 * headCount);
+        swapFloatBytes(&last.x, 3);
+    }
+    min = head.front();
+    max = last;
+    orderFits = detectStorageOrder(head.data());
+    if (std::fseek(file, start, SEEK_SET) == 0 && streamRectilinear(file, swap, head))
+        return true;
+    return readAllNodes(file, start, swap);
+}
+
+bool GridGeometry::streamRectilinear(std::FILE *file, bool swap, const std::vector<Vector3> &head)
+{
+    // Along a run the coordinate of the run's own axis must repeat the first
+    // run's, across runs the other one stays that of the run's first node.
+    const int width = getWidth();
+    const int runs = getHeight();
+    const int alongAxis = flipped ? 1 : 0;
+    const int crossAxis = 1 - alongAxis;
+    std::vector<float> along(static_cast<size_t>(width));
+    for (int a = 0; a < width; ++a)
+        along[static_cast<size_t>(a)] = head[static_cast<size_t>(a)][alongAxis];
+    std::vector<float> cross(static_cast<size_t>(runs));
+    const float z = head.front().z;
+
+    const size_t count = static_cast<size_t>(dimX) * static_cast<size_t>(dimY);
+    const size_t blockRecords = std::min(count, size_t(1) << 18);
+    std::vector<Vector3> block(blockRecords);
+    size_t done = 0;
+    int run = 0;
+    int a = 0;
+    while (done < count) {
+        const size_t records = std::min(blockRecords, count - done);
+        if (std::fread(block.data(), nodeRecordBytes, records, file) != records)
+            return false;
+        if (swap)
+            swapFloatBytes(&block.front().x, 3 * records);
+        for (size_t k = 0; k < records; ++k) {
+            const Vector3 &p = block[k];
+            if (a == 0)
+                cross[static_cast<size_t>(run)] = p[crossAxis];
+            if (!(p[alongAxis] == along[static_cast<size_t>(a)] && p[crossAxis] == cross[static_cast<size_t>(run)]
+                  && p.z == z))
+                return false;
+            if (++a == width) {
+                a = 0;
+                ++run;
+            }
+        }
+        done += records;
+        LoadProgress::report(done, count);
+    }
+    columnX = flipped ? std::move(cross) : std::move(along);
+    rowY = flipped ? std::move(along) : std::move(cross);
+    axesZ = z;
+    return true;
+}
+
+bool GridGeometry::readAllNodes(std::FILE *file, long start, bool swap)
+{
+    const size_t count = static_cast<size_t>(dimX) * static_cast<size_t>(dimY);
     nodes.assign(count, Vector3());
-    if (std::fread(nodes.data(), nodeRecordBytes, count, file) < count) {
+    if (std::fseek(file, start, SEEK_SET) != 0 || std::fread(nodes.data(), nodeRecordBytes, count, file) < count) {
         std::cerr << "+ Error reading grid file." << std::endl << std::endl;
         return false;
     }
     if (swap)
         swapFloatBytes(&nodes.front().x, 3 * count);
+    columnX.resize(static_cast<size_t>(dimX));
+    for (int i = 0; i < dimX; ++i)
+        columnX[static_cast<size_t>(i)] = nodes[static_cast<size_t>(getIndex(i, 0))].x;
+    rowY.resize(static_cast<size_t>(dimY));
+    for (int j = 0; j < dimY; ++j)
+        rowY[static_cast<size_t>(j)] = nodes[static_cast<size_t>(getIndex(0, j))].y;
     return true;
 }
 
-bool GridGeometry::detectStorageOrder()
+bool GridGeometry::detectStorageOrder(const Vector3 *first)
 {
     // Along the first run of the file's order the cross coordinate stays
     // constant: y along the first dimX nodes (the first row) when x varies
     // fastest, x along the first dimY nodes (the first column) when y does.
     // Coordinates that repeat along the other axis, such as rows of zero
     // height, leave this evidence intact.
-    const bool xFastestFits = firstNodesShare(dimX, 1);
-    const bool yFastestFits = firstNodesShare(dimY, 0);
-    flipped = yFastestFits && (!xFastestFits || firstRunEndsAtTheTop());
+    const bool xFastestFits = firstNodesShare(first, dimX, 1);
+    const bool yFastestFits = firstNodesShare(first, dimY, 0);
+    flipped = yFastestFits && (!xFastestFits || firstRunEndsAtTheTop(first));
     if (flipped)
         std::cout << "Flipped Y and X dimensions." << std::endl;
     return xFastestFits || yFastestFits;
 }
 
-bool GridGeometry::firstNodesShare(int count, int axis) const
+bool GridGeometry::firstNodesShare(const Vector3 *first, int count, int axis)
 {
     for (int n = 1; n < count; ++n) {
-        if (!(nodes[static_cast<size_t>(n)][axis] == nodes[0][axis]))
+        if (!(first[n][axis] == first[0][axis]))
             return false;
     }
     return true;
 }
 
-bool GridGeometry::firstRunEndsAtTheTop() const
+bool GridGeometry::firstRunEndsAtTheTop(const Vector3 *first) const
 {
     // Both orders fit when the first nodes of the file all lie in one place,
     // as in a grid of one row, one column or one node (where both orders give
     // every node the same index) or one whose first rows or columns coincide.
     // The first run then ends where its own axis does: a first column reaches
     // the top row, a first row the last column.
-    const bool columnReachesTop = nodes[static_cast<size_t>(dimY - 1)].y == max.y;
-    const bool rowReachesRight = nodes[static_cast<size_t>(dimX - 1)].x == max.x;
+    const bool columnReachesTop = first[dimY - 1].y == max.y;
+    const bool rowReachesRight = first[dimX - 1].x == max.x;
     return dimX > 1 && dimY > 1 && columnReachesTop && !rowReachesRight;
+}
+
+size_t GridGeometry::heldBytes() const
+{
+    return (columnX.size() + rowY.size()) * sizeof(float) + nodes.size() * sizeof(Vector3);
 }
 
 bool GridGeometry::checkStorageOrderFits(bool orderFits, const std::string &fileName) const
@@ -275,6 +349,7 @@ void GridGeometry::clear()
     dimX = 0;
     dimY = 0;
     min = max = extent = Vector3();
+    axesZ = 0.0f;
     flipped = false;
     std::vector<Vector3>().swap(nodes);
     std::vector<float>().swap(columnX);
@@ -334,7 +409,7 @@ int GridGeometry::findNodeLinear(const Vector3 &p) const
 bool GridGeometry::contains(const Vector3 &p) const
 {
     // An empty grid has corners at the origin but no node to weigh.
-    return !nodes.empty() && min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;
+    return dimX > 0 && min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;
 }
 
 bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
-// The nodes of a two-dimensional structured, rectilinear grid read from a grid
-// file (".gri"): node counts along x and y, the position of every node, the
-// bounding corners and the order in which the nodes are stored.
+// The nodes of a two-dimensional structured grid read from a grid file
+// (".gri") or given by its axes: node counts along x and y, the position of
+// every node, the bounding corners and the order in which the nodes are stored.
+//
+// A rectilinear grid (every node at its column's x, its row's y and node 0's
+// z, the common case) keeps only its two axes, and a node's position is put
+// together from them when asked for; any other grid keeps a position per node.
+// Both answer every accessor alike.
 //
 // Node (i, j) has x index i in [0, dimX) and y index j in [0, dimY). The file
 // stores the nodes either with x varying fastest (linear index j * dimX + i)
@@ -69,11 +74,28 @@ public:
     int getLeftNeighbour(int n) const;
     int getLowerNeighbour(int n) const;
 
-    const Vector3 &getPosition(int n) const { return nodes[static_cast<size_t>(n)]; }
-    float getPositionX(int n) const { return getPosition(n).x; }
-    float getPositionY(int n) const { return getPosition(n).y; }
-    // All node positions in storage order (getNodeCount() of them), or null.
-    const Vector3 *positions() const { return nodes.empty() ? nullptr : nodes.data(); }
+    Vector3 getPosition(int n) const
+    {
+        return nodes.empty() ? Vector3(getPositionX(n), getPositionY(n), axesZ) : nodes[static_cast<size_t>(n)];
+    }
+    float getPositionX(int n) const
+    {
+        return nodes.empty() ? columnX[static_cast<size_t>(getColumn(n))] : nodes[static_cast<size_t>(n)].x;
+    }
+    float getPositionY(int n) const
+    {
+        return nodes.empty() ? rowY[static_cast<size_t>(getRow(n))] : nodes[static_cast<size_t>(n)].y;
+    }
+    // Every node lies at its column's x, its row's y and node 0's z; the grid
+    // then holds its axes only. False for an empty grid.
+    bool isRectilinear() const { return dimX > 0 && nodes.empty(); }
+    // x of column i and y of row j (the axes of a rectilinear grid; the first
+    // row's and column's coordinates of any other).
+    const std::vector<float> &getColumnXs() const { return columnX; }
+    const std::vector<float> &getRowYs() const { return rowY; }
+    // Bytes the grid holds for its nodes: the axes, plus 12 per node when it
+    // is not rectilinear.
+    size_t heldBytes() const;
 
     const Vector3 &getMin() const { return min; }
     const Vector3 &getMax() const { return max; }
@@ -133,12 +155,21 @@ private:
     // Column i and row j of the node findNode returns.
     void findColumnAndRow(const Vector3 &p, int &i, int &j) const;
     bool checkNodeCount(const std::string &fileName) const;
-    bool readNodes(std::FILE *file, bool swap);
-    // Sets flipped from the first nodes; false when they fit neither order.
-    bool detectStorageOrder();
+    // Reads the records in blocks: a rectilinear grid keeps its axes only,
+    // any other is read again whole into nodes. Sets min, max, flipped and
+    // the axes; orderFits tells whether the first nodes fit a storage order.
+    bool readNodes(std::FILE *file, bool swap, bool &orderFits);
+    // Reads every record into nodes (grids that are not rectilinear).
+    bool readAllNodes(std::FILE *file, long start, bool swap);
+    // One pass over the records in blocks: fills the axis across the runs
+    // from each run's first node and tells whether every node lies on the axes.
+    bool streamRectilinear(std::FILE *file, bool swap, const std::vector<Vector3> &head);
+    // Sets flipped from the first nodes (first) and the last one (max);
+    // false when they fit neither order.
+    bool detectStorageOrder(const Vector3 *first);
     // Nodes 0 .. count - 1 all have node 0's coordinate on axis (0 x, 1 y).
-    bool firstNodesShare(int count, int axis) const;
-    bool firstRunEndsAtTheTop() const;
+    static bool firstNodesShare(const Vector3 *first, int count, int axis);
+    bool firstRunEndsAtTheTop(const Vector3 *first) const;
     bool checkStorageOrderFits(bool orderFits, const std::string &fileName) const;
     bool checkCoordinatesFinite(const std::string &fileName) const;
     bool checkCoordinatesGrow(const std::string &fileName) const;
@@ -148,7 +179,8 @@ private:
     Vector3 min;                    // position of the node at linear index 0
     Vector3 max;                    // position of the node at the last linear index
     Vector3 extent;                 // max - min
-    std::vector<Vector3> nodes;     // node positions in storage order
+    std::vector<Vector3> nodes;     // node positions in storage order; empty when rectilinear
+    float axesZ = 0.0f;             // z of every node of a rectilinear grid
     bool flipped = false;           // true: y varies fastest
     std::vector<float> columnX;     // columnX[i]: x of node (i, 0), for findNode
     std::vector<float> rowY;        // rowY[j]: y of node (0, j), for findNode

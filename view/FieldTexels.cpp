@@ -88,28 +88,9 @@ float FieldTexels::rowPosition(int row) const
 bool FieldTexels::checkRectilinear() const
 {
     // Then the squared distance from a sample to a corner splits into an x
-    // part per column and a y part per row, and z adds exactly nothing.
-    const int dimX = grid.getDimX();
-    const int dimY = grid.getDimY();
-    std::vector<float> columnX(static_cast<size_t>(dimX));
-    std::vector<float> rowY(static_cast<size_t>(dimY));
-    for (int i = 0; i < dimX; ++i)
-        columnX[static_cast<size_t>(i)] = grid.getPositionX(grid.getIndex(i, 0));
-    for (int j = 0; j < dimY; ++j)
-        rowY[static_cast<size_t>(j)] = grid.getPositionY(grid.getIndex(0, j));
-    const float z = grid.getMin().z;
-    // Visit the nodes in storage order: run by run, along the run.
-    const bool flipped = grid.isFlipped();
-    const Vector3 *node = grid.positions();
-    for (int run = 0; run < grid.getHeight(); ++run) {
-        for (int along = 0; along < grid.getWidth(); ++along, ++node) {
-            const size_t i = static_cast<size_t>(flipped ? run : along);
-            const size_t j = static_cast<size_t>(flipped ? along : run);
-            if (!(node->x == columnX[i] && node->y == rowY[j] && node->z == z))
-                return false;
-        }
-    }
-    return true;
+    // part per column and a y part per row, and z adds exactly nothing. The
+    // grid tells: it keeps only its axes exactly when every node lies on them.
+    return grid.isRectilinear();
 }
 
 void FieldTexels::prepareColumns()

@@ -72,6 +72,9 @@ public:
     // no room for the view's three derived channels.
     bool loadData(Dataset *dataset);
     bool hasDataset() const { return dataset != nullptr; }
+    // Whether frames write their frame-rate line; off while a dataset is
+    // read beside the drawing, so the reading's lines stay together.
+    void setFrameRateShown(bool shown) { frameRateShown = shown; }
     QStringList channelNames() const { return channelNameList; }
     // table: 512 entries of red, green, blue, alpha in 0..1.
     void loadTransferTexture(const float *table);
@@ -299,6 +302,7 @@ private:
     ShaderProgram *colorCodingProgram = nullptr;
     GLuint transferTexture = 0;
     bool glReady = false;                       // GL set-up completed (GLEW, DevIL, arrow, shaders)
+    bool frameRateShown = true;
     bool keepPictures = false;                  // GL set-up completed and the context can keep a picture
     FrameCache frameCache;                      // the last complete picture, while nothing changed
     bool pictureIncomplete = false;             // a pass of the frame being drawn failed

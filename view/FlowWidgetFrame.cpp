@@ -148,6 +148,8 @@ void FlowWidget::drawPicture()
 
 void FlowWidget::reportFrameRate()
 {
+    if (!frameRateShown)
+        return;
     const double elapsed = frameStopwatch.elapsed();
     const double rate = elapsed > 0.0 ? 1.0 / elapsed : 0.0;
     frameStopwatch.restart();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -80,10 +81,19 @@ void allocateFieldImage(GLint internalFormat, GLenum format, int textureWidth, i
 }
 
 // Writes rows firstRow ... firstRow + rows - 1 of the field content, width
-// texels each, into the bound texture's lower-left part.
-void uploadFieldRows(GLenum format, int width, int firstRow, int rows, const float *texels)
+// texels each, into the bound texture's lower-left part, in the texture's own
+// packed form (type), which GL copies as it is rather than converting texel
+// by texel.
+void uploadFieldRows(GLenum format, GLenum type, int width, int firstRow, int rows, const void *texels)
 {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, format, GL_FLOAT, texels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, format, type, texels);
+}
+
+// x in 0 … 1 as an unsigned normalised integer of the given largest value,
+// rounded to the nearest (ties to even) as GL converts floats.
+inline std::uint32_t toUnorm(float x, float largest)
+{
+    return std::uint32_t(std::lrint(std::max(0.0f, std::min(1.0f, x)) * largest));
 }
 
 void reportUploadError()
@@ -99,21 +109,22 @@ const size_t conversionTexels = size_t(1) << 20;
 
 // Uploads rows firstRow ... firstRow + rows - 1 (width texels each, sourceComponents
 // floats per texel) into the bound texture, each piece converted first by
-// convert(source, count, target), which writes `components` floats per texel.
-template <typename Convert>
-void uploadConvertedRows(GLenum format, int components, int sourceComponents, int width, int firstRow, int rows,
-                         const float *texels, Convert convert)
+// convert(source, count, target), which writes `components` Packed values per
+// texel, of GL type `type`.
+template <typename Packed, typename Convert>
+void uploadConvertedRows(GLenum format, GLenum type, int components, int sourceComponents, int width, int firstRow,
+                         int rows, const float *texels, Convert convert)
 {
     const size_t rowTexels = static_cast<size_t>(std::max(width, 1));
     const int pieceRows = int(std::max<size_t>(1, conversionTexels / rowTexels));
-    std::vector<float> piece(std::min<size_t>(size_t(pieceRows), size_t(std::max(rows, 0))) * rowTexels
+    std::vector<Packed> piece(std::min<size_t>(size_t(pieceRows), size_t(std::max(rows, 0))) * rowTexels
                              * size_t(components));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int first = 0; first < rows; first += pieceRows) {
         const int count = std::min(pieceRows, rows - first);
         convert(texels + size_t(first) * rowTexels * size_t(sourceComponents), size_t(count) * rowTexels,
                 piece.data());
-        uploadFieldRows(format, width, firstRow + first, count, piece.data());
+        uploadFieldRows(format, type, width, firstRow + first, count, piece.data());
     }
 }
 
@@ -124,17 +135,18 @@ void uploadConvertedRows(GLenum format, int components, int sourceComponents, in
 // direction of length 0, which turns no neighbour's arrow.
 void uploadVectorRows(int width, int firstRow, int rows, const float *texels)
 {
-    uploadConvertedRows(GL_RGBA, 4, 3, width, firstRow, rows, texels,
-                        [](const float *source, size_t count, float *target) {
-                            for (size_t k = 0; k < count; ++k, source += 3, target += 4) {
-                                const bool missing = std::isnan(source[0]) || std::isnan(source[1])
-                                                  || std::isnan(source[2]);
-                                target[0] = missing ? 0.5f : source[0];
-                                target[1] = missing ? 0.5f : source[1];
-                                target[2] = missing ? 0.0f : source[2];
-                                target[3] = missing ? 0.0f : 1.0f;
-                            }
-                        });
+    // R in the lowest 10 bits, then G and B, A in the top two.
+    uploadConvertedRows<std::uint32_t>(GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 1, 3, width, firstRow, rows, texels,
+                                       [](const float *source, size_t count, std::uint32_t *target) {
+                                           for (size_t k = 0; k < count; ++k, source += 3) {
+                                               const bool missing = std::isnan(source[0]) || std::isnan(source[1])
+                                                                 || std::isnan(source[2]);
+                                               target[k] = missing ? (toUnorm(0.5f, 1023.0f) | toUnorm(0.5f, 1023.0f) << 10)
+                                                                   : (toUnorm(source[0], 1023.0f)
+                                                                      | toUnorm(source[1], 1023.0f) << 10
+                                                                      | toUnorm(source[2], 1023.0f) << 20 | 3u << 30);
+                                           }
+                                       });
 }
 
 // Data texels (normalised values, NaN where no data) as two 16-bit channels:
@@ -147,17 +159,17 @@ void uploadVectorRows(int width, int firstRow, int rows, const float *texels)
 // with a large range (8 bits would show at most 256 colours).
 void uploadDataRows(int width, int firstRow, int rows, const float *texels)
 {
-    uploadConvertedRows(GL_RG, 2, 1, width, firstRow, rows, texels,
-                        [](const float *source, size_t count, float *target) {
-                            for (size_t k = 0; k < count; ++k, target += 2) {
-                                const float value = source[k];
-                                const bool missing = std::isnan(value);
-                                // The shader clamps to 0 ... 1 anyway; clamping first keeps
-                                // R within its 16-bit range.
-                                target[0] = missing ? 0.0f : std::max(0.0f, std::min(1.0f, value));
-                                target[1] = missing ? 0.0f : 1.0f;
-                            }
-                        });
+    uploadConvertedRows<std::uint16_t>(GL_RG, GL_UNSIGNED_SHORT, 2, 1, width, firstRow, rows, texels,
+                                       [](const float *source, size_t count, std::uint16_t *target) {
+                                           for (size_t k = 0; k < count; ++k, target += 2) {
+                                               const float value = source[k];
+                                               const bool missing = std::isnan(value);
+                                               // The shader clamps to 0 ... 1 anyway; clamping first
+                                               // keeps R within its 16-bit range.
+                                               target[0] = missing ? 0 : std::uint16_t(toUnorm(value, 65535.0f));
+                                               target[1] = missing ? 0 : 65535;
+                                           }
+                                       });
 }
 
 // Rows of a band that is built on the CPU and uploaded before the next one:

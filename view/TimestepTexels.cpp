@@ -1,6 +1,7 @@
 #include "view/TimestepTexels.h"
 
 #include "dataset/DataChannel.h"
+#include "dataset/DataFile.h"
 #include "dataset/Dataset.h"
 #include "view/FieldTexels.h"
 
@@ -50,16 +51,17 @@ std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field
     texels->height = field.height();
     texels->samples.resize(channels - 2);
     auto sample = [&](const DataChannel &channel, std::vector<float> &out) {
-        out.resize(count);
+        resizeLargeArray(out, count);
         field.computeSampleTexels(channel, out.data());
     };
     {
         LentChannel velocityX(field, data.channels[0]);
         LentChannel velocityY(field, data.channels[1]);
-        texels->vectorTexels.resize(count * 3);
+        resizeLargeArray(texels->vectorTexels, count * 3);
         field.computeVectorTexels(velocityX.get(), velocityY.get(), texels->vectorTexels.data());
         // The magnitude as Dataset::computeMagnitude makes it.
-        std::vector<float> magnitude(count);
+        std::vector<float> magnitude;
+        resizeLargeArray(magnitude, count);
         const std::vector<float> &z = data.channels[2];
         for (size_t n = 0; n < count; ++n)
             magnitude[n] = Dataset::vectorLength(velocityX.get().getValue(int(n)), velocityY.get().getValue(int(n)), z[n]);

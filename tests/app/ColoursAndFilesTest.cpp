@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include "SelectedTests.h"
 
 #include "app/ChannelRangePanel.h"
+#include "app/DatasetOpening.h"
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/RecentDatasets.h"
@@ -81,6 +84,8 @@ private slots:
     void colourMapOptionsSetTheWindow();
     void opaqueAppliesToLoadedTransferFunction();
     void droppedDatasetOpens();
+    void cancelledOpenKeepsTheShownDataset_data();
+    void cancelledOpenKeepsTheShownDataset();
     void rejectedDropsSayWhy_data();
     void rejectedDropsSayWhy();
     void recentListSurvivesRestart();
@@ -215,6 +220,64 @@ void ColoursAndFilesTest::droppedDatasetOpens()
     MainWindow *second = shownWindow();
     dropUrls(second->view(), {QUrl::fromLocalFile(signedGrid)});
     QVERIFY(second->view()->hasDataset());
+}
+
+void ColoursAndFilesTest::cancelledOpenKeepsTheShownDataset_data()
+{
+    // Cancel at the first progress report at or past this share of the open.
+    QTest::addColumn<double>("cancelAt");
+    QTest::newRow("reading the grid") << 0.0;
+    QTest::newRow("reading the data") << 0.5;
+}
+
+void ColoursAndFilesTest::cancelledOpenKeepsTheShownDataset()
+{
+    QFETCH(double, cancelAt);
+    DatasetFiles twoChannels = DatasetFiles::uniform(9, 5, 0.5f);
+    twoChannels.scalarChannels = 2;
+    twoChannels.record = [](int i, int j) { return std::vector<float>{0.0f, 1.0f, 0.0f, float(i), float(j)}; };
+    const QString other = twoChannels.write(files.filePath("other"));
+
+    MainWindow *w = shownWindow();
+    {
+        ConsoleCapture quiet;
+        QVERIFY(w->openDataset(signedGrid));
+    }
+    QCOMPARE(w->ChannelSelector->count(), 2);
+
+    // The cancel comes from the reading thread itself at a fixed report, as
+    // a click would between two blocks.
+    DatasetOpening *opening = w->datasetOpening();
+    QList<double> reports;
+    opening->setWorkerObserver([&](double fraction) {
+        reports << fraction;
+        if (fraction >= cancelAt)
+            opening->cancel();
+    });
+    ConsoleCapture console;
+    QVERIFY(!w->openDataset(other));
+    console.stop();
+    QVERIFY(!reports.isEmpty());
+    QVERIFY(opening->wasCancelled());
+    QCOMPARE(console.err(), std::string());
+    QVERIFY2(QString::fromStdString(console.out()).endsWith("- Opening '" + other + "' was cancelled; the dataset shown stays.\n"),
+             qPrintable(QString::fromStdString(console.out())));
+    // The dataset shown before stays, in the view and in the window's lists.
+    QVERIFY(w->view()->hasDataset());
+    QCOMPARE(w->ChannelSelector->count(), 2);
+    QCOMPARE(w->view()->channelNames(), QStringList({"Velocity", "Data 1"}));
+    QCOMPARE(recentEntries(*w), QStringList({signedGrid}));
+    QVERIFY(!w->findChild<QProgressBar *>("openingProgressBar")->isVisible());
+    QVERIFY(!w->findChild<QPushButton *>("openingCancelButton")->isVisible());
+
+    // Cancelling ends that open only: the next one opens.
+    opening->setWorkerObserver(nullptr);
+    {
+        ConsoleCapture quiet;
+        QVERIFY(w->openDataset(other));
+    }
+    QVERIFY(!opening->wasCancelled());
+    QCOMPARE(w->ChannelSelector->count(), 3);
 }
 
 void ColoursAndFilesTest::rejectedDropsSayWhy_data()

@@ -2,6 +2,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "dataset/Dataset.h"
+#include "dataset/GridHeader.h"
 #include "SelectedTests.h"
 
 #include <QDir>
@@ -109,6 +110,8 @@ private slots:
     void readsHeaderAndStorageOrder_data();
     void readsHeaderAndStorageOrder();
     void readsByteSwappedFiles();
+    void axesAgreeWithTheFileRecords_data();
+    void axesAgreeWithTheFileRecords();
     void indexArithmetic_data();
     void indexArithmetic();
     void findNodeMatchesLinearScan_data();
@@ -252,6 +255,81 @@ void TestDataset::readsByteSwappedFiles()
         QCOMPARE(grid.getPositionY(n), records[size_t(3 * n + 1)]);
         for (int k = 0; k < 4; ++k)
             QCOMPARE(dataset.getChannel(k)->getValue(n), values[size_t(4 * n + k)]);
+    }
+}
+
+void TestDataset::axesAgreeWithTheFileRecords_data()
+{
+    QTest::addColumn<std::vector<float>>("xs");
+    QTest::addColumn<std::vector<float>>("ys");
+    QTest::addColumn<bool>("yFastest");
+    // Record (node, component) moved by a quarter, -1 for none; and whether
+    // the grid is then still rectilinear (kept as axes).
+    QTest::addColumn<int>("movedNode");
+    QTest::addColumn<int>("movedComponent");
+    QTest::addColumn<bool>("rectilinear");
+
+    const std::vector<float> graded{-3, -2.5f, -2.25f, 0, 7.5f};
+    const std::vector<float> rows{1e-3f, 2e-3f, 0.5f, 100};
+    QTest::newRow("graded, x fastest") << graded << rows << false << -1 << 0 << true;
+    QTest::newRow("graded, y fastest") << graded << rows << true << -1 << 0 << true;
+    QTest::newRow("odd 3 x 7, y fastest") << std::vector<float>{-1, 0, 1}
+                                          << std::vector<float>{0, 1, 2, 3, 5, 8, 13} << true << -1 << 0 << true;
+    QTest::newRow("one row") << std::vector<float>{0, 1, 2} << std::vector<float>{4} << false << -1 << 0 << true;
+    QTest::newRow("inner node off its column") << graded << rows << false << 7 << 0 << false;
+    QTest::newRow("inner node off its row, y fastest") << graded << rows << true << 9 << 1 << false;
+    QTest::newRow("last node off its row") << graded << rows << false << 19 << 1 << false;
+    QTest::newRow("one node with another z") << graded << rows << true << 12 << 2 << false;
+    // More nodes than one block of the reader; the node off its place comes late.
+    std::vector<float> many(700);
+    for (size_t k = 0; k < many.size(); ++k)
+        many[k] = 0.5f * float(k) + 0.001f * float(k * k);
+    const std::vector<float> manyRows(many.begin(), many.begin() + 450);
+    QTest::newRow("700 x 450, y fastest") << many << manyRows << true << -1 << 0 << true;
+    QTest::newRow("700 x 450, last block off") << many << manyRows << false << 700 * 450 - 5 << 1 << false;
+}
+
+void TestDataset::axesAgreeWithTheFileRecords()
+{
+    QFETCH(std::vector<float>, xs);
+    QFETCH(std::vector<float>, ys);
+    QFETCH(bool, yFastest);
+    QFETCH(int, movedNode);
+    QFETCH(int, movedComponent);
+    QFETCH(bool, rectilinear);
+
+    std::vector<float> records = nodeRecords(xs, ys, yFastest);
+    if (movedNode >= 0)
+        records[size_t(3 * movedNode + movedComponent)] += 0.25f;
+    const QString path = freshBase() + ".gri";
+    const std::string header = "SN4DB " + std::to_string(xs.size()) + " " + std::to_string(ys.size()) + " 1 0 1 0";
+    QVERIFY(writeBytes(path, gridBytes(header.c_str(), records).toStdString()));
+
+    GridGeometry grid;
+    std::FILE *file = std::fopen(local(path).c_str(), "rb");
+    QVERIFY(file);
+    char block[40];
+    QCOMPARE(std::fread(block, 1, 40, file), size_t(40));
+    bool read = false;
+    {
+        ConsoleCapture console;
+        read = grid.readGrid(gridHeaderText(block, 40), file, false, local(path));
+    }
+    std::fclose(file);
+    QVERIFY(read);
+    QCOMPARE(grid.isRectilinear(), rectilinear);
+    const size_t axesBytes = (xs.size() + ys.size()) * sizeof(float);
+    QCOMPARE(grid.heldBytes(), rectilinear ? axesBytes : axesBytes + records.size() * sizeof(float));
+    // Whatever the grid keeps, every node answers with the file's record, bit for bit.
+    const int nodes = grid.getNodeCount();
+    QCOMPARE(size_t(3 * nodes), records.size());
+    for (int n = 0; n < nodes; ++n) {
+        const Vector3 p = grid.getPosition(n);
+        const float expected[3] = {records[size_t(3 * n)], records[size_t(3 * n + 1)], records[size_t(3 * n + 2)]};
+        if (std::memcmp(&p.x, &expected[0], 4) != 0 || std::memcmp(&p.y, &expected[1], 4) != 0
+            || std::memcmp(&p.z, &expected[2], 4) != 0 || grid.getPositionX(n) != expected[0]
+            || grid.getPositionY(n) != expected[1])
+            QFAIL(qPrintable(QString("node %1: %2 %3 %4").arg(n).arg(p.x).arg(p.y).arg(p.z)));
     }
 }
 
@@ -940,7 +1018,7 @@ void TestDataset::refusesBrokenFiles()
     // Nothing is left behind.
     QCOMPARE(dataset.getNumChannels(), 0);
     QCOMPARE(dataset.getGrid()->getNodeCount(), 0);
-    QCOMPARE(dataset.getGrid()->positions(), nullptr);
+    QCOMPARE(dataset.getGrid()->heldBytes(), size_t(0));
     for (int k = 0; k < Dataset::slotCount; ++k)
         QCOMPARE(dataset.getChannel(k), nullptr);
 }
