@@ -604,11 +604,13 @@ std::string NetcdfReader::channelUnits(int channel) const
 
 bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &values) const
 {
-    values.clear();
-    if (timestep < 0 || timestep >= timesteps || channels.empty())
+    if (timestep < 0 || timestep >= timesteps || channels.empty()
+        || (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)])) {
+        values.clear();
         return false;
-    if (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)])
-        return false;
+    }
+    // The buffers values holds are filled again rather than made afresh:
+    // fresh ones cost a page fault every few kilobytes.
     values.resize(channels.size());
     for (std::size_t k = 0; k < channels.size(); ++k) {
         if (!readChannel(channels[k], timestep, values[k])) {

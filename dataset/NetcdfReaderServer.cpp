@@ -181,7 +181,6 @@ bool NetcdfReaderServer::read(ReaderMessage &request)
     if (!request.getInt(timestep))
         return false;
     injectFault("timestep:" + std::to_string(timestep));
-    std::vector<std::vector<float>> channels;
     if (!reader->readTimestep(timestep, channels))
         return ReaderMessage(ReaderMessage::Unreadable).write(socket);
     std::size_t bytes = 0;

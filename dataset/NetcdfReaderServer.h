@@ -4,6 +4,7 @@
 #include "dataset/ReaderMessage.h"
 
 #include <memory>
+#include <vector>
 
 // The reader process's side of NetcdfProcessReader: answers the window's
 // requests on a socket with a NetcdfReader of its own. Whatever the reader
@@ -34,5 +35,7 @@ private:
     int sharedMemory;
     void *mapped = nullptr;         // the shared memory file, writable
     std::size_t mappedBytes = 0;
+    // The last timestep's values, whose buffers the next read fills again.
+    std::vector<std::vector<float>> channels;
     std::unique_ptr<NetcdfReader> reader;
 };
