@@ -30,6 +30,7 @@
 #include "GlobalWindSample.h"
 #include "dataset/Dataset.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -405,9 +406,14 @@ int usage()
 // An option's value: a whole number from lowest to highest.
 bool parseWholeNumber(const std::string &text, int lowest, int highest, int &value)
 {
+    // Checked as read, before narrowing: a number beyond int must not wrap into the range.
     char *end = nullptr;
-    value = static_cast<int>(std::strtol(text.c_str(), &end, 10));
-    return *end == '\0' && value >= lowest && value <= highest;
+    errno = 0;
+    const long read = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || read < lowest || read > highest)
+        return false;
+    value = static_cast<int>(read);
+    return true;
 }
 
 bool makeFolder(const std::filesystem::path &folder)
