@@ -78,12 +78,7 @@ bool NetcdfProcessReader::startAndOpen(bool echo, Answers &answers, std::string 
                 && answer.getInt(answers.levels) && answer.getInt(answers.level) && answer.getTexts(answers.levelLabels);
         answers.geographic = geographic != 0;
     }
-    if (!complete) {
-        process.stop();
-        error = "the reader process sent what it should not and was stopped";
-        return false;
-    }
-    return true;
+    return complete || process.rejectAnswer(error);
 }
 
 bool NetcdfProcessReader::open(GridGeometry &grid)
@@ -186,20 +181,14 @@ bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vect
     if (answer.kind() == ReaderMessage::Unreadable)
         return false;
     int count = 0;
-    if (answer.kind() != ReaderMessage::Values || !answer.getInt(count) || count != channelCount()) {
-        process.stop();
-        error = "the reader process sent what it should not and was stopped";
-        return false;
-    }
+    if (answer.kind() != ReaderMessage::Values || !answer.getInt(count) || count != channelCount())
+        return process.rejectAnswer(error);
     channels.resize(static_cast<std::size_t>(count));
     std::size_t offset = 0;
     for (std::vector<float> &channel : channels) {
         std::int64_t length = 0;
-        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes()) {
-            process.stop();
-            error = "the reader process sent what it should not and was stopped";
-            return false;
-        }
+        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes())
+            return process.rejectAnswer(error);
         if (!process.sharedFloats(offset, static_cast<std::size_t>(length), channel, error))
             return false;
         offset += static_cast<std::size_t>(length);
