@@ -19,6 +19,7 @@
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
 #include "view/GlyphSettings.h"
+#include "view/OverlayImage.h"
 #include "view/Stopwatch.h"
 #include "view/ViewFraming.h"
 
@@ -314,12 +315,10 @@ private:
 
     bool legendVisible = false;
     bool axesVisible = false;
-    QImage axesImage;                           // the axes as drawn, GL row order
-    QString axesImageKey;                       // what axesImage was drawn from; empty: draw anew
+    OverlayImage axesImage;                     // the axes as drawn
     bool centredOnZero = false;                 // the transfer axis is centred on zero
     std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
-    QImage legendImage;                         // the legend as drawn, GL row order
-    QString legendImageKey;                     // what legendImage was drawn from; empty: draw anew
+    OverlayImage legendImage;                   // the legend as drawn
 
     FieldLines lines{[this] { pictureChanged(); }};   // clicked and evenly spaced streamlines
     StreamlineArrays streamlineArrays;          // what the frame draws of the lines
