@@ -122,8 +122,8 @@ AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
 {
     const QFontMetricsF metrics(font);
     const QSize window = framing.viewport();
-    field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0))).normalized();
-    frameRect = field.intersected(framing.plotArea());
+    field = framing.fieldInWindow();
+    frameRect = framing.fieldInPlotArea();
     if (!(frameRect.width() > 0.0 && frameRect.height() > 0.0)) {
         frameRect = QRectF();
         return;

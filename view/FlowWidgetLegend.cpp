@@ -55,9 +55,7 @@ void FlowWidget::drawLegend()
     // In the top right corner of the field as far as the window shows it,
     // so a letterboxed field keeps its legend over it.
     frameView(width(), height());
-    const QRectF field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0)))
-                             .normalized()
-                             .intersected(framing.plotArea());
+    const QRectF field = framing.fieldInPlotArea();
     const int right = field.isEmpty() ? width() : int(std::floor(field.right() + 0.5));
     const int top = field.isEmpty() ? 0 : int(std::floor(field.top() + 0.5));
     legendImage.draw(right - legendImage.width() - legendMargin, height() - top - legendImage.height() - legendMargin);

@@ -154,6 +154,11 @@ QPointF ViewFraming::viewToWindow(const QPointF &view) const
     return QPointF(fx * pixelsX, (1.0 - fy) * pixelsY);
 }
 
+QRectF ViewFraming::fieldInWindow() const
+{
+    return QRectF(viewToWindow(QPointF(0.0, 0.0)), viewToWindow(QPointF(1.0, 1.0))).normalized();
+}
+
 QPointF ViewFraming::viewToWorld(const QPointF &view) const
 {
     return QPointF(minX + view.x() * worldX, maxY - view.y() * worldY);
