@@ -25,6 +25,7 @@
 
 class Dataset;
 class Exception;
+class FieldProbe;
 class FieldTexels;
 class GridGeometry;
 struct TimestepPreparation;
@@ -255,9 +256,11 @@ private:
     bool writeScreenshot(const std::string &name);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
-    int shownEntry() const;
+    int shownEntry() const;      // entry of the shown data texture, -1 for none
+    // Samples the velocity and the shown channel under the read-out.
+    FieldProbe shownProbe() const;
     // The time of the timestep shown as the file tells it; empty when it tells none.
-    QString shownTime() const;   // entry of the shown data texture, -1 for none
+    QString shownTime() const;
     // Sets a program's valueMapping: the shown texels' normalised values
     // onto the transfer function's axis (view/FlowWidgetProbe.cpp).
     void setValueMapping(ShaderProgram &program) const;
