@@ -112,8 +112,7 @@ void ViewFraming::keepCentreInField()
 
 double ViewFraming::pixelsPerWorldUnit() const
 {
-    if (room.isNull())
-        return std::min(pixelsX / worldX, pixelsY / worldY) / zoomFactor;
+    // Without margins the plot area is the whole window.
     const QRectF plot = plotArea();
     return std::min(plot.width() / worldX, plot.height() / worldY) / zoomFactor;
 }
