@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "view/ChannelScale.h"
+#include "view/ChannelTextures.h"
 #include "view/FieldLines.h"
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
@@ -141,6 +142,9 @@ public:
     // ignored): that rebuild then only normalises and uploads them.
     void useTimestepTexels(const std::shared_ptr<TimestepPreparation> &prepared);
     static bool texelCopiesAreKept() { return texelCopiesKept; }
+    // The entry of the data texture shown, as the loader's worker reads it
+    // to prepare only that texture of a timestep ahead.
+    std::shared_ptr<const std::atomic<int>> shownEntryForWorker() const { return channelTextures.shownForWorker(); }
     // The streamlines and what they were made from; they change only
     // through the view's slots and placeEvenStreamlines.
     const FieldLines &fieldLines() const { return lines; }
@@ -227,12 +231,17 @@ private:
     bool initializeDevil();
     void loadArrowTexture();
     void buildShaderPrograms();
-    void buildFieldTextures();
+    // Builds the vector texture and the shown data texture. keptEntry -1:
+    // a new dataset, whose channel list is made afresh and whose first entry
+    // is shown; otherwise the list stays and entry keptEntry is shown.
+    void buildFieldTextures(int keptEntry);
     // Steps of buildFieldTextures (view/FlowWidgetTextures.cpp).
+    FieldTexels shownFieldTexels() const;
     void setFieldSize(const FieldTexels &field, bool nonPowerOfTwo);
     void buildVectorTexture(const FieldTexels &field);
     void discardDataTextures();
     void listDataChannels();
+    void createDataTextures();
     void buildDataTexture(int entry, const FieldTexels &field);
     // The vector texels of the field shown, computed when first asked for;
     // null without a dataset. The streamline placement reads them.
@@ -290,6 +299,7 @@ private:
     QStringList channelNameList;                // selector text of each data texture
     QList<GLuint> dataTextures;                 // one GL texture per entry of channelSlots
     GLuint currentDataTexture = GLuint(-1);     // the data texture shown; -1 before the first build
+    ChannelTextures channelTextures;            // which data textures are built for the values shown
     int channelCount = 0;
     int fieldWidth = 1;                         // texels per row: grid nodes along x
     int fieldHeight = 1;                        // texture rows: grid nodes along y

@@ -252,7 +252,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     channelCount = dataset->getNumChannels();
 
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
-    buildFieldTextures();
+    buildFieldTextures(-1);
     std::cout << "- Data Texture generated." << std::endl << std::endl;
     // A new dataset opens whole and centred; the mirrors stay.
     fitView();
@@ -275,15 +275,13 @@ bool FlowWidget::fitsTextures(const GridGeometry &grid) const
     return false;
 }
 
-void FlowWidget::buildFieldTextures()
+void FlowWidget::buildFieldTextures(int keptEntry)
 {
     if (dataset != nullptr) {
-        const DataChannel *velocityX = dataset->getChannel(0);
-        FieldTexels field(*velocityX->getGrid());
-        field.setGeographic(dataset->isGeographic());
+        const FieldTexels field = shownFieldTexels();
         // All channels share the grid, so one size serves every texture.
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
-        const GridGeometry &grid = *velocityX->getGrid();
+        const GridGeometry &grid = field.gridGeometry();
         framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
         framing.setNorthUp(dataset->isGeographic());
         framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
@@ -292,15 +290,31 @@ void FlowWidget::buildFieldTextures()
                                || int(preparedTexels->samples.size()) != entries))
             preparedTexels.reset();
         buildVectorTexture(field);
-        discardDataTextures();
-        listDataChannels();
-        for (int entry = 0; entry < channelSlots.size(); ++entry)
-            buildDataTexture(entry, field);
-        currentDataTexture = dataTextures.first();
+        // The channel list stays while the dataset does; its textures are
+        // built again only when shown.
+        const bool listKept = keptEntry >= 0 && keptEntry < dataTextures.size();
+        if (listKept) {
+            channelTextures.valuesChanged();
+        } else {
+            discardDataTextures();
+            listDataChannels();
+            createDataTextures();
+        }
+        const int shown = listKept ? keptEntry : 0;
+        channelTextures.show(shown);
+        buildDataTexture(shown, field);
+        currentDataTexture = dataTextures[shown];
     }
     preparedTexels.reset();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     refreshProjection();
+}
+
+FieldTexels FlowWidget::shownFieldTexels() const
+{
+    FieldTexels field(*dataset->getGrid());
+    field.setGeographic(dataset->isGeographic());
+    return field;
 }
 
 void FlowWidget::setFieldSize(const FieldTexels &field, bool nonPowerOfTwo)
@@ -352,10 +366,8 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
 const float *FlowWidget::placementTexels()
 {
     if (vectorTexels == nullptr && dataset != nullptr) {
-        FieldTexels field(*dataset->getGrid());
-        field.setGeographic(dataset->isGeographic());
         vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
-        field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels);
+        shownFieldTexels().computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels);
     }
     return vectorTexels;
 }
@@ -383,22 +395,34 @@ void FlowWidget::listDataChannels()
     channelNameList = list.names;
 }
 
-void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
+void FlowWidget::createDataTextures()
 {
-    dataTextures.append(generateTextureName());
-    if (!bindFieldTexture(GL_TEXTURE_2D, dataTextures.last())) {
+    for (int entry = 0; entry < channelSlots.size(); ++entry) {
+        dataTextures.append(generateTextureName());
         if (texelCopiesKept)
             dataTexels.append(nullptr);
-        return;
     }
+    channelTextures.reset(channelSlots.size());
+}
+
+void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
+{
+    if (!bindFieldTexture(GL_TEXTURE_2D, dataTextures[entry]))
+        return;
+    const bool firstBuild = channelTextures.neverBuilt(entry);
     float *copy = nullptr;
     if (texelCopiesKept) {
-        copy = new float[texelCount(textureWidth, textureHeight)];
-        dataTexels.append(copy);
+        if (dataTexels[entry] == nullptr)
+            dataTexels[entry] = new float[texelCount(textureWidth, textureHeight)];
+        copy = dataTexels[entry];
     }
-    allocateFieldImage(GL_RG16, GL_RG, textureWidth, textureHeight);
+    // Later builds write into the image the first one allocated: the field's
+    // size stays with the dataset.
+    if (firstBuild)
+        allocateFieldImage(GL_RG16, GL_RG, textureWidth, textureHeight);
+    channelTextures.built(entry);
     const DataChannel &channel = *dataset->getChannel(channelSlots[entry]);
-    if (preparedTexels) {
+    if (preparedTexels && !preparedTexels->samples[size_t(entry)].empty()) {
         // Samples from the worker, normalised with the range the channel has now.
         std::vector<float> &texels = preparedTexels->samples[size_t(entry)];
         FieldTexels::normaliseTexels(channel.getMin(), channel.getMax(), texels.data(), texels.size());
@@ -408,7 +432,7 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
         reportUploadError();
         return;
     }
-    const FieldTexels::RowStarted progress = progressLine(entry + 2, fieldHeight, textureProgressShown);
+    const FieldTexels::RowStarted progress = progressLine(entry + 2, fieldHeight, textureProgressShown && firstBuild);
     buildAndUpload(1, fieldWidth, fieldHeight, copy, true,
                    [&](int firstRow, int rows, float *texels) {
                        field.computeDataRows(channel, firstRow, rows, texels, progress);
@@ -430,6 +454,11 @@ void FlowWidget::setCurrentChannelTexture(int val)
     // texture shown until a valid entry is chosen.
     if (val < 0 || val >= dataTextures.size())
         return;
+    if (!channelTextures.isCurrent(val) && hasDataset()) {
+        makeCurrent();
+        buildDataTexture(val, shownFieldTexels());
+    }
+    channelTextures.show(val);
     currentDataTexture = dataTextures[val];
     pictureChanged();
 }

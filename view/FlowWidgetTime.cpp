@@ -23,11 +23,8 @@ void FlowWidget::channelRangesChanged()
 void FlowWidget::rebuildFieldTextures()
 {
     makeCurrent();
-    const int shownEntry = dataTextures.indexOf(currentDataTexture);
     textureProgressShown = false;
-    buildFieldTextures();
+    buildFieldTextures(shownEntry());
     textureProgressShown = true;
-    if (shownEntry >= 0 && shownEntry < dataTextures.size())
-        currentDataTexture = dataTextures[shownEntry];
     pictureChanged();
 }

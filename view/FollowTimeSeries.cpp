@@ -6,7 +6,9 @@
 
 void followTimeSeries(TimeSeries &series, FlowWidget &view)
 {
-    series.setPreparationFactory(&TimestepTexels::preparer);
+    series.setPreparationFactory([&view](const Dataset &dataset) {
+        return TimestepTexels::preparer(dataset, view.shownEntryForWorker());
+    });
     QObject::connect(&series, &TimeSeries::valuesReplaced, &view, [&series, &view]() {
         view.setShownTimestep(series.currentTimestep());
         view.useTimestepTexels(series.takeShownPreparation());

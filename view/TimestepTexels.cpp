@@ -29,14 +29,16 @@ private:
 
 } // namespace
 
-TimestepLoader::Preparation TimestepTexels::preparer(const Dataset &dataset)
+TimestepLoader::Preparation TimestepTexels::preparer(const Dataset &dataset,
+                                                     const std::shared_ptr<const std::atomic<int>> &shownEntry)
 {
     const std::shared_ptr<FieldTexels> field = std::make_shared<FieldTexels>(*dataset.getGrid());
     field->setGeographic(dataset.isGeographic());
-    return [field](TimestepData &data) { data.prepared = compute(*field, data); };
+    return [field, shownEntry](TimestepData &data) { data.prepared = compute(*field, data, shownEntry->load()); };
 }
 
-std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field, TimestepData &data)
+std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field, TimestepData &data,
+                                                        int shownEntry)
 {
     const size_t channels = data.channels.size();
     const size_t count = size_t(field.width()) * size_t(field.height());
@@ -54,7 +56,7 @@ std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field
         resizeLargeArray(out, count);
         field.computeSampleTexels(channel, out.data());
     };
-    {
+    if (shownEntry == 0) {
         // The magnitude as Dataset::computeMagnitude makes it.
         const std::vector<float> &x = data.channels[0];
         const std::vector<float> &y = data.channels[1];
@@ -72,9 +74,10 @@ std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field
         resizeLargeArray(texels->vectorTexels, count * 3);
         field.computeVectorTexels(velocityX.get(), velocityY.get(), texels->vectorTexels.data());
     }
-    for (size_t k = size_t(Dataset::velocityChannels); k < channels; ++k) {
-        LentChannel channel(field, data.channels[k]);
-        sample(channel.get(), texels->samples[k - 2]);
+    const size_t scalarSlot = size_t(shownEntry) + 2;
+    if (shownEntry > 0 && scalarSlot < channels) {
+        LentChannel channel(field, data.channels[scalarSlot]);
+        sample(channel.get(), texels->samples[size_t(shownEntry)]);
     }
     return texels;
 }

@@ -2,6 +2,7 @@
 
 #include "timeseries/TimestepLoader.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -21,14 +22,18 @@ struct TimestepTexels : TimestepPreparation
     int width = 0;                      // texels per row
     int height = 0;                     // rows
     std::vector<float> vectorTexels;    // computeVectorTexels of velocity x and y
-    // [0]: samples of the velocity magnitude, [k]: of data channel k (slot k + 2).
+    // [0]: samples of the velocity magnitude, [k]: of data channel k (slot k + 2);
+    // empty for every entry but the one shown when the timestep was prepared.
     std::vector<std::vector<float>> samples;
 
     // The preparation for timesteps of dataset: the field's cell search is
     // done once here, the grid is read on the worker (it must stay as it is
-    // while the loader uses the preparation).
-    static TimestepLoader::Preparation preparer(const Dataset &dataset);
-    // Computes the texels of data's channels (velocity x, y, z, then the
-    // scalar channels) over field; the channels' values are left as they were.
-    static std::shared_ptr<TimestepTexels> compute(const FieldTexels &field, TimestepData &data);
+    // while the loader uses the preparation). shownEntry names the data
+    // texture the view shows when a timestep is prepared.
+    static TimestepLoader::Preparation preparer(const Dataset &dataset,
+                                                const std::shared_ptr<const std::atomic<int>> &shownEntry);
+    // Computes the vector texels and the samples of entry shownEntry from
+    // data's channels (velocity x, y, z, then the scalar channels) over
+    // field; the channels' values are left as they were.
+    static std::shared_ptr<TimestepTexels> compute(const FieldTexels &field, TimestepData &data, int shownEntry);
 };

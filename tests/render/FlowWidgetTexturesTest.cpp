@@ -59,6 +59,7 @@ private slots:
     void channelListsFollowDataset();
     void secondLoadReplacesEntries();
     void progressLinesNumberTextures();
+    void channelChosenAgainShowsNewValues();
     void refusesDatasetWithoutRoomForViewChannels();
     void paddedTextureKeepsContentStride_data();
     void paddedTextureKeepsContentStride();
@@ -101,17 +102,24 @@ void FlowWidgetTexturesTest::channelListsFollowDataset()
     QCOMPARE(view.getCurrentDataTexture(), view.getDataTextures().first());
     QCOMPARE(view.getFieldWidth(), 5);
     QCOMPARE(view.getFieldHeight(), 4);
-    for (GLuint texture : view.getDataTextures()) {
-        QVERIFY(glIsTexture(texture));
-        QCOMPARE(textureSize(GL_TEXTURE_2D, texture), QSize(5, 4));
-    }
 
     // Entry 0 shows the velocity magnitude, created after the two position
-    // channels; entry k > 0 shows data channel k in slot k + 2.
+    // channels; entry k > 0 shows data channel k in slot k + 2. Only the
+    // shown entry's texture is built with the dataset, the others when first
+    // chosen.
     const int magnitudeSlot = 3 + scalarChannels + 2;
+    QCOMPARE(textureSize(GL_TEXTURE_2D, view.getDataTextures()[0]), QSize(5, 4));
     QVERIFY(sameBits(view.getDataTexels()[0], dataTexelsOf(*dataset.getChannel(magnitudeSlot)).data(), 20));
-    for (int entry = 1; entry < names.size(); ++entry)
+    for (int entry = 1; entry < names.size(); ++entry) {
+        QCOMPARE(textureSize(GL_TEXTURE_2D, view.getDataTextures()[entry]), QSize(0, 0));
+        QVERIFY(view.getDataTexels()[entry] == nullptr);
+    }
+    for (int entry = 1; entry < names.size(); ++entry) {
+        view.setCurrentChannelTexture(entry);
+        QCOMPARE(view.getCurrentDataTexture(), view.getDataTextures()[entry]);
+        QCOMPARE(textureSize(GL_TEXTURE_2D, view.getDataTextures()[entry]), QSize(5, 4));
         QVERIFY(sameBits(view.getDataTexels()[entry], dataTexelsOf(*dataset.getChannel(entry + 2)).data(), 20));
+    }
 }
 
 void FlowWidgetTexturesTest::secondLoadReplacesEntries()
@@ -128,6 +136,7 @@ void FlowWidgetTexturesTest::secondLoadReplacesEntries()
     QCOMPARE(view.getCurrentDataTexture(), view.getDataTextures().first());
     QCOMPARE(view.getFieldWidth(), 6);
     QCOMPARE(view.getFieldHeight(), 3);
+    view.setCurrentChannelTexture(1);
     QVERIFY(sameBits(view.getDataTexels()[1], dataTexelsOf(*second.getChannel(3)).data(), 18));
 
     const FieldTexels field(*second.getGrid());
@@ -139,25 +148,65 @@ void FlowWidgetTexturesTest::secondLoadReplacesEntries()
 void FlowWidgetTexturesTest::progressLinesNumberTextures()
 {
     ShownView shown;
+    FlowWidget &view = shown.view();
     std::unique_ptr<Dataset> dataset = loadDataset(uniformFlowFiles(3, 4, 1.0f, 0.0f, 3));
     QVERIFY(dataset);
     ConsoleCapture capture;
-    shown.view().loadData(dataset.get());
+    view.loadData(dataset.get());
     capture.stop();
 
     // Texture 1 is the vector texture, 2 the velocity magnitude, 3 to 5 Data 1 to 3;
     // each line is written before its row, so none shows 100 %.
-    std::string expected = "\n- Generating Data Texture...\n";
-    for (int texture = 1; texture <= 5; ++texture) {
+    const auto linesOf = [](int texture) {
+        std::string lines;
         for (const char *percent : {"000.00", "025.00", "050.00", "075.00"})
-            expected += "- " + std::to_string(texture) + ". Texture " + percent + " % \r";
-    }
-    expected += "- Data Texture generated.\n\n";
+            lines += "- " + std::to_string(texture) + ". Texture " + percent + " % \r";
+        return lines;
+    };
+    const std::string expected = "\n- Generating Data Texture...\n" + linesOf(1) + linesOf(2)
+                               + "- Data Texture generated.\n\n";
     const std::string &out = capture.out();
     const size_t start = out.find("\n- Generating Data Texture...");
     QVERIFY(start != std::string::npos);
     QCOMPARE(out.substr(start), expected);
     QCOMPARE(capture.err(), std::string());
+
+    // A channel's texture is built with its lines when the channel is first
+    // chosen; building it again for new values is silent.
+    ConsoleCapture choosing;
+    view.setCurrentChannelTexture(2);
+    view.setCurrentChannelTexture(0);
+    view.setCurrentChannelTexture(2);
+    view.channelsChanged();
+    view.setCurrentChannelTexture(0);
+    view.setCurrentChannelTexture(3);
+    choosing.stop();
+    QCOMPARE(choosing.out(), linesOf(4) + linesOf(5));
+    QCOMPARE(choosing.err(), std::string());
+}
+
+void FlowWidgetTexturesTest::channelChosenAgainShowsNewValues()
+{
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    QVERIFY(shown.load(uniformFlowFiles(5, 4, 1.0f, 0.5f, 2)));
+    Dataset &dataset = *shown.lastDataset();
+    view.setCurrentChannelTexture(1);
+    view.setCurrentChannelTexture(2);
+
+    // New values (another timestep) while Data 2 is shown: Data 1's texture,
+    // built for the old ones, must not come back as it was.
+    for (int slot : {3, 4}) {
+        DataChannel &channel = *dataset.getChannel(slot);
+        std::vector<float> values;
+        for (int node = 0; node < channel.getValueCount(); ++node)
+            values.push_back(float((node * 7 + slot) % 11) - 3.0f);
+        QVERIFY(channel.replaceValues(std::move(values)));
+    }
+    view.channelsChanged();
+    QVERIFY(sameBits(view.getDataTexels()[2], dataTexelsOf(*dataset.getChannel(4)).data(), 20));
+    view.setCurrentChannelTexture(1);
+    QVERIFY(sameBits(view.getDataTexels()[1], dataTexelsOf(*dataset.getChannel(3)).data(), 20));
 }
 
 void FlowWidgetTexturesTest::refusesDatasetWithoutRoomForViewChannels()
@@ -211,6 +260,7 @@ void FlowWidgetTexturesTest::paddedTextureKeepsContentStride()
 
     QCOMPARE(view.getFieldWidth(), 100);
     QCOMPARE(view.getFieldHeight(), 60);
+    view.setCurrentChannelTexture(1);
     const GLuint dataTexture = view.getDataTextures()[1];
     QCOMPARE(textureSize(GL_TEXTURE_2D, dataTexture), allocated);
 
@@ -318,7 +368,7 @@ void FlowWidgetTexturesTest::unbindableVectorTextureStillRebuildsTexels()
     field.computeVectorTexels(*next->getChannel(0), *next->getChannel(1), vectorTexels.data());
     QVERIFY(sameBits(view.getVectorTexels(), vectorTexels.data(), vectorTexels.size()));
     QCOMPARE(view.channelNames(), (QStringList{"Velocity", "Data 1"}));
-    QCOMPARE(textureSize(GL_TEXTURE_2D, view.getDataTextures()[1]), QSize(6, 3));
+    QCOMPARE(textureSize(GL_TEXTURE_2D, view.getDataTextures()[0]), QSize(6, 3));
 }
 
 int runFlowWidgetTexturesTests(int argc, char **argv)
