@@ -3,6 +3,7 @@
 // costs an error line, never the caller.
 #include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
+#include "OpenedDataset.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
 #include "dataset/NetcdfProcessReader.h"
@@ -61,26 +62,6 @@ const char *const oceanCdl =
 const char *const curvilinearCdl =
     "dimensions: y = 2 ; x = 2 ;\nvariables:\n  float lat(y, x) ; lat:units = \"degrees_north\" ;\n"
     "  float lon(y, x) ; lon:units = \"degrees_east\" ;\n  float u(y, x) ; float v(y, x) ;\n";
-
-struct Opened
-{
-    std::unique_ptr<Dataset> dataset;
-    std::string out;
-    std::string err;
-};
-
-Opened openWith(std::shared_ptr<DatasetReader> reader)
-{
-    Opened opened;
-    opened.dataset = std::make_unique<Dataset>();
-    ConsoleCapture console;
-    if (!opened.dataset->open(std::move(reader)))
-        opened.dataset.reset();
-    console.stop();
-    opened.out = console.out();
-    opened.err = console.err();
-    return opened;
-}
 
 std::string local(const QString &path)
 {
@@ -201,8 +182,8 @@ void TestNetcdfProcessReader::sameAsInProcess()
     }
     auto direct = std::make_shared<NetcdfReader>(local(path), options);
     auto proxied = std::make_shared<NetcdfProcessReader>(local(path), options);
-    const Opened here = openWith(direct);
-    const Opened there = openWith(proxied);
+    const OpenedDataset here = openWith(direct);
+    const OpenedDataset there = openWith(proxied);
     QCOMPARE(there.out, here.out);
     QCOMPARE(there.err, here.err);
     QCOMPARE(bool(there.dataset), accepted);
@@ -271,7 +252,7 @@ void TestNetcdfProcessReader::failureWhileOpening()
     QFETCH(QString, reason);
     const QString path = write(windCdl);
     QVERIFY(!path.isEmpty());
-    Opened opened;
+    OpenedDataset opened;
     {
         ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
         opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000, local(program)));
@@ -311,7 +292,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
     QVERIFY(direct.readTimestep(0, expected));
 
     ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
-    const Opened opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000));
+    const OpenedDataset opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> values;
@@ -340,7 +321,7 @@ void TestNetcdfProcessReader::readsFromSeveralThreads()
 {
     const QString path = write(oceanCdl, "nc4");
     QVERIFY(!path.isEmpty());
-    const Opened opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+    const OpenedDataset opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> expected[2];
@@ -430,8 +411,8 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
     NetcdfProcessReader::keepSpareReaders();
     QCOMPARE(childProcesses(), 1);
     {
-        const Opened here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
-        const Opened there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
+        const OpenedDataset there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
         // The spare became the reader, and the next spare waits.
         QCOMPARE(childProcesses(), 2);
         QCOMPARE(there.out, here.out);
@@ -448,7 +429,7 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
     {
         // A spare started before the environment changed does not serve.
         ScopedVariable faulty("ONDREVO_READER_FAULT", "crash-open");
-        const Opened crashed = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset crashed = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
         QVERIFY(!crashed.dataset);
         QCOMPARE(QString::fromStdString(crashed.err),
                  "+ Error reading NetCDF file:" + path
