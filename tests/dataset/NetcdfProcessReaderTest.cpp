@@ -68,23 +68,47 @@ std::string local(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+// The ids of the processes running (the numbered folders of /proc).
+QStringList processIds()
+{
+    QStringList ids;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (number)
+            ids << entry;
+    }
+    return ids;
+}
+
+// The /proc stat line of a process; empty once it is gone.
+QByteArray statLine(const QString &id)
+{
+    QFile stat("/proc/" + id + "/stat");
+    return stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+}
+
+// The fields of a stat line after the process name, state and parent id
+// first: pid (name) state ppid ...; the name may hold spaces, so they start
+// after its ')'.
+QList<QByteArray> fieldsAfterName(const QByteArray &line)
+{
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+bool isChildOf(const QByteArray &line, pid_t parent)
+{
+    const QList<QByteArray> fields = fieldsAfterName(line);
+    return fields.size() > 1 && fields[1].toInt() == int(parent);
+}
+
 // The processes this one started that have not been reaped (zombies included).
 int childProcesses()
 {
     int count = 0;
-    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool number = false;
-        entry.toInt(&number);
-        QFile stat("/proc/" + entry + "/stat");
-        if (!number || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (name) state ppid ...: the name may hold spaces, so start after its ')'.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == int(::getpid()))
+    for (const QString &id : processIds())
+        if (isChildOf(statLine(id), ::getpid()))
             ++count;
-    }
     return count;
 }
 
@@ -366,15 +390,10 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
         }).detach();
         // Wait for the reader to be started; then tell its process id and die.
         for (int tries = 0; tries < 10000; ++tries) {
-            const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QString &entry : entries) {
-                QFile stat("/proc/" + entry + "/stat");
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray line = stat.readAll();
-                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-                if (line.contains("(ondrevo_netcdf_") && fields.size() > 1 && fields[1].toInt() == int(::getpid())) {
-                    const int reader = entry.toInt();
+            for (const QString &id : processIds()) {
+                const QByteArray line = statLine(id);
+                if (line.contains("(ondrevo_netcdf_") && isChildOf(line, ::getpid())) {
+                    const int reader = id.toInt();
                     (void)!::write(pipeEnds[1], &reader, sizeof reader);
                     ::_exit(0);
                 }
@@ -393,9 +412,8 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
     // The orphaned reader notices and ends (a zombie until its new parent reaps it).
     bool ended = false;
     for (int tries = 0; tries < 20000 && !ended; ++tries) {
-        QFile stat(QString("/proc/%1/stat").arg(reader));
-        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-        ended = line.isEmpty() || line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+        const QByteArray line = statLine(QString::number(reader));
+        ended = line.isEmpty() || fieldsAfterName(line).first().startsWith('Z');
         if (!ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
