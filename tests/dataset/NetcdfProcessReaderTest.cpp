@@ -4,6 +4,7 @@
 #include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
 #include "OpenedDataset.h"
+#include "ScopedVariable.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
 #include "dataset/NetcdfProcessReader.h"
@@ -117,17 +118,6 @@ bool sameValues(const std::vector<float> &a, const std::vector<float> &b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QByteArray &value) : name(name) { qputenv(name, value); }
-    ~ScopedVariable() { qunsetenv(name); }
-
-private:
-    const char *name;
-};
 
 } // namespace
 
