@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
 #include <memory>
 
 #include "app/ChannelRangePanel.h"
@@ -31,6 +30,7 @@
 #include "DatasetFiles.h"
 #include "DialogAnswer.h"
 #include "NetcdfFixture.h"
+#include "SameBits.h"
 #include "ScopedVariable.h"
 #include "SelectedTests.h"
 
@@ -75,7 +75,7 @@ QVector<float> coordinates(const QVector<Vector3> &points)
 
 bool sameTexels(const float *a, const float *b, int count)
 {
-    return a && b && std::memcmp(a, b, sizeof(float) * size_t(count)) == 0;
+    return a && b && sameBits(a, b, size_t(count));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
 #include "OpenedDataset.h"
+#include "SameBits.h"
 #include "ScopedVariable.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
@@ -17,7 +18,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -111,12 +111,6 @@ int childProcesses()
         if (isChildOf(statLine(id), ::getpid()))
             ++count;
     return count;
-}
-
-// Floats equal bit for bit, NaN included.
-bool sameValues(const std::vector<float> &a, const std::vector<float> &b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 } // namespace
@@ -236,7 +230,7 @@ void TestNetcdfProcessReader::sameAsInProcess()
         QCOMPARE(b.getReader()->readTimestep(t, valuesB), readA);
         QCOMPARE(valuesB.size(), valuesA.size());
         for (std::size_t k = 0; k < valuesA.size(); ++k)
-            QVERIFY2(sameValues(valuesB[k], valuesA[k]), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
+            QVERIFY2(sameBits(valuesB[k], valuesA[k]), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
         // A record the file cannot give is the same line either way.
         if (!readA)
             QCOMPARE(b.getReader()->unreadableTimestepLine(t), a.getReader()->unreadableTimestepLine(t));
@@ -323,7 +317,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
     QCOMPARE(console.err(), std::string());
     QCOMPARE(values.size(), expected.size());
     for (std::size_t k = 0; k < values.size(); ++k)
-        QVERIFY(sameValues(values[k], expected[k]));
+        QVERIFY(sameBits(values[k], expected[k]));
     QCOMPARE(childProcesses(), 1);
     // The timestep that brought the reader down is not asked again.
     QVERIFY(!reader.readTimestep(1, values));
@@ -341,7 +335,7 @@ void TestNetcdfProcessReader::readsFromSeveralThreads()
     std::vector<std::vector<float>> expected[2];
     QVERIFY(reader.readTimestep(0, expected[0]));
     QVERIFY(reader.readTimestep(1, expected[1]));
-    QVERIFY(!sameValues(expected[0][0], expected[1][0]));
+    QVERIFY(!sameBits(expected[0][0], expected[1][0]));
     // Two threads at once, as the window and the read-ahead do.
     int wrong[2] = {0, 0};
     auto readMany = [&](int thread) {
@@ -349,7 +343,7 @@ void TestNetcdfProcessReader::readsFromSeveralThreads()
             const int t = (round + thread) % 2;
             std::vector<std::vector<float>> values;
             if (!reader.readTimestep(t, values) || values.size() != expected[t].size()
-                || !sameValues(values[0], expected[t][0]) || !sameValues(values[3], expected[t][3]))
+                || !sameBits(values[0], expected[t][0]) || !sameBits(values[3], expected[t][3]))
                 ++wrong[thread];
         }
     };
@@ -432,7 +426,7 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
         QVERIFY(there.dataset->getReader()->readTimestep(0, valuesThere));
         QCOMPARE(valuesThere.size(), valuesHere.size());
         for (std::size_t k = 0; k < valuesHere.size(); ++k)
-            QVERIFY(sameValues(valuesThere[k], valuesHere[k]));
+            QVERIFY(sameBits(valuesThere[k], valuesHere[k]));
     }
     {
         // A spare started before the environment changed does not serve.
