@@ -102,6 +102,7 @@ private slots:
     void unreadableRecordsAreNotShownAsData();
     void refusals_data();
     void refusals();
+    void refusesFilesThatAreNotNetcdf_data();
     void refusesFilesThatAreNotNetcdf();
     void realWorldShapes_data();
     void realWorldShapes();
@@ -416,47 +417,45 @@ void TestNetcdfReader::refusals()
              "+ Error reading NetCDF file:" + path + ": " + reason + "\n\n");
 }
 
-void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
+void TestNetcdfReader::refusesFilesThatAreNotNetcdf_data()
 {
-    const QString good = write(windCdl(false, false, false));
-    QFile source(good);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("mayOpen");      // the library may still open it
+
+    QFile source(write(windCdl(false, false, false)));
     QVERIFY(source.open(QIODevice::ReadOnly));
     const QByteArray bytes = source.readAll();
-
-    struct Case
-    {
-        const char *name;
-        QByteArray bytes;
-    };
     QByteArray hugeDimension = bytes;
     // Classic header: magic, record count, NC_DIMENSION tag, count, then the
     // first dimension's name length, name (padded) and length.
     // and the second one's name length, name and length.
     const int latLengthAt = 4 + 4 + 4 + 4 + (4 + 4 + 4) + (4 + 4);
     hugeDimension[latLengthAt] = char(0x7f);
-    const Case cases[] = {
-        {"text", QByteArray("this is not a NetCDF file at all\n")},
-        {"magic only", QByteArray("CDF\x01", 4)},
-        {"truncated header", bytes.left(60)},
-        {"truncated data", bytes.left(bytes.size() - 40)},
-        {"huge dimension", hugeDimension},
-    };
-    for (const Case &c : cases) {
-        const QString path = folder.filePath(QString("broken%1.nc").arg(++files));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
-        const OpenedDataset opened = openFile(path);
-        if (opened.dataset) {
-            // A file the library still opens must not show zeros as data:
-            // every value it shows came from the file.
-            QVERIFY2(std::string(c.name) == "truncated data" || std::string(c.name) == "huge dimension", c.name);
-            continue;
-        }
-        QVERIFY2(opened.err.rfind("+ Error reading ", 0) == 0, c.name);
-        QVERIFY2(opened.err.find('\n') + 2 == opened.err.size(), c.name);
+    QTest::newRow("text") << QByteArray("this is not a NetCDF file at all\n") << false;
+    QTest::newRow("magic only") << QByteArray("CDF\x01", 4) << false;
+    QTest::newRow("truncated header") << bytes.left(60) << false;
+    QTest::newRow("truncated data") << bytes.left(bytes.size() - 40) << true;
+    QTest::newRow("huge dimension") << hugeDimension << true;
+}
+
+void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, mayOpen);
+    const QString path = folder.filePath(QString("broken%1.nc").arg(++files));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const OpenedDataset opened = openFile(path);
+    if (opened.dataset) {
+        // A file the library still opens must not show zeros as data:
+        // every value it shows came from the file.
+        QVERIFY(mayOpen);
+        return;
     }
+    QVERIFY(opened.err.rfind("+ Error reading ", 0) == 0);
+    QVERIFY(opened.err.find('\n') + 2 == opened.err.size());
 }
 
 void TestNetcdfReader::realWorldShapes_data()
