@@ -325,29 +325,28 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     parsed.axes = parser.isSet(axesOption);
     if (parser.isSet(sizeOption)) {
         if (!parseSize(parser.value(sizeOption), parsed.viewSize))
-            return QStringLiteral("--size takes the view's width and height in pixels as WxH, each from %1 to %2, "
-                                  "not '%3'.")
-                .arg(smallestViewSide).arg(largestViewSide).arg(parser.value(sizeOption));
+            return refused(sizeOption,
+                           QStringLiteral("the view's width and height in pixels as WxH, each from %1 to %2")
+                               .arg(smallestViewSide).arg(largestViewSide),
+                           parser.value(sizeOption));
         if (!parsed.batch())
             return QStringLiteral("--size goes with --screenshot or --all-timesteps.");
     }
     if (parser.isSet(velocityOption)) {
         const QStringList names = parser.value(velocityOption).split(QLatin1Char(','));
         if (names.size() != 2 || names[0].trimmed().isEmpty() || names[1].trimmed().isEmpty())
-            return QStringLiteral("--velocity takes two variable names U,V, not '%1'.").arg(parser.value(velocityOption));
+            return refused(velocityOption, QStringLiteral("two variable names U,V"), parser.value(velocityOption));
         parsed.velocityU = names[0].trimmed();
         parsed.velocityV = names[1].trimmed();
     }
-    if (parser.isSet(levelOption)) {
-        bool ok = false;
-        parsed.level = parser.value(levelOption).toInt(&ok);
-        if (!ok || parsed.level < 0)
-            return QStringLiteral("--level takes a whole number from 0, not '%1'.").arg(parser.value(levelOption));
-    }
+    const QString levelRefusal = takeWholeNumber(parser, levelOption, 0, std::numeric_limits<int>::max(),
+                                                 QStringLiteral("a whole number from 0"), parsed.level);
+    if (!levelRefusal.isEmpty())
+        return levelRefusal;
     for (const QString &text : parser.values(probeOption)) {
         QPointF point;
-        if (!parseSeed(text, point) || !std::isfinite(point.x()) || !std::isfinite(point.y()))
-            return QStringLiteral("--probe takes two numbers X,Y in world coordinates, not '%1'.").arg(text);
+        if (!parseSeed(text, point))
+            return refused(probeOption, QStringLiteral("two numbers X,Y in world coordinates"), text);
         parsed.probes.append(point);
     }
     if (!parsed.probes.isEmpty() && parsed.dataset.isEmpty())

@@ -4,7 +4,6 @@
 #include "dataset/LoadProgress.h"
 
 #include <QEventLoop>
-#include <QPointer>
 
 #include <thread>
 

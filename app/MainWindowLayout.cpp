@@ -7,7 +7,6 @@
 
 #include "app/MainWindow.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QLayout>
 

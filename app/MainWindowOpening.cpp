@@ -50,11 +50,11 @@ std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const Data
         dataset = std::make_unique<Dataset>();
         loaded = dataset->load(name, false, options);
     } else {
-        // A newer open replaces one still reading.
-        if (opening->isRunning())
+        // A newer open replaces one still reading, whose bar and button stay;
+        // the run sets the bar to 0 as it starts.
+        if (opening->isRunning()) {
             opening->cancel();
-        openingBar->setValue(0);
-        if (!opening->isRunning()) {
+        } else {
             statusBar()->addPermanentWidget(openingBar);
             statusBar()->addPermanentWidget(openingCancel);
             openingBar->show();

@@ -29,10 +29,15 @@ double median(std::vector<double> times)
     return times.empty() ? -1.0 : times[times.size() / 2];
 }
 
-double medianMs(int reps, const std::function<bool()> &run)
+// The median of reps timed runs, -1 when one fails; prepare, when given,
+// runs before each run outside the clock.
+double medianMs(int reps, const std::function<bool()> &run,
+                const std::function<void()> &prepare = std::function<void()>())
 {
     std::vector<double> times;
     for (int k = 0; k < reps; ++k) {
+        if (prepare)
+            prepare();
         QElapsedTimer clock;
         clock.start();
         if (!run())
@@ -45,17 +50,9 @@ double medianMs(int reps, const std::function<bool()> &run)
 // Opening alone: the dataset is made and dropped outside the clock.
 double medianOpenMs(int reps, const std::function<bool(Dataset &)> &open)
 {
-    std::vector<double> times;
-    for (int k = 0; k < reps; ++k) {
-        QuietStdout quiet;
-        auto dataset = std::make_unique<Dataset>();
-        QElapsedTimer clock;
-        clock.start();
-        if (!open(*dataset))
-            return -1.0;
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
+    QuietStdout quiet;
+    std::unique_ptr<Dataset> dataset;
+    return medianMs(reps, [&] { return open(*dataset); }, [&] { dataset = std::make_unique<Dataset>(); });
 }
 
 void printRow(const char *what, double here, double there)

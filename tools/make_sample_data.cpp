@@ -30,6 +30,7 @@
 #include "GlobalWindSample.h"
 #include "dataset/Dataset.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -402,6 +403,19 @@ int usage()
     return 2;
 }
 
+// An option's value: a whole number from lowest to highest.
+bool parseWholeNumber(const std::string &text, int lowest, int highest, int &value)
+{
+    // Checked as read, before narrowing: a number beyond int must not wrap into the range.
+    char *end = nullptr;
+    errno = 0;
+    const long read = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || read < lowest || read > highest)
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
+
 bool makeFolder(const std::filesystem::path &folder)
 {
     std::error_code error;
@@ -424,14 +438,10 @@ int main(int argc, char **argv)
     std::string folder;
     for (size_t k = 0; k < args.size(); ++k) {
         if (args[k] == "--size" && k + 1 < args.size()) {
-            char *end = nullptr;
-            size = static_cast<int>(std::strtol(args[++k].c_str(), &end, 10));
-            if (*end != '\0' || size < 2 || size > 16384)
+            if (!parseWholeNumber(args[++k], 2, 16384, size))
                 return usage();
         } else if (args[k] == "--channels" && k + 1 < args.size()) {
-            char *end = nullptr;
-            channels = static_cast<int>(std::strtol(args[++k].c_str(), &end, 10));
-            if (*end != '\0' || channels < 0 || channels > 3)
+            if (!parseWholeNumber(args[++k], 0, 3, channels))
                 return usage();
         } else if (args[k] == "--name" && k + 1 < args.size()) {
             name = args[++k];

@@ -1163,7 +1163,9 @@ void TestDataset::sampleToolWritesBenchmarkField()
         QVERIFY(dataset.getChannel(k)->getMax() > dataset.getChannel(k)->getMin());
 
     for (const QStringList &arguments : {QStringList{}, QStringList{"--size", "1", "--name", "x", out},
-                                         QStringList{"--size", "40", out}, QStringList{"--name", "x", out}}) {
+                                         QStringList{"--size", "40", out}, QStringList{"--name", "x", out},
+                                         // beyond int: refused, not wrapped round to 2
+                                         QStringList{"--size", "4294967298", "--name", "x", out}}) {
         process.start(tool, arguments);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 2);
