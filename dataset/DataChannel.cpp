@@ -41,7 +41,13 @@ DataChannel::DataChannel(const GridGeometry *grid, NodeCoordinate nodeCoordinate
 
 float DataChannel::nodeCoordinate(int node) const
 {
-    return grid->getPosition(node)[coordinate];
+    // Only the component asked for: a rectilinear grid finds x by the node's
+    // column and y by its row.
+    switch (coordinate) {
+    case 0: return grid->getPositionX(node);
+    case 1: return grid->getPositionY(node);
+    default: return grid->getPosition(node).z;
+    }
 }
 
 int DataChannel::getValueCount() const

@@ -427,9 +427,11 @@ bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weight
 
     // Each corner weighs the squared distance to its diagonally opposite one.
     static const int opposite[4] = {2, 3, 0, 1};
+    const int columns[4] = {i, i - 1, i - 1, i};
+    const int rows[4] = {j, j, j - 1, j - 1};
     for (int k = 0; k < 4; ++k) {
-        const int other = corners[opposite[k]];
-        weights[k] = other >= 0 ? (p - getPosition(other)).lengthSquared() : 0.0f;
+        const int other = opposite[k];
+        weights[k] = corners[other] >= 0 ? (p - positionAt(columns[other], rows[other])).lengthSquared() : 0.0f;
     }
     normaliseCellWeights(corners, weights);
     return true;

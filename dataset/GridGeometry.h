@@ -152,6 +152,13 @@ public:
     void clear();
 
 private:
+    // getPosition(getIndex(i, j)), without dividing the index back into
+    // column and row on a rectilinear grid.
+    Vector3 positionAt(int i, int j) const
+    {
+        return nodes.empty() ? Vector3(columnX[static_cast<size_t>(i)], rowY[static_cast<size_t>(j)], axesZ)
+                             : nodes[static_cast<size_t>(getIndex(i, j))];
+    }
     // Column i and row j of the node findNode returns.
     void findColumnAndRow(const Vector3 &p, int &i, int &j) const;
     bool checkNodeCount(const std::string &fileName) const;

@@ -55,13 +55,8 @@ bool readAttribute(int handle, int variable, int number, NetcdfAttribute &attrib
         nc_free_string(length, strings.data());
         return true;
     }
-    switch (type) {
-    case NC_BYTE: case NC_UBYTE: case NC_SHORT: case NC_USHORT: case NC_INT: case NC_UINT:
-    case NC_INT64: case NC_UINT64: case NC_FLOAT: case NC_DOUBLE:
-        break;
-    default:
+    if (!isNumericNetcdfType(type))
         return false;   // compound, enum, opaque or variable-length: nothing we use
-    }
     attribute.numbers.assign(length, 0.0);
     return length == 0 || nc_get_att_double(handle, variable, name, attribute.numbers.data()) == NC_NOERR;
 }

@@ -78,12 +78,7 @@ bool NetcdfProcessReader::startAndOpen(bool echo, Answers &answers, std::string 
                 && answer.getInt(answers.levels) && answer.getInt(answers.level) && answer.getTexts(answers.levelLabels);
         answers.geographic = geographic != 0;
     }
-    if (!complete) {
-        process.stop();
-        error = "the reader process sent what it should not and was stopped";
-        return false;
-    }
-    return true;
+    return complete || process.rejectAnswer(error);
 }
 
 bool NetcdfProcessReader::open(GridGeometry &grid)
@@ -96,7 +91,7 @@ bool NetcdfProcessReader::open(GridGeometry &grid)
         // The line comes on a line of its own, after what the reader wrote.
         return NetcdfReader::refuse(path, error + ".");
     }
-    candidates = answers.candidates;
+    opened.candidates = answers.candidates;
     if (!answers.accepted) {
         process.stop();
         return false;
@@ -105,38 +100,30 @@ bool NetcdfProcessReader::open(GridGeometry &grid)
         process.stop();
         return false;
     }
-    channelNames = answers.names;
-    units = answers.units;
-    labels = answers.labels;
-    timesteps = answers.timesteps;
-    nodes = answers.columns.size() * answers.rows.size();
-    geographic = answers.geographic;
-    levels = answers.levels;
-    level = answers.level;
-    levelLabels = answers.levelLabels;
+    opened = std::move(answers);
     return true;
 }
 
 std::string NetcdfProcessReader::channelName(int channel) const
 {
-    return channel >= 0 && channel < channelCount() ? channelNames[static_cast<std::size_t>(channel)] : std::string();
+    return channel >= 0 && channel < channelCount() ? opened.names[static_cast<std::size_t>(channel)] : std::string();
 }
 
 std::string NetcdfProcessReader::channelUnits(int channel) const
 {
-    return channel >= 0 && channel < channelCount() ? units[static_cast<std::size_t>(channel)] : std::string();
+    return channel >= 0 && channel < channelCount() ? opened.units[static_cast<std::size_t>(channel)] : std::string();
 }
 
 std::string NetcdfProcessReader::timestepLabel(int timestep) const
 {
-    return timestep >= 0 && static_cast<std::size_t>(timestep) < labels.size() ? labels[static_cast<std::size_t>(timestep)]
-                                                                               : std::string();
+    return timestep >= 0 && static_cast<std::size_t>(timestep) < opened.labels.size()
+        ? opened.labels[static_cast<std::size_t>(timestep)] : std::string();
 }
 
 std::string NetcdfProcessReader::levelLabel(int index) const
 {
-    return index >= 0 && static_cast<std::size_t>(index) < levelLabels.size()
-        ? levelLabels[static_cast<std::size_t>(index)] : std::string();
+    return index >= 0 && static_cast<std::size_t>(index) < opened.levelLabels.size()
+        ? opened.levelLabels[static_cast<std::size_t>(index)] : std::string();
 }
 
 std::string NetcdfProcessReader::timestepName(int timestep) const
@@ -157,7 +144,7 @@ std::string NetcdfProcessReader::unreadableTimestepLine(int timestep) const
 bool NetcdfProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
 {
     channels.clear();
-    if (timestep < 0 || timestep >= timesteps || channelNames.empty())
+    if (timestep < 0 || timestep >= opened.timesteps || opened.names.empty())
         return false;
     std::lock_guard<std::mutex> lock(serving);
     if (failures.count(timestep))
@@ -179,8 +166,8 @@ bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vect
         if (!startAndOpen(false, answers, error))
             return false;
         // The file must still be the one the dataset was made of.
-        if (!answers.accepted || answers.channels != channelCount() || answers.timesteps != timesteps
-            || answers.columns.size() * answers.rows.size() != nodes) {
+        if (!answers.accepted || answers.channels != channelCount() || answers.timesteps != opened.timesteps
+            || answers.columns.size() * answers.rows.size() != nodes()) {
             process.stop();
             error = "the file changed since it was opened";
             return false;
@@ -194,20 +181,14 @@ bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vect
     if (answer.kind() == ReaderMessage::Unreadable)
         return false;
     int count = 0;
-    if (answer.kind() != ReaderMessage::Values || !answer.getInt(count) || count != channelCount()) {
-        process.stop();
-        error = "the reader process sent what it should not and was stopped";
-        return false;
-    }
+    if (answer.kind() != ReaderMessage::Values || !answer.getInt(count) || count != channelCount())
+        return process.rejectAnswer(error);
     channels.resize(static_cast<std::size_t>(count));
     std::size_t offset = 0;
     for (std::vector<float> &channel : channels) {
         std::int64_t length = 0;
-        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes) {
-            process.stop();
-            error = "the reader process sent what it should not and was stopped";
-            return false;
-        }
+        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes())
+            return process.rejectAnswer(error);
         if (!process.sharedFloats(offset, static_cast<std::size_t>(length), channel, error))
             return false;
         offset += static_cast<std::size_t>(length);

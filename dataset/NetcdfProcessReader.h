@@ -39,20 +39,20 @@ public:
     static void keepSpareReaders();
 
     bool open(GridGeometry &grid) override;
-    int channelCount() const override { return static_cast<int>(channelNames.size()); }
-    int declaredTimesteps() const override { return timesteps; }
+    int channelCount() const override { return static_cast<int>(opened.names.size()); }
+    int declaredTimesteps() const override { return opened.timesteps; }
     std::string channelName(int channel) const override;
     std::string channelUnits(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const override;
     std::string timestepName(int timestep) const override;
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
-    bool isGeographic() const override { return geographic; }
-    int levelCount() const override { return levels; }
-    int shownLevel() const override { return level; }
+    bool isGeographic() const override { return opened.geographic; }
+    int levelCount() const override { return opened.levels; }
+    int shownLevel() const override { return opened.level; }
     std::string levelLabel(int index) const override;
 
-    std::vector<std::string> velocityPairCandidates() const override { return candidates; }
+    std::vector<std::string> velocityPairCandidates() const override { return opened.candidates; }
 
 private:
     // What the process answered to Open.
@@ -78,22 +78,16 @@ private:
     // when the process failed (a refusal of the file is not a failure).
     bool startAndOpen(bool echo, Answers &answers, std::string &error) const;
     bool readThroughProcess(int timestep, std::vector<std::vector<float>> &channels, std::string &error) const;
+    std::size_t nodes() const { return opened.columns.size() * opened.rows.size(); }
 
     std::string path;
     DatasetOptions options;
     int timeLimitMs;
     std::string program;
 
-    std::vector<std::string> candidates;
-    std::vector<std::string> channelNames;
-    std::vector<std::string> units;
-    std::vector<std::string> labels;
-    int timesteps = 0;
-    std::size_t nodes = 0;
-    bool geographic = false;
-    int levels = 0;
-    int level = 0;
-    std::vector<std::string> levelLabels;
+    // The answers of the open that made the dataset; after a refused open
+    // only the candidates.
+    Answers opened;
 
     mutable std::mutex serving;                     // one request at a time
     mutable ReaderProcess process;

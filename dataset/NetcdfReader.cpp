@@ -196,10 +196,8 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
         const int index = static_cast<int>(k);
         if (index == u || index == v)
             continue;
-        bool isCoordinate = false;
-        for (std::size_t d = 0; d < schema.dimensions.size(); ++d)
-            isCoordinate = isCoordinate || schema.coordinateVariable(static_cast<int>(d)) == index;
-        if (isCoordinate)
+        // A coordinate variable lies on its one dimension alone.
+        if (variable.dimensions.size() == 1 && schema.coordinateVariable(variable.dimensions.front()) == index)
             continue;
         if (!fitsGrid(variable) || static_cast<int>(channels.size()) >= Dataset::slotCount - 1) {
             skipped.push_back(variable.name);

@@ -26,7 +26,7 @@ bool NetcdfVariable::number(const std::string &attributeName, double &value) con
     return true;
 }
 
-bool NetcdfVariable::isNumeric() const
+bool isNumericNetcdfType(int type)
 {
     switch (type) {
     case NC_BYTE: case NC_UBYTE: case NC_SHORT: case NC_USHORT: case NC_INT: case NC_UINT:
@@ -35,6 +35,11 @@ bool NetcdfVariable::isNumeric() const
     default:
         return false;
     }
+}
+
+bool NetcdfVariable::isNumeric() const
+{
+    return isNumericNetcdfType(type);
 }
 
 int NetcdfSchema::findVariable(const std::string &name) const

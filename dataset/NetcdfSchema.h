@@ -7,6 +7,9 @@
 // What a NetCDF file declares, as plain values: its dimensions, its variables
 // and their attributes. Holds no handle into the library, so it can be built
 // in one place (or process) and interpreted in another.
+// An nc_type of numbers (integers of any width, floats, doubles).
+bool isNumericNetcdfType(int type);
+
 struct NetcdfAttribute
 {
     std::string name;

@@ -17,9 +17,7 @@ struct Header
     std::uint64_t size;
 };
 
-} // namespace
-
-bool ReaderMessage::writeFrame(int socket, std::uint32_t kind, const void *payload, std::size_t size)
+bool writeFrame(int socket, std::uint32_t kind, const void *payload, std::size_t size)
 {
     const Header header{kind, 0, size};
     const char *parts[2] = {reinterpret_cast<const char *>(&header), static_cast<const char *>(payload)};
@@ -38,8 +36,9 @@ bool ReaderMessage::writeFrame(int socket, std::uint32_t kind, const void *paylo
     return true;
 }
 
-ReaderMessage::Transfer ReaderMessage::readExactly(int socket, void *target, std::size_t size, int timeoutMs)
+ReaderMessage::Transfer readExactly(int socket, void *target, std::size_t size, int timeoutMs)
 {
+    using Transfer = ReaderMessage::Transfer;
     char *bytes = static_cast<char *>(target);
     std::size_t done = 0;
     while (done < size) {
@@ -65,38 +64,29 @@ ReaderMessage::Transfer ReaderMessage::readExactly(int socket, void *target, std
     return Transfer::Done;
 }
 
-ReaderMessage::Transfer ReaderMessage::readHeader(int socket, std::uint32_t &kind, std::uint64_t &size, int timeoutMs)
+} // namespace
+
+bool ReaderMessage::write(int socket) const
 {
-    Header header{};
-    const Transfer transfer = readExactly(socket, &header, sizeof header, timeoutMs);
-    if (transfer == Transfer::Done) {
-        kind = header.kind;
-        size = header.size;
-    }
-    return transfer;
+    return writeFrame(socket, messageKind, bytes.data(), bytes.size());
 }
 
 ReaderMessage::Transfer ReaderMessage::read(int socket, int timeoutMs, std::uint64_t maxSize)
 {
-    std::uint32_t kind = None;
-    std::uint64_t size = 0;
-    Transfer transfer = readHeader(socket, kind, size, timeoutMs);
+    Header header{};
+    Transfer transfer = readExactly(socket, &header, sizeof header, timeoutMs);
     if (transfer != Transfer::Done)
         return transfer;
-    if (size > maxSize)
+    if (header.size > maxSize)
         return Transfer::Failed;
-    std::string payload(static_cast<std::size_t>(size), '\0');
+    std::string payload(static_cast<std::size_t>(header.size), '\0');
     transfer = readExactly(socket, &payload[0], payload.size(), timeoutMs);
-    if (transfer == Transfer::Done)
-        assign(kind, std::move(payload));
+    if (transfer == Transfer::Done) {
+        messageKind = header.kind;
+        bytes = std::move(payload);
+        at = 0;
+    }
     return transfer;
-}
-
-void ReaderMessage::assign(std::uint32_t kind, std::string payload)
-{
-    messageKind = kind;
-    bytes = std::move(payload);
-    at = 0;
 }
 
 void ReaderMessage::putInt(std::int64_t value)

@@ -30,18 +30,13 @@ public:
     enum class Transfer { Done, Ended, TimedOut, Failed };
     // Writes one message: a header (kind, payload size) and the payload.
     // Never raises SIGPIPE: a peer that is gone makes it return false.
-    static bool writeFrame(int socket, std::uint32_t kind, const void *payload, std::size_t size);
-    bool write(int socket) const { return writeFrame(socket, messageKind, bytes.data(), bytes.size()); }
-    // Reads a message header, then the payload into target, each within
-    // timeoutMs of the last byte that arrived (negative: no limit).
-    static Transfer readHeader(int socket, std::uint32_t &kind, std::uint64_t &size, int timeoutMs);
-    static Transfer readExactly(int socket, void *target, std::size_t size, int timeoutMs);
-    // A whole message whose payload is at most maxSize bytes.
+    bool write(int socket) const;
+    // A whole message whose payload is at most maxSize bytes; its header and
+    // its payload each come within timeoutMs of the last byte that arrived
+    // (negative: no limit).
     Transfer read(int socket, int timeoutMs, std::uint64_t maxSize);
 
     std::uint32_t kind() const { return messageKind; }
-    const std::string &payload() const { return bytes; }
-    void assign(std::uint32_t kind, std::string payload);
 
     void putInt(std::int64_t value);
     void putText(const std::string &text);

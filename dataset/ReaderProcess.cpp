@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <locale>
 #include <memory>
 #include <mutex>
@@ -289,11 +288,8 @@ bool ReaderProcess::sharedFloats(std::size_t offset, std::size_t count, std::vec
         unmap();
         struct stat status {};
         if (sharedMemory < 0 || ::fstat(sharedMemory, &status) != 0 || status.st_size < 0
-            || static_cast<std::size_t>(status.st_size) < end) {
-            stop();
-            error = "the reader process sent what it should not and was stopped";
-            return false;
-        }
+            || static_cast<std::size_t>(status.st_size) < end)
+            return rejectAnswer(error);
         mappedBytes = static_cast<std::size_t>(status.st_size);
         mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, sharedMemory, 0);
         if (mapped == MAP_FAILED) {
@@ -307,6 +303,12 @@ bool ReaderProcess::sharedFloats(std::size_t offset, std::size_t count, std::vec
     const float *first = static_cast<const float *>(mapped) + offset;
     values.assign(first, first + count);
     return true;
+}
+
+bool ReaderProcess::rejectAnswer(std::string &error)
+{
+    error = failed(ReaderMessage::Transfer::Failed, 0);
+    return false;
 }
 
 std::string ReaderProcess::failed(ReaderMessage::Transfer transfer, int timeoutMs)

@@ -45,6 +45,8 @@ public:
     bool receive(ReaderMessage &message, int timeoutMs, std::string &error);
     // count floats from the shared memory file, starting at float offset.
     bool sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values, std::string &error);
+    // Ends the program after it answered what it should not; false with the reason.
+    bool rejectAnswer(std::string &error);
 
     // Off by default; turning it off ends the spare.
     static void setSparesKept(bool kept);

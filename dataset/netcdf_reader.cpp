@@ -2,6 +2,7 @@
 // netCDF library's work (NetcdfProcessReader), so that a damaged file that
 // crashes or hangs the library ends this process, not the window.
 #include "dataset/NetcdfReaderServer.h"
+#include "dataset/ReaderProcess.h"
 
 #include <cerrno>
 #include <iostream>
@@ -12,9 +13,9 @@
 #include <unistd.h>
 
 namespace {
-// What the window handed over (ReaderProcess): the socket and the shared memory file.
-const int socket = 3;
-const int sharedMemory = 4;
+// What the window handed over: the socket and the shared memory file.
+const int socket = ReaderProcess::programSocket;
+const int sharedMemory = ReaderProcess::programSharedMemory;
 } // namespace
 
 int main()

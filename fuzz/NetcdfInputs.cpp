@@ -99,6 +99,9 @@ bool build(ByteReader &in, const std::string &path)
         nc_close(file);
         return false;
     }
+    // A record dimension is as long as the data written along it.
+    int unlimited = -1;
+    nc_inq_unlimdim(file, &unlimited);
     for (const Var &var : vars) {
         if (var.type == NC_CHAR)
             continue;
@@ -108,9 +111,6 @@ bool build(ByteReader &in, const std::string &path)
         for (int id : var.dims) {
             size_t length = 0;
             nc_inq_dimlen(file, id, &length);
-            // A record dimension is as long as the data written along it.
-            int unlimited = -1;
-            nc_inq_unlimdim(file, &unlimited);
             if (id == unlimited && length == 0)
                 length = in.below(4);
             count.push_back(length);

@@ -31,6 +31,15 @@ const double distanceRoundingMargin = 1e-6;
 void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY,
                               DataChannel *positionX, DataChannel *positionY)
 {
+    useChannels(velocityX, velocityY, positionX, positionY);
+    streamlineMode = Euler;
+    eulerStepSize = 0.01f;
+    rk2StepSize = 0.01f;
+}
+
+void SeededStreamlines::useChannels(DataChannel *velocityX, DataChannel *velocityY,
+                                    DataChannel *positionX, DataChannel *positionY)
+{
     velocityXChannel = velocityX;
     velocityYChannel = velocityY;
     positionXChannel = positionX;
@@ -38,9 +47,6 @@ void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY,
     cellCache = CellCache();
     velocityMissing = hasMissingValue(velocityX) || hasMissingValue(velocityY);
     clear();
-    streamlineMode = Euler;
-    eulerStepSize = 0.01f;
-    rk2StepSize = 0.01f;
     tracing = false;
 }
 

@@ -48,10 +48,14 @@ class DataChannel;
 class SeededStreamlines
 {
 public:
-    // Per-dataset reset: takes the channels, zeroes the cell cache, empties both
-    // families (line starts {0}), mode Euler, both step sizes 0.01.
+    // Per-dataset reset: useChannels, then mode Euler and both step sizes 0.01.
     void reset(DataChannel *velocityX, DataChannel *velocityY,
                DataChannel *positionX, DataChannel *positionY);
+    // New channels, or new values in them: takes the channels, zeroes the
+    // cell cache and empties both families (line starts {0}); the mode and
+    // the step sizes stay.
+    void useChannels(DataChannel *velocityX, DataChannel *velocityY,
+                     DataChannel *positionX, DataChannel *positionY);
     bool hasChannels() const { return velocityXChannel != nullptr; }
     // x and y are longitude and latitude in degrees; reset() keeps it.
     void setGeographic(bool value) { geographic = value; }

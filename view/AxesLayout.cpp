@@ -87,23 +87,14 @@ double worldYAt(const ViewFraming &framing, double windowY)
 }
 
 // Whether consecutive label boxes keep gap pixels apart along x (or y).
-bool apartAlongX(const QVector<AxesLayout::Tick> &ticks, double gap)
+bool apart(const QVector<AxesLayout::Tick> &ticks, double gap, bool alongX)
 {
     for (int k = 1; k < ticks.size(); ++k) {
         const QRectF &a = ticks[k - 1].labelRect;
         const QRectF &b = ticks[k].labelRect;
-        if (std::max(a.left(), b.left()) < std::min(a.right(), b.right()) + gap)
-            return false;
-    }
-    return true;
-}
-
-bool apartAlongY(const QVector<AxesLayout::Tick> &ticks, double gap)
-{
-    for (int k = 1; k < ticks.size(); ++k) {
-        const QRectF &a = ticks[k - 1].labelRect;
-        const QRectF &b = ticks[k].labelRect;
-        if (std::max(a.top(), b.top()) < std::min(a.bottom(), b.bottom()) + gap)
+        const double start = alongX ? std::max(a.left(), b.left()) : std::max(a.top(), b.top());
+        const double end = alongX ? std::min(a.right(), b.right()) : std::min(a.bottom(), b.bottom());
+        if (start < end + gap)
             return false;
     }
     return true;
@@ -117,7 +108,7 @@ QVector<AxesLayout::Tick> thinned(const QVector<AxesLayout::Tick> &ticks, double
     for (const AxesLayout::Tick &tick : ticks) {
         if (!kept.isEmpty()) {
             const QVector<AxesLayout::Tick> pair{kept.last(), tick};
-            if (!(alongX ? apartAlongX(pair, gap) : apartAlongY(pair, gap)))
+            if (!apart(pair, gap, alongX))
                 continue;
         }
         kept.append(tick);
@@ -131,8 +122,8 @@ AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
 {
     const QFontMetricsF metrics(font);
     const QSize window = framing.viewport();
-    field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0))).normalized();
-    frameRect = field.intersected(framing.plotArea());
+    field = framing.fieldInWindow();
+    frameRect = framing.fieldInPlotArea();
     if (!(frameRect.width() > 0.0 && frameRect.height() > 0.0)) {
         frameRect = QRectF();
         return;
@@ -192,24 +183,17 @@ AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
     };
 
     // Fewer round values until the labels keep apart.
-    for (int target = std::max(2, int(frameRect.width() / pixelsPerStep));; --target) {
-        xs = xTicksFor(target);
-        if (apartAlongX(xs, gapX))
-            break;
-        if (target <= 1) {
-            xs = thinned(xs, gapX, true);
-            break;
+    auto ticksApart = [](const auto &ticksFor, double length, double gap, bool alongX) {
+        for (int target = std::max(2, int(length / pixelsPerStep));; --target) {
+            const QVector<Tick> ticks = ticksFor(target);
+            if (apart(ticks, gap, alongX))
+                return ticks;
+            if (target <= 1)
+                return thinned(ticks, gap, alongX);
         }
-    }
-    for (int target = std::max(2, int(frameRect.height() / pixelsPerStep));; --target) {
-        ys = yTicksFor(target);
-        if (apartAlongY(ys, gapY))
-            break;
-        if (target <= 1) {
-            ys = thinned(ys, gapY, false);
-            break;
-        }
-    }
+    };
+    xs = ticksApart(xTicksFor, frameRect.width(), gapX, true);
+    ys = ticksApart(yTicksFor, frameRect.height(), gapY, false);
     // At the corner the x labels keep their place.
     QVector<Tick> clear;
     for (const Tick &tick : ys) {

@@ -28,15 +28,9 @@ void FieldLines::newDataset(const Channels &channels)
 void FieldLines::valuesChanged(const Channels &channels, const Texels &field)
 {
     if (!clickedSeeds.isEmpty()) {
-        // The reset drops the cached cell, whose velocities belong to the old
-        // values; the settings for the next click stay.
-        const int nextMode = seededLines.mode();
-        const float eulerStep = seededLines.getEulerStepSize();
-        const float rk2Step = seededLines.getRK2StepSize();
-        seededLines.reset(channels.velocityX, channels.velocityY, channels.positionX, channels.positionY);
-        seededLines.setMode(nextMode);
-        seededLines.setEulerStepSize(eulerStep);
-        seededLines.setRK2StepSize(rk2Step);
+        // Drops the cached cell, whose velocities belong to the old values;
+        // the settings for the next click stay.
+        seededLines.useChannels(channels.velocityX, channels.velocityY, channels.positionX, channels.positionY);
         for (const ClickedSeed &seed : std::as_const(clickedSeeds)) {
             if (seed.mode == Euler || seed.mode == EulerRK2)
                 seededLines.traceEuler(seed.x, seed.y, seed.eulerStepSize);

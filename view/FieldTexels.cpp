@@ -408,20 +408,6 @@ void FieldTexels::encodeRow(const DataChannel &velocityX, const DataChannel &vel
     }
 }
 
-void FieldTexels::normaliseRow(const DataChannel &channel, float *rowTexels) const
-{
-    // DataChannel::normalise over a whole row at once.
-    const float min = channel.getMin();
-    const float max = channel.getMax();
-    if (!(max > min)) {
-        std::fill(rowTexels, rowTexels + columnCount, 0.0f);
-        return;
-    }
-    const float range = max - min;
-    for (int c = 0; c < columnCount; ++c)
-        rowTexels[c] = (rowTexels[c] - min) / range;
-}
-
 void FieldTexels::computeDataTexels(const DataChannel &channel, float *texels,
                                     const RowStarted &rowStarted) const
 {
@@ -444,7 +430,7 @@ void FieldTexels::computeDataRow(const DataChannel &channel, int r, RowScratch &
         computeRowWeights(rows[static_cast<size_t>(r)], scratch.rowWeights);
         sampleRow(channel, r, scratch.rowWeights, rowTexels);
         if (normalised)
-            normaliseRow(channel, rowTexels);
+            normaliseTexels(channel.getMin(), channel.getMax(), rowTexels, static_cast<size_t>(columnCount));
     } else {
         for (int c = 0; c < columnCount; ++c) {
             const float sample = sampleTexel(channel, c, r);
@@ -463,7 +449,7 @@ void FieldTexels::computeSampleTexels(const DataChannel &channel, float *samples
 
 void FieldTexels::normaliseTexels(float min, float max, float *texels, size_t count)
 {
-    // The arithmetic of normaliseRow and DataChannel::normalise.
+    // The arithmetic of DataChannel::normalise.
     if (!(max > min)) {
         std::fill(texels, texels + count, 0.0f);
         return;

@@ -176,7 +176,6 @@ private:
     float sampleAt(const DataChannel &channel, int node, const RowWeights &rowWeights, int column) const;
     // Samples of a regular row (see regularRow) into samples[0 .. width()).
     void sampleRow(const DataChannel &channel, int row, const RowWeights &rowWeights, float *samples) const;
-    void normaliseRow(const DataChannel &channel, float *rowTexels) const;
     void encodeRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
                    const float *samplesX, const float *samplesY, float *rowTexels) const;
     // The eastward factor of a row at world y (1 unless geographic).

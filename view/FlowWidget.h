@@ -19,11 +19,13 @@
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
 #include "view/GlyphSettings.h"
+#include "view/OverlayImage.h"
 #include "view/Stopwatch.h"
 #include "view/ViewFraming.h"
 
 class Dataset;
 class Exception;
+class FieldProbe;
 class FieldTexels;
 class GridGeometry;
 struct TimestepPreparation;
@@ -254,9 +256,11 @@ private:
     bool writeScreenshot(const std::string &name);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
-    int shownEntry() const;
+    int shownEntry() const;      // entry of the shown data texture, -1 for none
+    // Samples the velocity and the shown channel under the read-out.
+    FieldProbe shownProbe() const;
     // The time of the timestep shown as the file tells it; empty when it tells none.
-    QString shownTime() const;   // entry of the shown data texture, -1 for none
+    QString shownTime() const;
     // Sets a program's valueMapping: the shown texels' normalised values
     // onto the transfer function's axis (view/FlowWidgetProbe.cpp).
     void setValueMapping(ShaderProgram &program) const;
@@ -314,12 +318,10 @@ private:
 
     bool legendVisible = false;
     bool axesVisible = false;
-    QImage axesImage;                           // the axes as drawn, GL row order
-    QString axesImageKey;                       // what axesImage was drawn from; empty: draw anew
+    OverlayImage axesImage;                     // the axes as drawn
     bool centredOnZero = false;                 // the transfer axis is centred on zero
     std::vector<float> legendColours;           // the transfer table last uploaded, RGBA per entry
-    QImage legendImage;                         // the legend as drawn, GL row order
-    QString legendImageKey;                     // what legendImage was drawn from; empty: draw anew
+    OverlayImage legendImage;                   // the legend as drawn
 
     FieldLines lines{[this] { pictureChanged(); }};   // clicked and evenly spaced streamlines
     StreamlineArrays streamlineArrays;          // what the frame draws of the lines

@@ -14,7 +14,6 @@
 #include <QPainterPath>
 
 #include "view/AxesLayout.h"
-#include "view/OverlayImage.h"
 
 namespace {
 
@@ -110,12 +109,8 @@ void FlowWidget::drawAxes()
         return;
     frameView(width(), height());
     const QString key = axesKey(framing, font());
-    if (key != axesImageKey) {
-        const QImage axes = paintAxes(AxesLayout(framing, font()), QSize(width(), height()), font());
-        // GL rows run bottom-up, bytes red, green, blue, alpha.
-        axesImage = axes.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
-        axesImageKey = key;
-    }
-
-    drawOverlayImage(axesImage, 0, 0, GL_ONE);     // premultiplied
+    if (!axesImage.shows(key))
+        axesImage.keep(key, paintAxes(AxesLayout(framing, font()), QSize(width(), height()), font()),
+                       OverlayImage::Premultiplied);
+    axesImage.draw(0, 0);
 }

@@ -87,9 +87,7 @@ void FlowWidget::drawPicture()
     const bool clipped = axesVisible && !framing.margins().isNull();
     if (clipped) {
         // The frame: the field as far as the plot area shows it, whole pixels.
-        const QRectF frame = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0)))
-                                 .normalized()
-                                 .intersected(framing.plotArea());
+        const QRectF frame = framing.fieldInPlotArea();
         const int left = int(std::floor(frame.left()));
         const int top = int(std::floor(frame.top()));
         const int right = int(std::ceil(frame.right()));

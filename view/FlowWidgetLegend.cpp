@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "view/ColourLegend.h"
-#include "view/OverlayImage.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void FlowWidget::setLegendVisible(bool visible)
 void FlowWidget::keepLegendColours(const float *table, int entries)
 {
     legendColours.assign(table, table + 4 * entries);
-    legendImageKey.clear();   // no key matches: the next frame draws the legend anew
+    legendImage.invalidate();
 }
 
 void FlowWidget::drawLegend()
@@ -48,24 +47,16 @@ void FlowWidget::drawLegend()
     const ChannelScale scale = shownChannelScale();
     const int entries = int(legendColours.size() / 4);
     const QString key = legendKey(scale);
-    if (key != legendImageKey) {
-        const QImage legend = ColourLegend::render(scale, legendColours.data(), entries);
-        // GL rows run bottom-up, bytes red, green, blue, alpha.
-        legendImage = legend.isNull() ? QImage()
-                                      : legend.convertToFormat(QImage::Format_RGBA8888).mirrored(false, true);
-        legendImageKey = key;
-    }
+    if (!legendImage.shows(key))
+        legendImage.keep(key, ColourLegend::render(scale, legendColours.data(), entries), OverlayImage::Straight);
     if (legendImage.isNull())
         return;
 
     // In the top right corner of the field as far as the window shows it,
     // so a letterboxed field keeps its legend over it.
     frameView(width(), height());
-    const QRectF field = QRectF(framing.viewToWindow(QPointF(0.0, 0.0)), framing.viewToWindow(QPointF(1.0, 1.0)))
-                             .normalized()
-                             .intersected(framing.plotArea());
+    const QRectF field = framing.fieldInPlotArea();
     const int right = field.isEmpty() ? width() : int(std::floor(field.right() + 0.5));
     const int top = field.isEmpty() ? 0 : int(std::floor(field.top() + 0.5));
-    drawOverlayImage(legendImage, right - legendImage.width() - legendMargin,
-                     height() - top - legendImage.height() - legendMargin, GL_SRC_ALPHA);
+    legendImage.draw(right - legendImage.width() - legendMargin, height() - top - legendImage.height() - legendMargin);
 }

@@ -40,11 +40,7 @@ QString FlowWidget::probeText(const QPoint &pixel)
     if (!hasDataset() || !isValid())
         return QString();
     const QPointF viewPoint = viewPointAt(pixel);
-    const int entry = shownEntry();
-    const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
-    const QString name = entry >= 0 ? channelNameList[entry] : QString();
-    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
-    FieldReading reading = probe.readAt(viewPoint.x(), viewPoint.y());
+    FieldReading reading = shownProbe().readAt(viewPoint.x(), viewPoint.y());
     reading.time = shownTime();
     return FieldProbe::text(reading);
 }
@@ -53,11 +49,15 @@ QString FlowWidget::probeWorldText(double x, double y) const
 {
     if (!hasDataset())
         return QString();
+    return shownProbe().textAtWorld(x, y, shownTime());
+}
+
+FieldProbe FlowWidget::shownProbe() const
+{
     const int entry = shownEntry();
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
-    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
-    return probe.textAtWorld(x, y, shownTime());
+    return FieldProbe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
 }
 
 QString FlowWidget::shownTime() const

@@ -55,18 +55,22 @@ std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field
         field.computeSampleTexels(channel, out.data());
     };
     {
+        // The magnitude as Dataset::computeMagnitude makes it.
+        const std::vector<float> &x = data.channels[0];
+        const std::vector<float> &y = data.channels[1];
+        const std::vector<float> &z = data.channels[2];
+        std::vector<float> magnitude;
+        resizeLargeArray(magnitude, count);
+        for (size_t n = 0; n < count; ++n)
+            magnitude[n] = Dataset::vectorLength(x[n], y[n], z[n]);
+        LentChannel magnitudeChannel(field, magnitude);
+        sample(magnitudeChannel.get(), texels->samples[0]);
+    }
+    {
         LentChannel velocityX(field, data.channels[0]);
         LentChannel velocityY(field, data.channels[1]);
         resizeLargeArray(texels->vectorTexels, count * 3);
         field.computeVectorTexels(velocityX.get(), velocityY.get(), texels->vectorTexels.data());
-        // The magnitude as Dataset::computeMagnitude makes it.
-        std::vector<float> magnitude;
-        resizeLargeArray(magnitude, count);
-        const std::vector<float> &z = data.channels[2];
-        for (size_t n = 0; n < count; ++n)
-            magnitude[n] = Dataset::vectorLength(velocityX.get().getValue(int(n)), velocityY.get().getValue(int(n)), z[n]);
-        LentChannel magnitudeChannel(field, magnitude);
-        sample(magnitudeChannel.get(), texels->samples[0]);
     }
     for (size_t k = size_t(Dataset::velocityChannels); k < channels; ++k) {
         LentChannel channel(field, data.channels[k]);

@@ -112,8 +112,7 @@ void ViewFraming::keepCentreInField()
 
 double ViewFraming::pixelsPerWorldUnit() const
 {
-    if (room.isNull())
-        return std::min(pixelsX / worldX, pixelsY / worldY) / zoomFactor;
+    // Without margins the plot area is the whole window.
     const QRectF plot = plotArea();
     return std::min(plot.width() / worldX, plot.height() / worldY) / zoomFactor;
 }
@@ -152,6 +151,11 @@ QPointF ViewFraming::viewToWindow(const QPointF &view) const
     const double fx = (view.x() - e.left) / (e.right - e.left);
     const double fy = (view.y() - e.bottom) / (e.top - e.bottom);
     return QPointF(fx * pixelsX, (1.0 - fy) * pixelsY);
+}
+
+QRectF ViewFraming::fieldInWindow() const
+{
+    return QRectF(viewToWindow(QPointF(0.0, 0.0)), viewToWindow(QPointF(1.0, 1.0))).normalized();
 }
 
 QPointF ViewFraming::viewToWorld(const QPointF &view) const

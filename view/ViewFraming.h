@@ -105,6 +105,10 @@ public:
     // corners, add 0.5 for a pixel's centre) to view coordinates and back.
     QPointF windowToView(const QPointF &position) const;
     QPointF viewToWindow(const QPointF &view) const;
+    // The field (the view's unit square) in window pixels, y from the top,
+    // and the part of it the plot area shows.
+    QRectF fieldInWindow() const;
+    QRectF fieldInPlotArea() const { return fieldInWindow().intersected(plotArea()); }
     // The view point at the centre of the pixel at (px, py).
     QPointF pixelToView(int px, int py) const { return windowToView(QPointF(px + 0.5, py + 0.5)); }
 
