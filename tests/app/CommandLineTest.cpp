@@ -39,6 +39,16 @@ struct Run
     QString err;
 };
 
+// The read-out lines of --probe among a run's standard output.
+QStringList readoutLines(const QString &out)
+{
+    QStringList lines;
+    for (const QString &line : out.split('\n'))
+        if (line.startsWith("x = "))
+            lines << line;
+    return lines;
+}
+
 // A transfer function of one opaque colour over the whole range.
 QByteArray uniformTransferFunction(int red, int green, int blue)
 {
@@ -101,7 +111,8 @@ private:
     // Data 1 = x + 2 y + 10 t, and node (3, 2) missing; returns the grid file.
     QString writeProbeDataset() const;
     QStringList expand(const QStringList &arguments) const;
-    Run run(const QStringList &arguments, int deadlineMs = 120000) const;
+    Run run(const QStringList &arguments, int deadlineMs = 120000,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) const;
     // The program without a display: a window would fail at once.
     Run runWithoutDisplay(const QStringList &arguments) const;
 
@@ -153,25 +164,17 @@ QStringList CommandLineTest::expand(const QStringList &arguments) const
 
 Run CommandLineTest::runWithoutDisplay(const QStringList &arguments) const
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "xcb");   // a window would fail at once
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(binDir);
-    process.start(QDir(binDir).filePath("ondrevo"), arguments);
-    Run result;
-    result.finished = process.waitForFinished(60000);
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
+    return run(arguments, 60000, environment);
 }
 
-Run CommandLineTest::run(const QStringList &arguments, int deadlineMs) const
+Run CommandLineTest::run(const QStringList &arguments, int deadlineMs, const QProcessEnvironment &environment) const
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(binDir);
     process.start(QDir(binDir).filePath("ondrevo"), arguments);
     Run result;
@@ -581,9 +584,7 @@ QString CommandLineTest::writeProbeDataset() const
 void CommandLineTest::probePrintsTheReadoutWithoutWindow()
 {
     const QString grid = writeProbeDataset();
-    auto probe = [this](const QStringList &arguments) { return runWithoutDisplay(arguments); };
-
-    Run result = probe({grid, "--channel", "Data 1", "--probe", "0.75,0.25", "--probe", "1,0.5", "--probe",
+    Run result = runWithoutDisplay({grid, "--channel", "Data 1", "--probe", "0.75,0.25", "--probe", "1,0.5", "--probe",
                         "1.5,1", "--probe", "1.6,1", "--probe", "3,1", "--probe", "2,1.5"});
     QVERIFY2(result.finished && result.status == 0, qPrintable(result.out + result.err));
     const QStringList expected{
@@ -598,30 +599,27 @@ void CommandLineTest::probePrintsTheReadoutWithoutWindow()
         // Node (4, 3), diagonal to the missing one, which weighs nothing there.
         "x = 2  y = 1.5   velocity (3, -1.5)  |v| = 3.354   Data 1 = 5",
     };
-    QStringList lines;
-    for (const QString &line : result.out.split('\n'))
-        if (line.startsWith("x = "))
-            lines << line;
+    const QStringList lines = readoutLines(result.out);
     QCOMPARE(lines, expected);
 
     // Nearer to a present node than to the missing one: the present corners alone.
-    result = probe({grid, "--channel", "Data 1", "--probe", "1.125,1"});
+    result = runWithoutDisplay({grid, "--channel", "Data 1", "--probe", "1.125,1"});
     QVERIFY2(result.out.contains("\nx = 1.125  y = 1   velocity ("), qPrintable(result.out));
     QVERIFY2(!result.out.contains("no data"), qPrintable(result.out));
 
-    result = probe({grid, "--timestep", "1", "--probe", "0.75,0.25"});
+    result = runWithoutDisplay({grid, "--timestep", "1", "--probe", "0.75,0.25"});
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.contains("\nx = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.761   Velocity = 2.773\n"),
              qPrintable(result.out));
 
-    result = probe({folder.filePath("absent.gri"), "--probe", "1,0.5"});
+    result = runWithoutDisplay({folder.filePath("absent.gri"), "--probe", "1,0.5"});
     QCOMPARE(result.status, 1);
     QVERIFY(!result.out.contains("x = 1"));
-    result = probe({grid, "--channel", "Data 7", "--probe", "1,0.5"});
+    result = runWithoutDisplay({grid, "--channel", "Data 7", "--probe", "1,0.5"});
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains("+ No channel named 'Data 7' in this dataset; it has Velocity, Data 1.\n"),
              qPrintable(result.err));
-    result = probe({grid, "--timestep", "2", "--probe", "1,0.5"});
+    result = runWithoutDisplay({grid, "--timestep", "2", "--probe", "1,0.5"});
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains("+ No timestep 2: this dataset has timesteps 0 to 1.\n"), qPrintable(result.err));
 }
@@ -674,10 +672,7 @@ data:
         arguments << "--probe" << point;
     const Run plain = runWithoutDisplay(arguments);
     QVERIFY2(plain.finished && plain.status == 0, qPrintable(plain.out + plain.err));
-    QStringList lines;
-    for (const QString &line : plain.out.split('\n'))
-        if (line.startsWith("x = "))
-            lines << line;
+    const QStringList lines = readoutLines(plain.out);
     const QStringList expected{
         "x = 0  y = 30   velocity (-5, 1.5)  |v| = 5.22   sst = 280.1   t = 2024-01-01 06:00",
         "x = 0.7  y = 20   velocity (-7.5, 0.3)  |v| = 7.506   sst = 288.6   t = 2024-01-01 06:00",

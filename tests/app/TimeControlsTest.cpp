@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
 #include <memory>
 
 #include "app/ChannelRangePanel.h"
@@ -31,6 +30,8 @@
 #include "DatasetFiles.h"
 #include "DialogAnswer.h"
 #include "NetcdfFixture.h"
+#include "SameBits.h"
+#include "ScopedVariable.h"
 #include "SelectedTests.h"
 
 namespace {
@@ -74,7 +75,7 @@ QVector<float> coordinates(const QVector<Vector3> &points)
 
 bool sameTexels(const float *a, const float *b, int count)
 {
-    return a && b && std::memcmp(a, b, sizeof(float) * size_t(count)) == 0;
+    return a && b && sameBits(a, b, size_t(count));
 }
 
 } // namespace
@@ -581,25 +582,25 @@ void TestTimeControls::readerProcessFailuresKeepThePicture()
         {"crash-open", failed + ": the reader process crashed (signal 11, segmentation fault).\n\n"},
         {"hang-open", failed + ": the reader process did not answer within 2 s and was stopped.\n\n"},
     };
-    qputenv("ONDREVO_READER_TIMEOUT", "2");
-    for (const auto &c : opening) {
-        qputenv("ONDREVO_READER_FAULT", c.fault);
-        ConsoleCapture console;
-        FileDialogAnswer answer(path);
-        w->action_Oeffnen->trigger();
-        console.stop();
-        QCOMPARE(QString::fromStdString(console.err()), c.line);
-        QCOMPARE(w->timeControls()->series()->getDataset(), shown);
-        QCOMPARE(w->ChannelSelector->count(), channels);
-        QVERIFY2(sameTexels(before.data(), view->getDataTexels()[1], texels), c.fault);
-    }
+    {
+        const ScopedVariable timeLimit("ONDREVO_READER_TIMEOUT", "2");
+        for (const auto &c : opening) {
+            const ScopedVariable faulty("ONDREVO_READER_FAULT", c.fault);
+            ConsoleCapture console;
+            FileDialogAnswer answer(path);
+            w->action_Oeffnen->trigger();
+            console.stop();
+            QCOMPARE(QString::fromStdString(console.err()), c.line);
+            QCOMPARE(w->timeControls()->series()->getDataset(), shown);
+            QCOMPARE(w->ChannelSelector->count(), channels);
+            QVERIFY2(sameTexels(before.data(), view->getDataTexels()[1], texels), c.fault);
+        }
 
-    // The library crashing on a timestep: that timestep is unreadable, and
-    // the next one is read by a new reader process.
-    qputenv("ONDREVO_READER_FAULT", "crash-timestep:1");
-    open(w, path);
-    qunsetenv("ONDREVO_READER_FAULT");
-    qunsetenv("ONDREVO_READER_TIMEOUT");
+        // The library crashing on a timestep: that timestep is unreadable, and
+        // the next one is read by a new reader process.
+        const ScopedVariable faulty("ONDREVO_READER_FAULT", "crash-timestep:1");
+        open(w, path);
+    }
     QVERIFY(w->timeControls()->series()->getDataset() != shown);
     const Dataset *winds = w->timeControls()->series()->getDataset();
     QCOMPARE(winds->getChannel(0)->getValue(0), 1.0f);

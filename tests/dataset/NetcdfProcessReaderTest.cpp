@@ -3,6 +3,9 @@
 // costs an error line, never the caller.
 #include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
+#include "OpenedDataset.h"
+#include "SameBits.h"
+#include "ScopedVariable.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
 #include "dataset/NetcdfProcessReader.h"
@@ -15,7 +18,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -62,67 +64,54 @@ const char *const curvilinearCdl =
     "dimensions: y = 2 ; x = 2 ;\nvariables:\n  float lat(y, x) ; lat:units = \"degrees_north\" ;\n"
     "  float lon(y, x) ; lon:units = \"degrees_east\" ;\n  float u(y, x) ; float v(y, x) ;\n";
 
-struct Opened
-{
-    std::unique_ptr<Dataset> dataset;
-    std::string out;
-    std::string err;
-};
-
-Opened openWith(std::shared_ptr<DatasetReader> reader)
-{
-    Opened opened;
-    opened.dataset = std::make_unique<Dataset>();
-    ConsoleCapture console;
-    if (!opened.dataset->open(std::move(reader)))
-        opened.dataset.reset();
-    console.stop();
-    opened.out = console.out();
-    opened.err = console.err();
-    return opened;
-}
-
 std::string local(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+// The ids of the processes running (the numbered folders of /proc).
+QStringList processIds()
+{
+    QStringList ids;
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (number)
+            ids << entry;
+    }
+    return ids;
+}
+
+// The /proc stat line of a process; empty once it is gone.
+QByteArray statLine(const QString &id)
+{
+    QFile stat("/proc/" + id + "/stat");
+    return stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+}
+
+// The fields of a stat line after the process name, state and parent id
+// first: pid (name) state ppid ...; the name may hold spaces, so they start
+// after its ')'.
+QList<QByteArray> fieldsAfterName(const QByteArray &line)
+{
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+bool isChildOf(const QByteArray &line, pid_t parent)
+{
+    const QList<QByteArray> fields = fieldsAfterName(line);
+    return fields.size() > 1 && fields[1].toInt() == int(parent);
 }
 
 // The processes this one started that have not been reaped (zombies included).
 int childProcesses()
 {
     int count = 0;
-    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool number = false;
-        entry.toInt(&number);
-        QFile stat("/proc/" + entry + "/stat");
-        if (!number || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (name) state ppid ...: the name may hold spaces, so start after its ')'.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == int(::getpid()))
+    for (const QString &id : processIds())
+        if (isChildOf(statLine(id), ::getpid()))
             ++count;
-    }
     return count;
 }
-
-// Floats equal bit for bit, NaN included.
-bool sameValues(const std::vector<float> &a, const std::vector<float> &b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
-}
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QByteArray &value) : name(name) { qputenv(name, value); }
-    ~ScopedVariable() { qunsetenv(name); }
-
-private:
-    const char *name;
-};
 
 } // namespace
 
@@ -201,8 +190,8 @@ void TestNetcdfProcessReader::sameAsInProcess()
     }
     auto direct = std::make_shared<NetcdfReader>(local(path), options);
     auto proxied = std::make_shared<NetcdfProcessReader>(local(path), options);
-    const Opened here = openWith(direct);
-    const Opened there = openWith(proxied);
+    const OpenedDataset here = openWith(direct);
+    const OpenedDataset there = openWith(proxied);
     QCOMPARE(there.out, here.out);
     QCOMPARE(there.err, here.err);
     QCOMPARE(bool(there.dataset), accepted);
@@ -241,7 +230,7 @@ void TestNetcdfProcessReader::sameAsInProcess()
         QCOMPARE(b.getReader()->readTimestep(t, valuesB), readA);
         QCOMPARE(valuesB.size(), valuesA.size());
         for (std::size_t k = 0; k < valuesA.size(); ++k)
-            QVERIFY2(sameValues(valuesB[k], valuesA[k]), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
+            QVERIFY2(sameBits(valuesB[k], valuesA[k]), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
         // A record the file cannot give is the same line either way.
         if (!readA)
             QCOMPARE(b.getReader()->unreadableTimestepLine(t), a.getReader()->unreadableTimestepLine(t));
@@ -271,7 +260,7 @@ void TestNetcdfProcessReader::failureWhileOpening()
     QFETCH(QString, reason);
     const QString path = write(windCdl);
     QVERIFY(!path.isEmpty());
-    Opened opened;
+    OpenedDataset opened;
     {
         ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
         opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000, local(program)));
@@ -311,7 +300,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
     QVERIFY(direct.readTimestep(0, expected));
 
     ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
-    const Opened opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000));
+    const OpenedDataset opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> values;
@@ -328,7 +317,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
     QCOMPARE(console.err(), std::string());
     QCOMPARE(values.size(), expected.size());
     for (std::size_t k = 0; k < values.size(); ++k)
-        QVERIFY(sameValues(values[k], expected[k]));
+        QVERIFY(sameBits(values[k], expected[k]));
     QCOMPARE(childProcesses(), 1);
     // The timestep that brought the reader down is not asked again.
     QVERIFY(!reader.readTimestep(1, values));
@@ -340,13 +329,13 @@ void TestNetcdfProcessReader::readsFromSeveralThreads()
 {
     const QString path = write(oceanCdl, "nc4");
     QVERIFY(!path.isEmpty());
-    const Opened opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+    const OpenedDataset opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> expected[2];
     QVERIFY(reader.readTimestep(0, expected[0]));
     QVERIFY(reader.readTimestep(1, expected[1]));
-    QVERIFY(!sameValues(expected[0][0], expected[1][0]));
+    QVERIFY(!sameBits(expected[0][0], expected[1][0]));
     // Two threads at once, as the window and the read-ahead do.
     int wrong[2] = {0, 0};
     auto readMany = [&](int thread) {
@@ -354,7 +343,7 @@ void TestNetcdfProcessReader::readsFromSeveralThreads()
             const int t = (round + thread) % 2;
             std::vector<std::vector<float>> values;
             if (!reader.readTimestep(t, values) || values.size() != expected[t].size()
-                || !sameValues(values[0], expected[t][0]) || !sameValues(values[3], expected[t][3]))
+                || !sameBits(values[0], expected[t][0]) || !sameBits(values[3], expected[t][3]))
                 ++wrong[thread];
         }
     };
@@ -385,15 +374,10 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
         }).detach();
         // Wait for the reader to be started; then tell its process id and die.
         for (int tries = 0; tries < 10000; ++tries) {
-            const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QString &entry : entries) {
-                QFile stat("/proc/" + entry + "/stat");
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray line = stat.readAll();
-                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-                if (line.contains("(ondrevo_netcdf_") && fields.size() > 1 && fields[1].toInt() == int(::getpid())) {
-                    const int reader = entry.toInt();
+            for (const QString &id : processIds()) {
+                const QByteArray line = statLine(id);
+                if (line.contains("(ondrevo_netcdf_") && isChildOf(line, ::getpid())) {
+                    const int reader = id.toInt();
                     (void)!::write(pipeEnds[1], &reader, sizeof reader);
                     ::_exit(0);
                 }
@@ -412,9 +396,8 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
     // The orphaned reader notices and ends (a zombie until its new parent reaps it).
     bool ended = false;
     for (int tries = 0; tries < 20000 && !ended; ++tries) {
-        QFile stat(QString("/proc/%1/stat").arg(reader));
-        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
-        ended = line.isEmpty() || line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+        const QByteArray line = statLine(QString::number(reader));
+        ended = line.isEmpty() || fieldsAfterName(line).first().startsWith('Z');
         if (!ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -430,8 +413,8 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
     NetcdfProcessReader::keepSpareReaders();
     QCOMPARE(childProcesses(), 1);
     {
-        const Opened here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
-        const Opened there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
+        const OpenedDataset there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
         // The spare became the reader, and the next spare waits.
         QCOMPARE(childProcesses(), 2);
         QCOMPARE(there.out, here.out);
@@ -443,12 +426,12 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
         QVERIFY(there.dataset->getReader()->readTimestep(0, valuesThere));
         QCOMPARE(valuesThere.size(), valuesHere.size());
         for (std::size_t k = 0; k < valuesHere.size(); ++k)
-            QVERIFY(sameValues(valuesThere[k], valuesHere[k]));
+            QVERIFY(sameBits(valuesThere[k], valuesHere[k]));
     }
     {
         // A spare started before the environment changed does not serve.
         ScopedVariable faulty("ONDREVO_READER_FAULT", "crash-open");
-        const Opened crashed = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset crashed = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
         QVERIFY(!crashed.dataset);
         QCOMPARE(QString::fromStdString(crashed.err),
                  "+ Error reading NetCDF file:" + path

@@ -1,6 +1,6 @@
 #include "SelectedTests.h"
-#include "ConsoleCapture.h"
 #include "NetcdfFixture.h"
+#include "OpenedDataset.h"
 #include "dataset/Dataset.h"
 #include "dataset/NetcdfReader.h"
 
@@ -61,25 +61,11 @@ QString windCdl(bool lonFirst, bool latDown, bool lonDown)
              slabData(1000, lonFirst, latDown, lonDown));
 }
 
-struct Opened
+OpenedDataset openFile(const QString &path, const DatasetOptions &options = DatasetOptions())
 {
-    std::unique_ptr<Dataset> dataset;
-    std::string out;
-    std::string err;
-};
-
-Opened openFile(const QString &path, const DatasetOptions &options = DatasetOptions())
-{
-    Opened opened;
-    opened.dataset = std::make_unique<Dataset>();
-    ConsoleCapture console;
     // The reader itself, in this process: the rules are tested here, the
     // reader process in NetcdfProcessReaderTest.
-    if (!opened.dataset->open(std::make_shared<NetcdfReader>(QFile::encodeName(path).toStdString(), options)))
-        opened.dataset.reset();
-    opened.out = console.out();
-    opened.err = console.err();
-    return opened;
+    return openWith(std::make_shared<NetcdfReader>(QFile::encodeName(path).toStdString(), options));
 }
 
 bool isNan(float value)
@@ -116,6 +102,7 @@ private slots:
     void unreadableRecordsAreNotShownAsData();
     void refusals_data();
     void refusals();
+    void refusesFilesThatAreNotNetcdf_data();
     void refusesFilesThatAreNotNetcdf();
     void realWorldShapes_data();
     void realWorldShapes();
@@ -142,7 +129,7 @@ void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues()
     QFETCH(QString, kind);
     const QString path = write(windCdl(lonFirst, latDown, lonDown), kind);
     QVERIFY(!path.isEmpty());
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     const Dataset &dataset = *opened.dataset;
     const GridGeometry *grid = dataset.getGrid();
@@ -223,7 +210,7 @@ void TestNetcdfReader::identifiesVelocityAndAxes()
     QFETCH(QString, console);
     const QString path = write(cdl, kind);
     QVERIFY(!path.isEmpty());
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     QCOMPARE(QString::fromStdString(opened.dataset->getChannelName(0)), u);
     QCOMPARE(QString::fromStdString(opened.dataset->getChannelName(1)), v);
@@ -235,7 +222,7 @@ void TestNetcdfReader::indexCoordinatesWithoutCoordinateVariables()
 {
     const QString path = write("dimensions: ny = 2 ; nx = 4 ;\nvariables:\n  float u(ny, nx) ; float v(ny, nx) ;\n"
                                "  float edge(nx) ;\n");
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     const GridGeometry *grid = opened.dataset->getGrid();
     QCOMPARE(grid->getDimX(), 4);
@@ -257,7 +244,7 @@ void TestNetcdfReader::unwrapsLongitudes()
                                "  float u(lat, lon) ; float v(lat, lon) ;\n"
                                "data:\n  lat = -1, 1 ;\n  lon = 170, 175, 180, -175, -170 ;\n"
                                "  u = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n");
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     const GridGeometry *grid = opened.dataset->getGrid();
     const float expected[] = {170, 175, 180, 185, 190};
@@ -291,7 +278,7 @@ void TestNetcdfReader::unpacksAndMarksMissingValues()
                                "  short t(y, x) ; t:scale_factor = 0.5 ; t:add_offset = -3. ; " + attributes + "\n"
                                "data:\n  y = 0, 1 ;\n  x = 0, 1, 2 ;\n  u = 0, 0, 0, 0, 0, 0 ;\n"
                                "  v = 0, 0, 0, 0, 0, 0 ;\n  t = 10, 20, 30, 40, 50, 60 ;\n", kind);
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DataChannel *t = opened.dataset->getChannel(3);
     for (int n = 0; n < 6; ++n) {
@@ -312,7 +299,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
                         "  u = 0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23 ;\n"
                         "  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n  mask = 1, 0, 1, 1 ;\n";
     const QString path = write(cdl);
-    const Opened first = openFile(path);
+    const OpenedDataset first = openFile(path);
     QVERIFY2(first.dataset, first.err.c_str());
     QCOMPARE(first.dataset->getLevelCount(), 3);
     QCOMPARE(first.dataset->getChannel(0)->getValue(3), 3.0f);
@@ -322,7 +309,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
 
     DatasetOptions deepest;
     deepest.level = 2;
-    const Opened last = openFile(path, deepest);
+    const OpenedDataset last = openFile(path, deepest);
     QVERIFY2(last.dataset, last.err.c_str());
     QCOMPARE(last.dataset->getShownLevel(), 2);
     QCOMPARE(last.dataset->getLevelLabel(2), std::string("50 m"));
@@ -331,7 +318,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
 
     DatasetOptions beyond;
     beyond.level = 3;
-    const Opened refused = openFile(path, beyond);
+    const OpenedDataset refused = openFile(path, beyond);
     QVERIFY(!refused.dataset);
     QVERIFY2(refused.err.find("level 3 is not one of 'depth' (0 to 2)") != std::string::npos, refused.err.c_str());
 }
@@ -342,7 +329,7 @@ void TestNetcdfReader::namedVelocityPair()
                                "  float east(y, x) ; float north(y, x) ; float depth(y, x) ;\n"
                                "data:\n  y = 0, 1 ;\n  x = 0, 1 ;\n  east = 1, 2, 3, 4 ;\n"
                                "  north = 5, 6, 7, 8 ;\n  depth = 9, 9, 9, 9 ;\n");
-    const Opened none = openFile(path);
+    const OpenedDataset none = openFile(path);
     QVERIFY(!none.dataset);
     QCOMPARE(none.err, "+ Error reading NetCDF file:" + QFile::encodeName(path).toStdString()
                            + ": no velocity pair found among its variables (y, x, east, north, depth); "
@@ -351,14 +338,14 @@ void TestNetcdfReader::namedVelocityPair()
     DatasetOptions named;
     named.velocityU = "north";
     named.velocityV = "east";
-    const Opened opened = openFile(path, named);
+    const OpenedDataset opened = openFile(path, named);
     QVERIFY2(opened.dataset, opened.err.c_str());
     QCOMPARE(opened.dataset->getChannel(0)->getValue(0), 5.0f);
     QCOMPARE(opened.dataset->getChannel(1)->getValue(0), 1.0f);
     QCOMPARE(opened.dataset->getChannelName(3), std::string("depth"));
 
     named.velocityV = "west";
-    const Opened wrong = openFile(path, named);
+    const OpenedDataset wrong = openFile(path, named);
     QVERIFY(!wrong.dataset);
     QVERIFY2(wrong.err.find("candidates: east, north, depth.") != std::string::npos, wrong.err.c_str());
 }
@@ -371,7 +358,7 @@ void TestNetcdfReader::unreadableRecordsAreNotShownAsData()
                                "  float y(y) ; float x(x) ;\n  float u(time, y, x) ; float v(time, y, x) ;\n"
                                "data:\n  time = 10, 20, 0 ;\n  y = 0, 1 ;\n  x = 0, 1 ;\n"
                                "  u = 1, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n");
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     QCOMPARE(opened.dataset->getTimesteps(), 3);
     std::vector<std::vector<float>> values;
@@ -424,53 +411,51 @@ void TestNetcdfReader::refusals()
     QFETCH(QString, reason);
     const QString path = write(cdl);
     QVERIFY(!path.isEmpty());
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY(!opened.dataset);
     QCOMPARE(QString::fromStdString(opened.err),
              "+ Error reading NetCDF file:" + path + ": " + reason + "\n\n");
 }
 
-void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
+void TestNetcdfReader::refusesFilesThatAreNotNetcdf_data()
 {
-    const QString good = write(windCdl(false, false, false));
-    QFile source(good);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("mayOpen");      // the library may still open it
+
+    QFile source(write(windCdl(false, false, false)));
     QVERIFY(source.open(QIODevice::ReadOnly));
     const QByteArray bytes = source.readAll();
-
-    struct Case
-    {
-        const char *name;
-        QByteArray bytes;
-    };
     QByteArray hugeDimension = bytes;
     // Classic header: magic, record count, NC_DIMENSION tag, count, then the
     // first dimension's name length, name (padded) and length.
     // and the second one's name length, name and length.
     const int latLengthAt = 4 + 4 + 4 + 4 + (4 + 4 + 4) + (4 + 4);
     hugeDimension[latLengthAt] = char(0x7f);
-    const Case cases[] = {
-        {"text", QByteArray("this is not a NetCDF file at all\n")},
-        {"magic only", QByteArray("CDF\x01", 4)},
-        {"truncated header", bytes.left(60)},
-        {"truncated data", bytes.left(bytes.size() - 40)},
-        {"huge dimension", hugeDimension},
-    };
-    for (const Case &c : cases) {
-        const QString path = folder.filePath(QString("broken%1.nc").arg(++files));
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
-        const Opened opened = openFile(path);
-        if (opened.dataset) {
-            // A file the library still opens must not show zeros as data:
-            // every value it shows came from the file.
-            QVERIFY2(std::string(c.name) == "truncated data" || std::string(c.name) == "huge dimension", c.name);
-            continue;
-        }
-        QVERIFY2(opened.err.rfind("+ Error reading ", 0) == 0, c.name);
-        QVERIFY2(opened.err.find('\n') + 2 == opened.err.size(), c.name);
+    QTest::newRow("text") << QByteArray("this is not a NetCDF file at all\n") << false;
+    QTest::newRow("magic only") << QByteArray("CDF\x01", 4) << false;
+    QTest::newRow("truncated header") << bytes.left(60) << false;
+    QTest::newRow("truncated data") << bytes.left(bytes.size() - 40) << true;
+    QTest::newRow("huge dimension") << hugeDimension << true;
+}
+
+void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, mayOpen);
+    const QString path = folder.filePath(QString("broken%1.nc").arg(++files));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const OpenedDataset opened = openFile(path);
+    if (opened.dataset) {
+        // A file the library still opens must not show zeros as data:
+        // every value it shows came from the file.
+        QVERIFY(mayOpen);
+        return;
     }
+    QVERIFY(opened.err.rfind("+ Error reading ", 0) == 0);
+    QVERIFY(opened.err.find('\n') + 2 == opened.err.size());
 }
 
 void TestNetcdfReader::realWorldShapes_data()
@@ -545,7 +530,7 @@ void TestNetcdfReader::realWorldShapes()
     QFETCH(QString, timeLabel);
     const QString path = write(cdl, kind);
     QVERIFY(!path.isEmpty());
-    const Opened opened = openFile(path);
+    const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
     const Dataset &dataset = *opened.dataset;
     QCOMPARE(dataset.getNumChannels(), channels);

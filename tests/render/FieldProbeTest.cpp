@@ -42,14 +42,6 @@ QPointF viewPointOf(double x, double y)
     return QPointF(x / 3.0, 1.0 - y / 2.0);
 }
 
-// "Data 1 = 12.5" -> 12.5; NaN when the text has no such part.
-double channelValueIn(const QString &text, const QString &name)
-{
-    const QRegularExpression pattern(QRegularExpression::escape(name) + QStringLiteral(" = (\\S+)$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
-}
-
 } // namespace
 
 class FieldProbeTest : public QObject

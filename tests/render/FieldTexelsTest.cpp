@@ -8,11 +8,11 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
 #include "ConsoleCapture.h"
+#include "SameBits.h"
 #include "view/FieldTexels.h"
 
 Q_DECLARE_METATYPE(DatasetFiles)
@@ -47,11 +47,6 @@ std::vector<float> sampledVectorTexels(const FieldTexels &field, const Dataset &
     field.sampleVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), texels.data());
     errors = capture.err();
     return texels;
-}
-
-bool sameBits(const std::vector<float> &a, const std::vector<float> &b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 // A varied field with exact zeros in both velocity components here and there.

@@ -2,9 +2,9 @@
 // datasets, padded textures and the transfer texture.
 #include "SelectedTests.h"
 #include "RenderFixtures.h"
+#include "SameBits.h"
 
 #include <QTest>
-#include <cstring>
 
 #include "ConsoleCapture.h"
 #include "view/FieldTexels.h"
@@ -21,11 +21,6 @@ QSize textureSize(GLenum target, GLuint texture)
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &height);
     glBindTexture(target, 0);
     return QSize(width, height);
-}
-
-bool sameBits(const float *a, const float *b, size_t count)
-{
-    return std::memcmp(a, b, count * sizeof(float)) == 0;
 }
 
 // The texels of a 2D texture as GL holds them, read back as floats.

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTest>
-#include <QWheelEvent>
 #include <cmath>
 
 #include "ConsoleCapture.h"
@@ -46,20 +45,6 @@ QPointF positionIn(const QString &text)
     const QRegularExpressionMatch match = pattern.match(text);
     return match.hasMatch() ? QPointF(match.captured(1).toDouble(), match.captured(2).toDouble())
                             : QPointF(std::nan(""), std::nan(""));
-}
-
-double channelIn(const QString &text)
-{
-    const QRegularExpression pattern(QStringLiteral("Data 1 = (\\S+)$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
-}
-
-void wheelAt(FlowWidget &view, const QPoint &pixel, int angle)
-{
-    QWheelEvent wheel(QPointF(pixel), view.mapToGlobal(pixel), QPoint(), QPoint(0, angle), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&view, &wheel);
 }
 
 void drag(FlowWidget &view, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &from,
@@ -242,7 +227,7 @@ void FramingTest::colourChangesWhereReadoutChanges()
     int readoutMiddle = -1;
     int colourMiddle = -1;
     for (int x = 0; x < 640; ++x) {
-        const double value = channelIn(view.probeText(QPoint(x, row)));
+        const double value = channelValueIn(view.probeText(QPoint(x, row)), "Data 1");
         if (readoutMiddle < 0 && value >= 0.5)
             readoutMiddle = x;
         if (colourMiddle < 0 && frame.pixel(x, frame.height - 1 - row).red() >= 128)
@@ -266,7 +251,7 @@ void FramingTest::colourChangesWhereReadoutChanges()
     for (int node = 0; node < 8; ++node) {
         // The pixel whose centre lies at or just before the node.
         const int x = std::max(0, int(std::floor(node * 640.0 / 7.0 - 0.5)));
-        const double value = channelIn(view.probeText(QPoint(x, nodeRow)));
+        const double value = channelValueIn(view.probeText(QPoint(x, nodeRow)), "Data 1");
         const float nodeValue = node < 4 ? 0.0f : 1.0f;
         QVERIFY2(std::fabs(value - nodeValue) < 0.02,
                  qPrintable(QString("node %1: read-out %2").arg(node).arg(value)));
@@ -289,7 +274,7 @@ void FramingTest::wheelKeepsPointUnderPointer()
     for (const QPoint &pointer : pointers) {
         for (int angle : {120, -120, -120, -120}) {
             const QPointF before = positionIn(view.probeText(pointer));
-            wheelAt(view, pointer, angle);
+            turnWheelAt(view, pointer, angle);
             const QPointF after = positionIn(view.probeText(pointer));
             QVERIFY2(QLineF(before, after).length() < 1e-3,
                      qPrintable(QString("%1,%2 -> %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
@@ -359,8 +344,8 @@ void FramingTest::clickReadoutAndLineAgree()
     QVERIFY(shown.load(files));
     view.setGlyphActive(0);
     view.setDataChannelActive(0);
-    wheelAt(view, QPoint(200, 150), -120);
-    wheelAt(view, QPoint(200, 150), -120);
+    turnWheelAt(view, QPoint(200, 150), -120);
+    turnWheelAt(view, QPoint(200, 150), -120);
     drag(view, Qt::MiddleButton, Qt::NoModifier, QPoint(300, 300), QPoint(260, 330));
     QTest::keyClick(&view, Qt::Key_X);
     view.resize(700, 520);

@@ -7,10 +7,10 @@
 
 #include <QTest>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "ConsoleCapture.h"
+#include "SameBits.h"
 #include "view/FieldProbe.h"
 #include "view/FieldTexels.h"
 
@@ -69,11 +69,6 @@ DatasetFiles islandFiles()
 bool isNoDataColour(const QColor &c)
 {
     return c.red() >= 250 && c.green() <= 5 && c.blue() >= 250;
-}
-
-bool sameBits(const std::vector<float> &a, const std::vector<float> &b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
 } // namespace

@@ -259,8 +259,12 @@ bool arrowPointsAlong(const Frame &frame, QPointF centre, QPointF direction, int
 
 void turnWheel(FlowWidget &view, int angle)
 {
-    const QPointF centre(view.width() / 2.0, view.height() / 2.0);
-    QWheelEvent wheel(centre, view.mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, angle), Qt::NoButton,
+    turnWheelAt(view, QPointF(view.width() / 2.0, view.height() / 2.0), angle);
+}
+
+void turnWheelAt(FlowWidget &view, const QPointF &position, int angle)
+{
+    QWheelEvent wheel(position, view.mapToGlobal(position.toPoint()), QPoint(), QPoint(0, angle), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &wheel);
 }
@@ -278,4 +282,11 @@ int countMatches(const std::string &text, const QString &pattern)
     for (; it.hasNext(); it.next())
         ++count;
     return count;
+}
+
+double channelValueIn(const QString &text, const QString &name)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(name) + QStringLiteral(" = (\\S+)$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
 }

@@ -78,13 +78,18 @@ private:
 };
 
 // Sends one wheel event of angle eighths of a degree (120 per notch) at the
-// view's centre.
+// view's centre, or at the given window position.
 void turnWheel(FlowWidget &view, int angle);
+void turnWheelAt(FlowWidget &view, const QPointF &position, int angle);
 // Turns the wheel notch by notch: steps away from the user when positive.
 void turnWheelSteps(FlowWidget &view, int steps);
 
 // How often pattern matches in text.
 int countMatches(const std::string &text, const QString &pattern);
+
+// The value a read-out ends with for the named channel ("Data 1 = 12.5" ->
+// 12.5); NaN when the text has no such part.
+double channelValueIn(const QString &text, const QString &name);
 
 // Texture filtering of data texture entry's texels at view position (x, y),
 // as GL_LINEAR does it with texel c drawn at view x = c / (width - 1).

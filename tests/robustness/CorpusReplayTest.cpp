@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "ConsoleCapture.h"
+#include "ScopedVariable.h"
 #include "Watchdog.h"
 
 namespace {
@@ -97,13 +98,12 @@ const char *const readerTimeLimit = "3";
 Replay replayNetcdfFile(const QByteArray &bytes, const QString &folder)
 {
     Watchdog watchdog(replayDeadlineSeconds, "loading a NetCDF file through the reader process");
-    qputenv("ONDREVO_READER_TIMEOUT", readerTimeLimit);
+    const ScopedVariable timeLimit("ONDREVO_READER_TIMEOUT", readerTimeLimit);
     ConsoleCapture console;
     Replay replay;
     replay.outcome = runNetcdfFileInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                                         std::size_t(bytes.size()), folder.toStdString());
     console.stop();
-    qunsetenv("ONDREVO_READER_TIMEOUT");
     replay.out = console.out();
     replay.err = console.err();
     return replay;

@@ -25,11 +25,6 @@ FieldLines::Texels texelsOf(const TexelField &field)
     return {field.texels.data(), field.width, field.height};
 }
 
-DatasetFiles rotation()
-{
-    return analyticField(40, 40, -1.0f, 1.0f, -1.0f, 1.0f, [](float x, float y) { return Vector3(-y, x, 0.0f); });
-}
-
 } // namespace
 
 class FieldLinesTest : public QObject
@@ -48,7 +43,7 @@ private slots:
 // settings for what comes next report nothing.
 void FieldLinesTest::everyChangeOfTheLinesIsReported()
 {
-    LoadedField field(rotation());
+    LoadedField field(rotationField(40, 40));
     QVERIFY(field.isLoaded());
     const TexelField texels = TexelField::circles(40, 40, 20.0, 20.0);
     int changes = 0;
@@ -76,7 +71,7 @@ void FieldLinesTest::everyChangeOfTheLinesIsReported()
 
 void FieldLinesTest::newDatasetForgetsEverything()
 {
-    LoadedField field(rotation());
+    LoadedField field(rotationField(40, 40));
     QVERIFY(field.isLoaded());
     const TexelField texels = TexelField::circles(40, 40, 20.0, 20.0);
     FieldLines lines;
@@ -104,7 +99,7 @@ void FieldLinesTest::newDatasetForgetsEverything()
 // the panel's later settings wait for the next placement.
 void FieldLinesTest::placementIsRedoneWithItsOwnSettings()
 {
-    LoadedField field(rotation());
+    LoadedField field(rotationField(40, 40));
     QVERIFY(field.isLoaded());
     FieldLines lines;
     lines.newDataset(channelsOf(field));
@@ -137,7 +132,7 @@ void FieldLinesTest::placementIsRedoneWithItsOwnSettings()
 
 void FieldLinesTest::refusedPlacementLeavesNothingToRedo()
 {
-    LoadedField field(rotation());
+    LoadedField field(rotationField(40, 40));
     QVERIFY(field.isLoaded());
     const TexelField texels = TexelField::circles(40, 40, 20.0, 20.0);
     FieldLines lines;
@@ -154,7 +149,7 @@ void FieldLinesTest::refusedPlacementLeavesNothingToRedo()
 
 void FieldLinesTest::clickedLinesAreRetracedWithTheirOwnIntegrator()
 {
-    LoadedField field(rotation());
+    LoadedField field(rotationField(40, 40));
     QVERIFY(field.isLoaded());
     FieldLines lines;
     lines.newDataset(channelsOf(field));

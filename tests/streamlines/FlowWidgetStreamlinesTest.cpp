@@ -272,8 +272,7 @@ void FlowWidgetStreamlinesTest::clickOnMirroredTallFieldSeedsUnderTheCursor()
 
 void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()
 {
-    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(48, 40)));
     WarningAnswer answer;
     view->calculateStreamlines();
     QVERIFY(!answer.seen().shown);
@@ -311,8 +310,7 @@ void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()
 
 void FlowWidgetStreamlinesTest::stepNotAboveDTestShowsTheWarning()
 {
-    QVERIFY(load(analyticField(32, 32, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(32, 32)));
     view->calculateStreamlines();
     view->setStepSize(25);      // 2.5 texels, not below DTest 2.5
     WarningAnswer answer;
@@ -330,8 +328,7 @@ void FlowWidgetStreamlinesTest::stepNotAboveDTestShowsTheWarning()
 // nor what they were made from, so new values bring none of them back.
 void FlowWidgetStreamlinesTest::anotherDatasetLeavesNoLineOfTheOld()
 {
-    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(48, 40)));
     QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
     view->seedStreamline(0.3f, 0.5f);
     QVERIFY(!view->evenStreamlines().lines().isEmpty());
@@ -349,8 +346,7 @@ void FlowWidgetStreamlinesTest::anotherDatasetLeavesNoLineOfTheOld()
 // they were made with, not with what the sliders show since.
 void FlowWidgetStreamlinesTest::linesFollowNewValuesWithTheirOwnSettings()
 {
-    QVERIFY(load(analyticField(64, 64, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(64, 64)));
     view->setDSep(8);
     QVERIFY(view->placeEvenStreamlines(QPointF(40.5, 32.5)) > 0);
     const QList<QVector<QPointF>> placed = view->evenStreamlines().lines();
@@ -364,8 +360,7 @@ void FlowWidgetStreamlinesTest::linesFollowNewValuesWithTheirOwnSettings()
 
 void FlowWidgetStreamlinesTest::refusedPlacementDoesNotComeBack()
 {
-    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(48, 40)));
     QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
     view->setStepSize(25);      // not below DTest 2.5: refused
     {
@@ -383,8 +378,7 @@ void FlowWidgetStreamlinesTest::refusedPlacementDoesNotComeBack()
 // without flow says that none could be.
 void FlowWidgetStreamlinesTest::placementCountsItsLines()
 {
-    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(48, 40)));
     {
         ConsoleCapture console;
         QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
@@ -525,8 +519,7 @@ void FlowWidgetStreamlinesTest::placementKeepsWorldAnglesAndSpacing()
 // until new values arrive.
 void FlowWidgetStreamlinesTest::rangeChangeLeavesTheLinesAlone()
 {
-    QVERIFY(load(analyticField(48, 40, -1.0f, 1.0f, -1.0f, 1.0f,
-                               [](float x, float y) { return Vector3(-y, x, 0.0f); })));
+    QVERIFY(load(rotationField(48, 40)));
     QVERIFY(view->placeEvenStreamlines(QPointF(30.5, 20.5)) > 0);
     view->seedStreamline(0.3f, 0.5f);
     const QList<QVector<QPointF>> placed = view->evenStreamlines().lines();

@@ -60,6 +60,11 @@ DatasetFiles analyticField(int n, int m, float x0, float x1, float y0, float y1,
     return files;
 }
 
+DatasetFiles rotationField(int n, int m)
+{
+    return analyticField(n, m, -1.0f, 1.0f, -1.0f, 1.0f, [](float x, float y) { return Vector3(-y, x, 0.0f); });
+}
+
 TexelField TexelField::make(int width, int height,
                             std::function<QPointF(double x, double y)> direction,
                             std::function<float(double x, double y)> speed)

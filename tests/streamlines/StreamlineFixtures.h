@@ -40,6 +40,8 @@ private:
 // Uniform grid over [x0, x1] x [y0, y1] with n x m nodes and velocity(x, y).
 DatasetFiles analyticField(int n, int m, float x0, float x1, float y0, float y1,
                            std::function<Vector3(float x, float y)> velocity, bool yFastest = false);
+// Solid-body rotation (-y, x) about the origin on [-1, 1] x [-1, 1], n x m nodes.
+DatasetFiles rotationField(int n, int m);
 
 // Vector texels for W x H texels, each record R, G, B encoding the direction
 // (dx, dy) in texel space (not normalised here) and the speed.

@@ -205,8 +205,7 @@ private slots:
 void TestStreamlines::eulerSpiralsOutwardsRK2KeepsItsCircle()
 {
     // Solid-body rotation about the origin: every exact path is a circle.
-    LoadedField field(analyticField(101, 101, -1.0f, 1.0f, -1.0f, 1.0f,
-                                    [](float x, float y) { return Vector3(-y, x, 0.0f); }));
+    LoadedField field(rotationField(101, 101));
     QVERIFY(field.isLoaded());
     field.seeded.traceEuler(0.75f, 0.5f, 0.01f);     // world (0.5, 0), radius 0.5
     field.seeded.traceRK2(0.75f, 0.5f, 0.01f);
@@ -456,8 +455,7 @@ void TestStreamlines::unusableStepSizesEndTheTrace()
 {
     QFETCH(float, step);
     QFETCH(int, points);
-    LoadedField field(analyticField(21, 21, -1.0f, 1.0f, -1.0f, 1.0f,
-                                    [](float x, float y) { return Vector3(-y, x, 0.0f); }));
+    LoadedField field(rotationField(21, 21));
     QVERIFY(field.isLoaded());
     field.seeded.traceEuler(0.8f, 0.3f, step);
     field.seeded.traceRK2(0.8f, 0.3f, step);
