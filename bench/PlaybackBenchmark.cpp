@@ -197,9 +197,14 @@ void PlaybackBenchmark::measureStepWithPrefetch()
     followTimeSeries(series, view);
     series.setDataset(shownDataset.get());
     auto step = [&] { advance(series, 1); };
+    // Playback as it goes on: the first steps also make the arrays the
+    // later ones fill again.
+    for (int k = 0; k < 2; ++k)
+        step();
+    const int hitsBefore = series.loader().prefetchHits();
     PeakMemory::reset();
     const RunTimes times = RepeatedTiming::run(options.reps, step);
-    const int hits = series.loader().prefetchHits();
+    const int hits = series.loader().prefetchHits() - hitsBefore;
     table.add({stepWithPrefetch, size, times.medianWall(), times.medianCpu(), 0.0, "steps/s",
                PeakMemory::peakMiB(), std::to_string(hits) + " steps read ahead"});
     if (size > largestMemorySize)

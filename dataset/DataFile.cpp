@@ -36,13 +36,18 @@ void resizeLargeArray(std::vector<float> &values, std::size_t count)
 DataFileStatus readDataChannels(const std::string &path, std::size_t nodes, std::size_t channelCount, bool swap,
                                 std::vector<std::vector<float>> &channels)
 {
-    channels.clear();
     FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    if (!file) {
+        channels.clear();
         return DataFileStatus::CannotOpen;
+    }
     const long long available = remainingBytes(file.get());
-    if (available < 0 || static_cast<unsigned long long>(available) < nodes * channelCount * sizeof(float))
+    if (available < 0 || static_cast<unsigned long long>(available) < nodes * channelCount * sizeof(float)) {
+        channels.clear();
         return DataFileStatus::TooShort;
+    }
+    // Arrays channels already holds are filled again: fresh ones cost a page
+    // fault every few kilobytes.
     channels.resize(channelCount);
     for (std::vector<float> &values : channels)
         resizeLargeArray(values, nodes);

@@ -36,8 +36,10 @@ public:
     virtual std::string channelUnits(int /*channel*/) const { return std::string(); }
 
     // Fills channels with channelCount() arrays of one value per grid node
-    // each, the values of one timestep. False, with channels empty, when the
-    // timestep cannot be read. Writes nothing to the console; safe on any thread.
+    // each, the values of one timestep; arrays channels already holds are
+    // filled again rather than made afresh. False, with channels empty, when
+    // the timestep cannot be read. Writes nothing to the console; safe on any
+    // thread.
     virtual bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const = 0;
     // The same for timestep 0 at open time, writing why it failed.
     virtual bool readFirstTimestep(std::vector<std::vector<float>> &channels);

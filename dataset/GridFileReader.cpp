@@ -89,9 +89,10 @@ std::string GridFileReader::channelName(int channel) const
 
 bool GridFileReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
 {
-    channels.clear();
-    if (timestep < 0 || floatsPerNode <= 0)
+    if (timestep < 0 || floatsPerNode <= 0) {
+        channels.clear();
         return false;
+    }
     return readDataChannels(timestepName(timestep), nodes, static_cast<std::size_t>(floatsPerNode), swap, channels)
            == DataFileStatus::Read;
 }

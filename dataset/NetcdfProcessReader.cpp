@@ -143,12 +143,15 @@ std::string NetcdfProcessReader::unreadableTimestepLine(int timestep) const
 
 bool NetcdfProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
 {
-    channels.clear();
-    if (timestep < 0 || timestep >= opened.timesteps || opened.names.empty())
+    if (timestep < 0 || timestep >= opened.timesteps || opened.names.empty()) {
+        channels.clear();
         return false;
+    }
     std::lock_guard<std::mutex> lock(serving);
-    if (failures.count(timestep))
+    if (failures.count(timestep)) {
+        channels.clear();
         return false;
+    }
     std::string error;
     if (readThroughProcess(timestep, channels, error))
         return true;

@@ -64,7 +64,9 @@ bool TimeSeries::showTimestep(int timestep)
         return false;
     }
     shownPreparation = std::move(data->prepared);
-    data.reset();   // the old values, swapped out of the dataset, go now
+    // The old values, swapped out of the dataset, are filled again by the next read.
+    timestepLoader.recycle(std::move(data->channels));
+    data.reset();
     const int shownBefore = current;
     current = timestep;
     // The new values came with their own ranges.

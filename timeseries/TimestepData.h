@@ -17,8 +17,10 @@ struct TimestepPreparation
 // unreadable holds no channels.
 struct TimestepData
 {
+    using Channels = std::vector<std::vector<float>>;
+
     int timestep = -1;
-    std::vector<std::vector<float>> channels;
+    Channels channels;
     bool read = false;
     std::shared_ptr<TimestepPreparation> prepared;  // null unless prepared ahead
 

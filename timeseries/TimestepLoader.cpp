@@ -5,7 +5,9 @@
 #include <utility>
 
 TimestepLoader::TimestepLoader()
-    : reader([](const TimestepSource &from, int timestep) { return from.read(timestep); })
+    : reader([](const TimestepSource &from, int timestep, TimestepData::Channels storage) {
+          return from.read(timestep, std::move(storage));
+      })
 {
     worker.setMaxThreadCount(1);
 }
@@ -20,6 +22,7 @@ void TimestepLoader::setSource(const TimestepSource &newSource)
 {
     stop();
     source = newSource;
+    arrays = std::make_shared<ChannelArrayPool>();
 }
 
 void TimestepLoader::setPreparation(const Preparation &newPreparation)
@@ -44,7 +47,7 @@ std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
         return data;
     }
     stop();
-    return reader(source, timestep);
+    return reader(source, timestep, arrays->take());
 }
 
 void TimestepLoader::prefetch(int timestep)
@@ -59,11 +62,17 @@ void TimestepLoader::prefetch(int timestep)
     // dropped read ends.
     const unsigned request = ++*latestRequest;
     pending = QtConcurrent::run(&worker, [copy = source, read = reader, prepare = preparation, timestep, request,
-                                          latest = latestRequest]() -> std::shared_ptr<TimestepData> {
+                                          latest = latestRequest, pool = arrays]() -> std::shared_ptr<TimestepData> {
         if (*latest != request)
             return nullptr;   // dropped while queued
-        std::shared_ptr<TimestepData> data = read(copy, timestep);
-        if (prepare && data && data->isRead() && *latest == request)
+        std::shared_ptr<TimestepData> data = read(copy, timestep, pool->take());
+        if (*latest != request) {
+            // Dropped while it was read: its arrays serve a later read.
+            if (data)
+                pool->give(std::move(data->channels));
+            return nullptr;
+        }
+        if (prepare && data && data->isRead())
             prepare(*data);
         return data;
     });
@@ -75,6 +84,12 @@ void TimestepLoader::stop()
     if (pendingTimestep < 0)
         return;
     ++*latestRequest;
+    // A read-ahead already done gives its arrays back; one under way does so when it ends.
+    if (pending.isFinished() && pending.resultCount() > 0) {
+        const std::shared_ptr<TimestepData> data = pending.result();
+        if (data)
+            arrays->give(std::move(data->channels));
+    }
     pending = QFuture<std::shared_ptr<TimestepData>>();
     pendingTimestep = -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeseries/ChannelArrayPool.h"
 #include "timeseries/TimestepSource.h"
 
 #include <QFuture>
@@ -25,8 +26,10 @@ class TimestepLoader
 {
 public:
     // How a timestep is read: TimestepSource::read unless replaced (tests
-    // replace it to hold a read at a point of their choosing).
-    using Reader = std::function<std::shared_ptr<TimestepData>(const TimestepSource &source, int timestep)>;
+    // replace it to hold a read at a point of their choosing). storage: arrays
+    // to fill again, as TimestepSource::read takes them.
+    using Reader = std::function<std::shared_ptr<TimestepData>(const TimestepSource &source, int timestep,
+                                                               TimestepData::Channels storage)>;
 
     TimestepLoader();
     ~TimestepLoader();
@@ -48,6 +51,10 @@ public:
     void prefetch(int timestep);
     // Drops the read-ahead, without waiting for it.
     void stop();
+    // Arrays of a timestep no longer shown, for later reads to fill again:
+    // playing a series then allocates no new arrays for each timestep. The
+    // arrays of dropped read-aheads are kept the same way.
+    void recycle(TimestepData::Channels &&channels) { arrays->give(std::move(channels)); }
 
     // The timestep being or already read ahead, -1 when none.
     int prefetchedTimestep() const { return pendingTimestep; }
@@ -58,6 +65,8 @@ private:
     TimestepSource source;
     Preparation preparation;
     Reader reader;
+    // Arrays for later reads of this source to fill; a new source starts a new pool.
+    std::shared_ptr<ChannelArrayPool> arrays = std::make_shared<ChannelArrayPool>();
     QThreadPool worker;                                 // one thread: one read at a time
     QFuture<std::shared_ptr<TimestepData>> pending;     // the read ahead, if any
     int pendingTimestep = -1;

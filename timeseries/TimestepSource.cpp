@@ -21,12 +21,13 @@ std::string TimestepSource::unreadableLine(int timestep) const
     return reader ? reader->unreadableTimestepLine(timestep) : std::string();
 }
 
-std::shared_ptr<TimestepData> TimestepSource::read(int timestep) const
+std::shared_ptr<TimestepData> TimestepSource::read(int timestep, TimestepData::Channels storage) const
 {
     auto data = std::make_shared<TimestepData>();
     data->timestep = timestep;
     if (!reader || timestep < 0)
         return data;
+    data->channels = std::move(storage);
     // A reader that delivers other counts than the dataset holds is not read.
     if (!reader->readTimestep(timestep, data->channels)
         || data->channels.size() != static_cast<std::size_t>(floatsPerNode)) {

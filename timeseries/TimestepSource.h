@@ -29,10 +29,12 @@ public:
     std::string fileName(int timestep) const;
     // The error line for a timestep that could not be read.
     std::string unreadableLine(int timestep) const;
-    // Reads a timestep into one array per channel. Writes nothing to the
-    // console; safe on any thread. A timestep that is missing, shorter than
-    // the grid needs or unreadable comes back not read, with no channels.
-    std::shared_ptr<TimestepData> read(int timestep) const;
+    // Reads a timestep into one array per channel, filling the arrays of
+    // storage (those of a timestep no longer shown, say) rather than fresh
+    // ones where it can. Writes nothing to the console; safe on any thread. A
+    // timestep that is missing, shorter than the grid needs or unreadable
+    // comes back not read, with no channels.
+    std::shared_ptr<TimestepData> read(int timestep, TimestepData::Channels storage = {}) const;
 
 private:
     std::shared_ptr<const DatasetReader> reader;

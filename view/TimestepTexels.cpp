@@ -5,6 +5,8 @@
 #include "dataset/Dataset.h"
 #include "view/FieldTexels.h"
 
+#include <mutex>
+
 namespace {
 
 // One of the data's channels lent to a detached DataChannel for sampling,
@@ -29,29 +31,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// What the preparations of one dataset's timesteps share: the texels of the
+// timestep prepared last, filled again once the view has let them go, and
+// the magnitude's scratch array. Fresh arrays of a field's size cost a page
+// fault every few kilobytes, which took longer than computing the texels.
+struct ReusedTexels
+{
+    std::mutex lock;
+    std::shared_ptr<TimestepTexels> last;
+    std::vector<float> magnitude;
+};
+
+} // namespace
+
 TimestepLoader::Preparation TimestepTexels::preparer(const Dataset &dataset,
                                                      const std::shared_ptr<const std::atomic<int>> &shownEntry)
 {
     const std::shared_ptr<FieldTexels> field = std::make_shared<FieldTexels>(*dataset.getGrid());
     field->setGeographic(dataset.isGeographic());
-    return [field, shownEntry](TimestepData &data) { data.prepared = compute(*field, data, shownEntry->load()); };
+    const std::shared_ptr<ReusedTexels> reused = std::make_shared<ReusedTexels>();
+    return [field, shownEntry, reused](TimestepData &data) {
+        const std::lock_guard<std::mutex> locked(reused->lock);
+        // Held by nothing else, the last texels can be filled again.
+        std::shared_ptr<TimestepTexels> texels = reused->last && reused->last.use_count() == 1
+                                                     ? reused->last
+                                                     : std::make_shared<TimestepTexels>();
+        if (!compute(*field, data, shownEntry->load(), *texels, reused->magnitude)) {
+            data.prepared = nullptr;
+            return;
+        }
+        reused->last = texels;
+        data.prepared = texels;
+    };
 }
 
-std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field, TimestepData &data,
-                                                        int shownEntry)
+bool TimestepTexels::compute(const FieldTexels &field, TimestepData &data, int shownEntry, TimestepTexels &texels,
+                             std::vector<float> &magnitude)
 {
     const size_t channels = data.channels.size();
     const size_t count = size_t(field.width()) * size_t(field.height());
     if (channels < size_t(Dataset::velocityChannels))
-        return nullptr;
+        return false;
     for (const std::vector<float> &values : data.channels) {
         if (values.size() != count)
-            return nullptr;
+            return false;
     }
-    auto texels = std::make_shared<TimestepTexels>();
-    texels->width = field.width();
-    texels->height = field.height();
-    texels->samples.resize(channels - 2);
+    texels.width = field.width();
+    texels.height = field.height();
+    texels.samples.resize(channels - 2);
+    // Only the shown entry's samples; the others stay empty (their arrays kept).
+    for (std::vector<float> &samples : texels.samples)
+        samples.clear();
     auto sample = [&](const DataChannel &channel, std::vector<float> &out) {
         resizeLargeArray(out, count);
         field.computeSampleTexels(channel, out.data());
@@ -61,23 +93,22 @@ std::shared_ptr<TimestepTexels> TimestepTexels::compute(const FieldTexels &field
         const std::vector<float> &x = data.channels[0];
         const std::vector<float> &y = data.channels[1];
         const std::vector<float> &z = data.channels[2];
-        std::vector<float> magnitude;
         resizeLargeArray(magnitude, count);
         for (size_t n = 0; n < count; ++n)
             magnitude[n] = Dataset::vectorLength(x[n], y[n], z[n]);
         LentChannel magnitudeChannel(field, magnitude);
-        sample(magnitudeChannel.get(), texels->samples[0]);
+        sample(magnitudeChannel.get(), texels.samples[0]);
     }
     {
         LentChannel velocityX(field, data.channels[0]);
         LentChannel velocityY(field, data.channels[1]);
-        resizeLargeArray(texels->vectorTexels, count * 3);
-        field.computeVectorTexels(velocityX.get(), velocityY.get(), texels->vectorTexels.data());
+        resizeLargeArray(texels.vectorTexels, count * 3);
+        field.computeVectorTexels(velocityX.get(), velocityY.get(), texels.vectorTexels.data());
     }
     const size_t scalarSlot = size_t(shownEntry) + 2;
     if (shownEntry > 0 && scalarSlot < channels) {
         LentChannel channel(field, data.channels[scalarSlot]);
-        sample(channel.get(), texels->samples[size_t(shownEntry)]);
+        sample(channel.get(), texels.samples[size_t(shownEntry)]);
     }
-    return texels;
+    return true;
 }

@@ -33,7 +33,10 @@ struct TimestepTexels : TimestepPreparation
     static TimestepLoader::Preparation preparer(const Dataset &dataset,
                                                 const std::shared_ptr<const std::atomic<int>> &shownEntry);
     // Computes the vector texels and the samples of entry shownEntry from
-    // data's channels (velocity x, y, z, then the scalar channels) over
-    // field; the channels' values are left as they were.
-    static std::shared_ptr<TimestepTexels> compute(const FieldTexels &field, TimestepData &data, int shownEntry);
+    // data's channels (velocity x, y, z, then the scalar channels) over field
+    // into texels, filling its arrays again where they are large enough;
+    // magnitude is scratch space. data's channels are left as they were.
+    // False when they do not fit the field.
+    static bool compute(const FieldTexels &field, TimestepData &data, int shownEntry, TimestepTexels &texels,
+                        std::vector<float> &magnitude);
 };

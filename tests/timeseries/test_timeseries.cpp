@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "dataset/Dataset.h"
+#include "timeseries/ChannelArrayPool.h"
 #include "timeseries/Playback.h"
 #include "timeseries/TimeSeries.h"
 #include "timeseries/TimestepLoader.h"
@@ -130,6 +131,9 @@ private slots:
     void readsAheadInTheDirectionOfTravel();
     void jumpDropsTheReadAheadWithoutWaiting();
     void draggedSliderShowsTheLatestValue();
+    void readsFillTheArraysOfTimestepsNoLongerShown();
+    void poolKeepsTwoSetsOrOneLarge_data();
+    void poolKeepsTwoSetsOrOneLarge();
     void declaredCountsWithoutTimesteps_data();
     void declaredCountsWithoutTimesteps();
     void unreadableTimesteps_data();
@@ -268,7 +272,7 @@ void TestTimeSeries::jumpDropsTheReadAheadWithoutWaiting()
     {
         TimestepLoader loader;
         loader.setSource(TimestepSource(*dataset));
-        loader.setReader([&](const TimestepSource &source, int timestep) {
+        loader.setReader([&](const TimestepSource &source, int timestep, TimestepData::Channels storage) {
             if (QThread::currentThread() == here)
                 ++readsHere;
             {
@@ -281,7 +285,7 @@ void TestTimeSeries::jumpDropsTheReadAheadWithoutWaiting()
                 // this read lets it go only when the gate gives up.
                 gateTimedOut = !gate.tryAcquire(1, 30000);
             }
-            return source.read(timestep);
+            return source.read(timestep, std::move(storage));
         });
         loader.prefetch(1);
         QVERIFY(insideRead.tryAcquire(1, 30000));
@@ -306,6 +310,65 @@ void TestTimeSeries::jumpDropsTheReadAheadWithoutWaiting()
 
 // Values requested before the event loop runs again replace each other: one
 // timestep is shown, the latest.
+// Playing a series allocates no arrays per timestep: the arrays of a
+// timestep no longer shown are filled again with the next one's values, by a
+// read on the calling thread and by a read ahead alike.
+void TestTimeSeries::readsFillTheArraysOfTimestepsNoLongerShown()
+{
+    auto dataset = loadQuietly(writeSeries(freshBase(), 4, 4));
+    QVERIFY(dataset);
+    TimestepLoader loader;
+    loader.setSource(TimestepSource(*dataset));
+    std::shared_ptr<TimestepData> data = loader.take(1);
+    QVERIFY(data->isRead());
+    const float *array = data->channels[3].data();
+    for (int t : {2, 3}) {
+        loader.recycle(std::move(data->channels));
+        if (t == 3)
+            loader.prefetch(t);
+        data = loader.take(t);
+        QVERIFY(data->isRead());
+        QCOMPARE(loader.prefetchHits(), t == 3 ? 1 : 0);
+        QCOMPARE(data->channels[3].data(), array);
+        for (int k = 0; k < 3 + scalarChannels; ++k)
+            QCOMPARE(data->channels[size_t(k)][size_t(node(4, 3))], evolvingRecord(4, 3, t)[size_t(k)]);
+    }
+}
+
+void TestTimeSeries::poolKeepsTwoSetsOrOneLarge_data()
+{
+    QTest::addColumn<size_t>("floatsPerChannel");
+    QTest::addColumn<int>("kept");
+
+    QTest::newRow("small sets") << size_t(1000) << 2;
+    // Reserved, never touched: the pool counts capacity.
+    QTest::newRow("sets over the large size") << ChannelArrayPool::largeSetBytes / sizeof(float) / 2 + 1 << 1;
+}
+
+void TestTimeSeries::poolKeepsTwoSetsOrOneLarge()
+{
+    QFETCH(size_t, floatsPerChannel);
+    QFETCH(int, kept);
+
+    ChannelArrayPool pool;
+    QVERIFY(pool.take().empty());
+    std::vector<const float *> given;
+    for (int set = 0; set < 3; ++set) {
+        TimestepData::Channels channels(2);
+        for (std::vector<float> &values : channels)
+            values.reserve(floatsPerChannel);
+        given.push_back(channels[0].data());
+        pool.give(std::move(channels));
+    }
+    QCOMPARE(pool.setCount(), kept);
+    for (int set = kept - 1; set >= 0; --set) {
+        const TimestepData::Channels channels = pool.take();
+        QCOMPARE(channels.size(), size_t(2));
+        QCOMPARE(channels[0].data(), given[size_t(set)]);
+    }
+    QVERIFY(pool.take().empty());
+}
+
 void TestTimeSeries::draggedSliderShowsTheLatestValue()
 {
     auto dataset = loadQuietly(writeSeries(freshBase(), 6, 6));
