@@ -272,8 +272,13 @@ void TestTimeControls::keysStepAndKeepSettings()
     FlowWidget *referenceView = viewOf(r);
     const int texels = fieldSize * fieldSize;
     QVERIFY(sameTexels(view->getVectorTexels(), referenceView->getVectorTexels(), texels * 3));
-    for (int entry = 0; entry < 3; ++entry)
-        QVERIFY(sameTexels(view->getDataTexels()[entry], referenceView->getDataTexels()[entry], texels));
+    // The shown channel first, then the others as they are built when chosen.
+    for (int entry : {2, 0, 1}) {
+        view->setCurrentChannelTexture(entry);
+        referenceView->setCurrentChannelTexture(entry);
+        QVERIFY2(sameTexels(view->getDataTexels()[entry], referenceView->getDataTexels()[entry], texels),
+                 qPrintable(QString("entry %1").arg(entry)));
+    }
 }
 
 void TestTimeControls::timestepReadAheadShowsItsOwnTexels()
@@ -296,9 +301,13 @@ void TestTimeControls::timestepReadAheadShowsItsOwnTexels()
     const int texels = fieldSize * fieldSize;
     QVERIFY(sameTexels(view->getVectorTexels(), referenceView->getVectorTexels(), texels * 3));
     QCOMPARE(view->getDataTexels().size(), referenceView->getDataTexels().size());
-    for (int entry = 0; entry < view->getDataTexels().size(); ++entry)
+    // Entry 0, shown, from the worker's texels; the others as they are built when chosen.
+    for (int entry = 0; entry < view->getDataTexels().size(); ++entry) {
+        view->setCurrentChannelTexture(entry);
+        referenceView->setCurrentChannelTexture(entry);
         QVERIFY2(sameTexels(view->getDataTexels()[entry], referenceView->getDataTexels()[entry], texels),
                  qPrintable(QString("entry %1").arg(entry)));
+    }
 }
 
 void TestTimeControls::keysActWhereverTheFocusIs_data()
@@ -403,6 +412,7 @@ void TestTimeControls::rangeOverAllTimestepsKeepsColours()
     TimeGroup *group = w->timeControls()->group();
     QSignalSpy rangesChanged(w->timeControls(), &TimeControls::rangesChanged);
     // Data 2's texel column 1 lies between the two columns of nodes holding 5.
+    w->ChannelSelector->setCurrentIndex(2);
     auto constantTexel = [view]() { return view->getDataTexels()[2][fieldSize * 7 + 1]; };
 
     ConsoleCapture console;
@@ -524,6 +534,7 @@ void TestTimeControls::unreadableTimestepKeepsThePicture()
     open(w, gappy);
     FlowWidget *view = viewOf(w);
     TimeGroup *group = w->timeControls()->group();
+    w->ChannelSelector->setCurrentIndex(1);
     {
         ConsoleCapture quiet;
         QTest::keyClick(view, Qt::Key_Right);
@@ -567,6 +578,7 @@ void TestTimeControls::readerProcessFailuresKeepThePicture()
     FlowWidget *view = viewOf(w);
     const Dataset *shown = w->timeControls()->series()->getDataset();
     QVERIFY(shown);
+    w->ChannelSelector->setCurrentIndex(1);
     const int texels = fieldSize * fieldSize;
     const std::vector<float> before(view->getDataTexels()[1], view->getDataTexels()[1] + texels);
     const int channels = w->ChannelSelector->count();

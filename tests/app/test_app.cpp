@@ -1291,6 +1291,9 @@ void TestApp::renderedWindow()
     const auto mirroredX = [](QPointF p) { return QPointF(1.0 - p.x(), p.y()); };
     const auto mirroredY = [](QPointF p) { return QPointF(p.x(), 1.0 - p.y()); };
     const auto transposed = [](QPointF p) { return QPointF(p.y(), p.x()); };
+    // A channel's texels exist once it was chosen; both are compared below.
+    w->ChannelSelector->setCurrentIndex(1);
+    w->ChannelSelector->setCurrentIndex(0);
     for (int entry : {0, 1}) {
         // How far a mirrored, transposed or other channel's picture would be off.
         QMap<QString, int> wrongPictures{{"mirrored in x", 0}, {"mirrored in y", 0}, {"transposed", 0}, {"other channel", 0}};

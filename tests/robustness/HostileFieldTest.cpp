@@ -231,6 +231,8 @@ void HostileFieldCase::checkTexels(int expectations)
     const QList<float *> &data = view->getDataTexels();
     QCOMPARE(data.size(), view->channelNames().size());
     for (int entry = 0; entry < data.size(); ++entry) {
+        // A channel's texture is built when it is chosen.
+        view->setCurrentChannelTexture(entry);
         QVERIFY(data[entry] != nullptr);
         // Entry 0 shows the velocity magnitude, created after the two
         // node-position channels; entry i the data file's slot i + 2.
