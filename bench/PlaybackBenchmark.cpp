@@ -169,7 +169,7 @@ void PlaybackBenchmark::measureTextureBuild()
         finishGL(view);
     });
     table.add({textureBuild, size, times.medianWall(), times.medianCpu(), 0.0, "steps/s", PeakMemory::peakMiB(),
-               "5 textures"});
+               "vector + shown channel"});
 }
 
 // What a step costs when the file is read on the GUI thread.

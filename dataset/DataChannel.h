@@ -61,6 +61,18 @@ public:
     // starts afresh from them. Returns false, changing nothing, when the count
     // does not match the grid. Writes nothing to the console.
     bool replaceValues(std::vector<float> &&newValues);
+    // Sets every node n to valueAt(n), then takes the range of the new
+    // values (a derived channel computed again). Changes nothing in a node
+    // coordinate channel.
+    template <typename ValueAt>
+    void recompute(ValueAt valueAt)
+    {
+        if (coordinate >= 0)
+            return;
+        for (size_t n = 0; n < values.size(); ++n)
+            values[n] = valueAt(int(n));
+        resetRange();
+    }
     // Forgets every widening: the range becomes that of the values held.
     void resetRange();
     // Widens the range so that it holds low and high (a value that is not a

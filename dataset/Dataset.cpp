@@ -220,14 +220,11 @@ void Dataset::computeMagnitude(int slot)
     const DataChannel *third = sources.c >= 0 ? getChannel(sources.c) : nullptr;
     if (!first || !second || (sources.c >= 0 && !third))
         return;   // a source was deleted since: the values stay as they were
-    DataChannel *magnitude = channels[slot].get();
-    const int nodes = magnitude->getValueCount();
-    for (int n = 0; n < nodes; ++n) {
-        const float z = third ? third->getValue(n) : 0.0f;
-        magnitude->setValue(n, vectorLength(first->getValue(n), second->getValue(n), z));
-    }
     // Recomputed values replace the old ones whole: so does their range.
-    magnitude->resetRange();
+    channels[slot]->recompute([&](int n) {
+        const float z = third ? third->getValue(n) : 0.0f;
+        return vectorLength(first->getValue(n), second->getValue(n), z);
+    });
 }
 
 float Dataset::vectorLength(float a, float b, float c)

@@ -11,6 +11,10 @@
 #include <iostream>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
 #include "view/ChannelList.h"
@@ -93,7 +97,14 @@ void uploadFieldRows(GLenum format, GLenum type, int width, int firstRow, int ro
 // rounded to the nearest (ties to even) as GL converts floats.
 inline std::uint32_t toUnorm(float x, float largest)
 {
-    return std::uint32_t(std::lrint(std::max(0.0f, std::min(1.0f, x)) * largest));
+    const float scaled = std::max(0.0f, std::min(1.0f, x)) * largest;
+#if defined(__SSE__)
+    // The processor's conversion in its default rounding (to nearest, ties
+    // to even): std::lrint gives the same but is a library call per value.
+    return std::uint32_t(_mm_cvtss_si32(_mm_set_ss(scaled)));
+#else
+    return std::uint32_t(std::lrint(scaled));
+#endif
 }
 
 void reportUploadError()
