@@ -6,14 +6,17 @@
 
 #include <QProcess>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,8 +46,24 @@ long long readBytes(const std::string &path)
     return total;
 }
 
+// The peak resident memory of process pid's program so far (VmHWM), in
+// bytes; 0 once it is gone.
+long long peakResidentBytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atoll(line.c_str() + 6) * 1024;
+    }
+    return 0;
+}
+
 // Runs a program to its end; its peak resident memory in bytes and its
 // standard error. False when it could not be started or did not end with 0.
+// The peak is the program's own, read from /proc every 20 ms while it runs:
+// the rusage of a forked child also counts what the benchmark itself held
+// when it forked.
 bool runChild(const std::vector<std::string> &arguments, long long &peakBytes, double &seconds, std::string &errors)
 {
     int errorPipe[2];
@@ -68,17 +87,23 @@ bool runChild(const std::vector<std::string> &arguments, long long &peakBytes, d
         _exit(127);
     }
     close(errorPipe[1]);
+    peakBytes = 0;
     char chunk[4096];
-    ssize_t got = 0;
-    while ((got = read(errorPipe[0], chunk, sizeof chunk)) > 0)
+    for (;;) {
+        struct pollfd errorsReady = {errorPipe[0], POLLIN, 0};
+        const int ready = poll(&errorsReady, 1, 20);
+        peakBytes = std::max(peakBytes, peakResidentBytes(child));
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        const ssize_t got = ready > 0 ? read(errorPipe[0], chunk, sizeof chunk) : -1;
+        if (got <= 0)
+            break;
         errors.append(chunk, size_t(got));
+    }
     close(errorPipe[0]);
     int status = 0;
-    struct rusage usage;
-    std::memset(&usage, 0, sizeof usage);
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     seconds = secondsSince(start);
-    peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
