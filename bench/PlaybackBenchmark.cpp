@@ -30,7 +30,7 @@ const char *const PlaybackBenchmark::memoryAfter500 = "playback, 500 steps";
 namespace {
 
 const int timesteps = 16;               // linked data files of the series
-const int largestMemorySize = 512;      // memory runs take 550 steps: only up to this size
+const int largestMemorySize = 1024;     // memory runs take 550 steps: only up to this size
 
 std::string base(const std::string &gridPath)
 {
