@@ -422,7 +422,8 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
         return;
     const bool firstBuild = channelTextures.neverBuilt(entry);
     float *copy = nullptr;
-    if (texelCopiesKept) {
+    // The copies exist for lists made while they were asked for.
+    if (texelCopiesKept && entry < dataTexels.size()) {
         if (dataTexels[entry] == nullptr)
             dataTexels[entry] = new float[texelCount(textureWidth, textureHeight)];
         copy = dataTexels[entry];
