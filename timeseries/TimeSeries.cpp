@@ -66,7 +66,6 @@ bool TimeSeries::showTimestep(int timestep)
     shownPreparation = std::move(data->prepared);
     // The old values, swapped out of the dataset, are filled again by the next read.
     timestepLoader.recycle(std::move(data->channels));
-    data.reset();
     const int shownBefore = current;
     current = timestep;
     // The new values came with their own ranges.

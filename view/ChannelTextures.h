@@ -26,7 +26,6 @@ public:
     void built(int entry);
 
     void show(int entry) { shownEntry->store(entry); }
-    int shown() const { return shownEntry->load(); }
     // The shown entry as the loader's worker reads it while it prepares a
     // timestep ahead: it computes the texels of that entry alone.
     std::shared_ptr<const std::atomic<int>> shownForWorker() const { return shownEntry; }

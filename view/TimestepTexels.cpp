@@ -29,10 +29,6 @@ private:
     DataChannel channel;
 };
 
-} // namespace
-
-namespace {
-
 // What the preparations of one dataset's timesteps share: the texels of the
 // timestep prepared last, filled again once the view has let them go, and
 // the magnitude's scratch array. Fresh arrays of a field's size cost a page
