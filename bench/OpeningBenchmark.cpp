@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -20,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/PeakMemory.h"
 #include "bench/QuietStdout.h"
 #include "view/FieldTexels.h"
 
@@ -44,19 +43,6 @@ long long readBytes(const std::string &path)
         total += static_cast<long long>(got);
     std::fclose(file);
     return total;
-}
-
-// The peak resident memory of process pid's program so far (VmHWM), in
-// bytes; 0 once it is gone.
-long long peakResidentBytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atoll(line.c_str() + 6) * 1024;
-    }
-    return 0;
 }
 
 // Runs a program to its end; its peak resident memory in bytes and its
@@ -92,7 +78,7 @@ bool runChild(const std::vector<std::string> &arguments, long long &peakBytes, d
     for (;;) {
         struct pollfd errorsReady = {errorPipe[0], POLLIN, 0};
         const int ready = poll(&errorsReady, 1, 20);
-        peakBytes = std::max(peakBytes, peakResidentBytes(child));
+        peakBytes = std::max(peakBytes, PeakMemory::peakBytesOf(child));
         if (ready == 0 || (ready < 0 && errno == EINTR))
             continue;
         const ssize_t got = ready > 0 ? read(errorPipe[0], chunk, sizeof chunk) : -1;

@@ -14,4 +14,7 @@ public:
     static double peakMiB();
     // Resident memory now in MiB (VmRSS), 0 where /proc is not readable.
     static double residentMiB();
+    // The peak resident memory (VmHWM) of process pid's program so far, in
+    // bytes; 0 once it has ended or where /proc is not readable.
+    static long long peakBytesOf(int pid);
 };
