@@ -184,20 +184,35 @@ bool NetcdfFile::describe(NetcdfSchema &schema, std::string &error) const
     return true;
 }
 
-bool NetcdfFile::readDoubles(int variable, const std::vector<std::size_t> &start,
-                             const std::vector<std::size_t> &count, std::vector<double> &values,
-                             std::string &error) const
+template <typename Value, typename Read>
+bool NetcdfFile::readSlab(int variable, const std::vector<std::size_t> &start,
+                          const std::vector<std::size_t> &count, std::vector<Value> &values, Read read,
+                          std::string &error) const
 {
     std::size_t total = 1;
     for (std::size_t c : count)
         total *= c;
-    values.assign(total, 0.0);
+    values.resize(total);
     std::lock_guard<std::mutex> guard(libraryLock());
-    const int status = nc_get_vara_double(handle, variable, start.data(), count.data(), values.data());
+    const int status = read(handle, variable, start.data(), count.data(), values.data());
     if (status != NC_NOERR) {
         values.clear();
         error = libraryError(status);
         return false;
     }
     return true;
+}
+
+bool NetcdfFile::readDoubles(int variable, const std::vector<std::size_t> &start,
+                             const std::vector<std::size_t> &count, std::vector<double> &values,
+                             std::string &error) const
+{
+    return readSlab(variable, start, count, values, nc_get_vara_double, error);
+}
+
+bool NetcdfFile::readFloats(int variable, const std::vector<std::size_t> &start,
+                            const std::vector<std::size_t> &count, std::vector<float> &values,
+                            std::string &error) const
+{
+    return readSlab(variable, start, count, values, nc_get_vara_float, error);
 }

@@ -35,7 +35,16 @@ public:
     bool readDoubles(int variable, const std::vector<std::size_t> &start,
                      const std::vector<std::size_t> &count, std::vector<double> &values,
                      std::string &error) const;
+    // The same as floats, for float variables: the library then converts
+    // nothing, and the values take half the memory.
+    bool readFloats(int variable, const std::vector<std::size_t> &start,
+                    const std::vector<std::size_t> &count, std::vector<float> &values,
+                    std::string &error) const;
 
 private:
+    template <typename Value, typename Read>
+    bool readSlab(int variable, const std::vector<std::size_t> &start, const std::vector<std::size_t> &count,
+                  std::vector<Value> &values, Read read, std::string &error) const;
+
     int handle = -1;
 };

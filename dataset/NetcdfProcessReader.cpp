@@ -196,5 +196,6 @@ bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vect
             return false;
         offset += static_cast<std::size_t>(length);
     }
+    ReaderProcess::expectSharedBytes(offset * sizeof(float));
     return true;
 }

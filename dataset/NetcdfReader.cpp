@@ -600,10 +600,15 @@ std::string NetcdfReader::channelUnits(int channel) const
     return channel >= 0 && channel < channelCount() ? channels[static_cast<std::size_t>(channel)].units : std::string();
 }
 
+bool NetcdfReader::readableTimestep(int timestep) const
+{
+    return timestep >= 0 && timestep < timesteps && !channels.empty()
+        && (timeReadable.empty() || timeReadable[static_cast<std::size_t>(timestep)]);
+}
+
 bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &values) const
 {
-    if (timestep < 0 || timestep >= timesteps || channels.empty()
-        || (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)])) {
+    if (!readableTimestep(timestep)) {
         values.clear();
         return false;
     }
@@ -611,7 +616,8 @@ bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &v
     // fresh ones cost a page fault every few kilobytes.
     values.resize(channels.size());
     for (std::size_t k = 0; k < channels.size(); ++k) {
-        if (!readChannel(channels[k], timestep, values[k])) {
+        values[k].resize(nodeCount());
+        if (!readChannel(channels[k], timestep, values[k].data())) {
             values.clear();
             return false;
         }
@@ -619,11 +625,22 @@ bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &v
     return true;
 }
 
-bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector<float> &values) const
+bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
 {
-    const std::size_t nodes = nx * ny;
+    if (!readableTimestep(timestep))
+        return false;
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        if (!readChannel(channels[k], timestep, targets[k]))
+            return false;
+    }
+    return true;
+}
+
+bool NetcdfReader::readChannel(const Channel &channel, int timestep, float *values) const
+{
+    const std::size_t nodes = nodeCount();
     if (channel.variable < 0) {
-        values.assign(nodes, 0.0f);
+        std::fill(values, values + nodes, 0.0f);
         return true;
     }
     const NetcdfVariable &variable = schema.variables[static_cast<std::size_t>(channel.variable)];
@@ -657,22 +674,39 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector
         xStride = 1;
         yStride = nx;
     }
-    // One slab buffer per thread, kept between reads: a fresh one of eight
-    // bytes per node for every channel of every timestep cost more in page
-    // faults than the library's read itself.
+    // One slab buffer per thread, kept between reads: a fresh one for every
+    // channel of every timestep cost more in page faults than the library's
+    // read itself. Float variables are read as they are stored.
+    std::string error;
+    if (variable.type == NC_FLOAT) {
+        thread_local std::vector<float> floatSlab;
+        if (floatSlab.capacity() > 2 * nodes)
+            std::vector<float>().swap(floatSlab);   // not kept much larger than the grid at hand needs
+        if (!file.readFloats(channel.variable, start, count, floatSlab, error) || floatSlab.size() != nodes)
+            return false;
+        unpack(channel, floatSlab.data(), xStride, yStride, values);
+        return true;
+    }
     thread_local std::vector<double> slab;
     if (slab.capacity() > 2 * nodes)
-        std::vector<double>().swap(slab);   // not kept much larger than the grid at hand needs
-    std::string error;
+        std::vector<double>().swap(slab);
     if (!file.readDoubles(channel.variable, start, count, slab, error) || slab.size() != nodes)
         return false;
-    values.resize(nodes);
+    unpack(channel, slab.data(), xStride, yStride, values);
+    return true;
+}
+
+template <typename Packed>
+void NetcdfReader::unpack(const Channel &channel, const Packed *slab, std::size_t xStride, std::size_t yStride,
+                          float *values) const
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t j = 0; j < ny; ++j) {
         const std::size_t fileJ = yReversed ? ny - 1 - j : j;
-        float *row = values.data() + j * nx;
+        float *row = values + j * nx;
         for (std::size_t i = 0; i < nx; ++i) {
             const std::size_t fileI = xReversed ? nx - 1 - i : i;
+            // Compared and scaled in double, whatever the stored type.
             const double packed = slab[fileI * xStride + fileJ * yStride];
             bool missing = (channel.hasFill && packed == channel.fill)
                         || (channel.hasValidMin && packed < channel.validMin)
@@ -682,7 +716,6 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, std::vector
             row[i] = missing ? nan : static_cast<float>(packed * channel.scale + channel.offset);
         }
     }
-    return true;
 }
 
 std::string NetcdfReader::timestepName(int timestep) const

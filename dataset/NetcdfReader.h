@@ -41,6 +41,11 @@ public:
     std::string channelName(int channel) const override;
     std::string channelUnits(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
+    // readTimestep into nodeCount() floats at targets[k] for each channel k,
+    // for a caller that wants the values in memory of its own (the reader
+    // process's shared memory). On failure the targets hold no meaning.
+    bool readTimestepInto(int timestep, float *const *targets) const;
+    std::size_t nodeCount() const { return nx * ny; }
     std::string timestepName(int timestep) const override;
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
@@ -86,7 +91,12 @@ private:
     bool chooseLevel(const NetcdfVariable &velocity);
     Channel describeChannel(int variable) const;
     bool fitsGrid(const NetcdfVariable &variable) const;
-    bool readChannel(const Channel &channel, int timestep, std::vector<float> &values) const;
+    bool readableTimestep(int timestep) const;
+    // Writes nodeCount() values of the channel into values.
+    bool readChannel(const Channel &channel, int timestep, float *values) const;
+    template <typename Packed>
+    void unpack(const Channel &channel, const Packed *slab, std::size_t xStride, std::size_t yStride,
+                float *values) const;
 
     std::string path;
     DatasetOptions options;

@@ -7,10 +7,12 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <thread>
 
-#include <cstring>
-
+#include <pthread.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -175,38 +177,77 @@ bool NetcdfReaderServer::open(ReaderMessage &request)
     return answer.write(socket);
 }
 
+namespace {
+
+// Grows the shared memory file to at least bytes; it is sealed against
+// shrinking, and the preparation may have grown it further.
+bool growTo(int sharedMemory, std::size_t bytes)
+{
+    struct stat status {};
+    if (::fstat(sharedMemory, &status) != 0 || status.st_size < 0)
+        return false;
+    return static_cast<std::size_t>(status.st_size) >= bytes
+        || ::ftruncate(sharedMemory, static_cast<off_t>(bytes)) == 0
+        || (::fstat(sharedMemory, &status) == 0 && static_cast<std::size_t>(status.st_size) >= bytes);
+}
+
+} // namespace
+
+void NetcdfReaderServer::prepareSharedMemory(std::size_t bytes)
+{
+    const int memory = sharedMemory;
+    std::thread([memory, bytes] {
+        // Only when nothing else wants the processor: the window may be
+        // busy showing the dataset that started this program.
+        sched_param lowest {};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &lowest);
+        if (!growTo(memory, bytes))
+            return;
+        // The pages stay in the file once made; the mapping was only the way to make them.
+        void *map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, memory, 0);
+        if (map != MAP_FAILED)
+            ::munmap(map, bytes);
+    }).detach();
+}
+
+bool NetcdfReaderServer::mapAtLeast(std::size_t bytes)
+{
+    if (bytes <= mappedBytes)
+        return true;
+    if (mapped)
+        ::munmap(mapped, mappedBytes);
+    mapped = nullptr;
+    mappedBytes = 0;
+    if (!growTo(sharedMemory, bytes))
+        return false;
+    // Populated at once: page by page, the faults of fresh pages cost more
+    // than the read that fills them.
+    void *map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, sharedMemory, 0);
+    if (map == MAP_FAILED)
+        return false;
+    mapped = map;
+    mappedBytes = bytes;
+    return true;
+}
+
 bool NetcdfReaderServer::read(ReaderMessage &request)
 {
     int timestep = 0;
     if (!request.getInt(timestep))
         return false;
     injectFault("timestep:" + std::to_string(timestep));
-    if (!reader->readTimestep(timestep, channels))
+    const std::size_t nodes = reader->nodeCount();
+    const std::size_t count = static_cast<std::size_t>(reader->channelCount());
+    if (nodes == 0 || count == 0 || !mapAtLeast(nodes * count * sizeof(float)))
+        return false;
+    std::vector<float *> targets;
+    for (std::size_t k = 0; k < count; ++k)
+        targets.push_back(static_cast<float *>(mapped) + k * nodes);
+    if (!reader->readTimestepInto(timestep, targets.data()))
         return ReaderMessage(ReaderMessage::Unreadable).write(socket);
-    std::size_t bytes = 0;
-    for (const std::vector<float> &channel : channels)
-        bytes += channel.size() * sizeof(float);
-    if (bytes > mappedBytes) {
-        if (mapped)
-            ::munmap(mapped, mappedBytes);
-        mapped = nullptr;
-        mappedBytes = 0;
-        if (::ftruncate(sharedMemory, static_cast<off_t>(bytes)) != 0)
-            return false;
-        void *map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, sharedMemory, 0);
-        if (map == MAP_FAILED)
-            return false;
-        mapped = map;
-        mappedBytes = bytes;
-    }
     ReaderMessage values(ReaderMessage::Values);
-    values.putInt(static_cast<std::int64_t>(channels.size()));
-    char *at = static_cast<char *>(mapped);
-    for (const std::vector<float> &channel : channels) {
-        values.putInt(static_cast<std::int64_t>(channel.size()));
-        if (!channel.empty())
-            std::memcpy(at, channel.data(), channel.size() * sizeof(float));
-        at += channel.size() * sizeof(float);
-    }
+    values.putInt(static_cast<std::int64_t>(count));
+    for (std::size_t k = 0; k < count; ++k)
+        values.putInt(static_cast<std::int64_t>(nodes));
     return values.write(socket);
 }

@@ -10,9 +10,9 @@
 // requests on a socket with a NetcdfReader of its own. Whatever the reader
 // writes to the console while opening goes back line by line (Console
 // messages), then the answers of open() (Opened); each Read request gets the
-// timestep's channels, written one after another into the shared memory file
-// (grown as needed, never shrunk) and their lengths in a Values message, or
-// Unreadable.
+// timestep's channels, read straight into the shared memory file one after
+// another (grown as needed, never shrunk), and their lengths in a Values
+// message, or Unreadable.
 //
 // Opened holds: accepted; the velocity pair candidates; and when accepted the
 // column and row coordinates, the channel count, the declared timestep
@@ -26,16 +26,19 @@ public:
 
     // Serves until the socket closes. The exit status of the program.
     int run();
+    // Makes bytes of the shared memory file ready at idle priority, in the
+    // background: the first read then writes into pages that exist.
+    void prepareSharedMemory(std::size_t bytes);
 
 private:
     bool open(ReaderMessage &request);
     bool read(ReaderMessage &request);
+    // Maps at least bytes of the shared memory file, growing it as needed.
+    bool mapAtLeast(std::size_t bytes);
 
     int socket;
     int sharedMemory;
     void *mapped = nullptr;         // the shared memory file, writable
     std::size_t mappedBytes = 0;
-    // The last timestep's values, whose buffers the next read fills again.
-    std::vector<std::vector<float>> channels;
     std::unique_ptr<NetcdfReader> reader;
 };

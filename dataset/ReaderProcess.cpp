@@ -1,5 +1,7 @@
 #include "dataset/ReaderProcess.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -87,6 +90,8 @@ Spare &spare()
     return instance;
 }
 
+std::atomic<std::size_t> expectedBytes{0};
+
 // What the program inherits besides its path.
 std::string environmentNow()
 {
@@ -109,6 +114,14 @@ void ReaderProcess::setSparesKept(bool kept)
         if (!kept)
             ended = std::move(spare().process);
     }
+}
+
+void ReaderProcess::expectSharedBytes(std::size_t bytes)
+{
+    // A spare holds what it prepared as long as it lives, whatever the file
+    // it gets: only as much as a map of a few channels needs.
+    const std::size_t largestPrepared = std::size_t(32) << 20;
+    expectedBytes = std::min(bytes, largestPrepared);
 }
 
 void ReaderProcess::prepareSpare(const std::string &program)
@@ -184,41 +197,53 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
         error = "no shared memory for the reader process (error " + std::to_string(errno) + ")";
         return false;
     }
+    // Close-on-exec copies above the program's own descriptors, so that the
+    // child can put them in place whatever numbers ours have (a host that
+    // closed its standard streams, as a fuzzer does, hands out 0, 1 or 2).
     const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    // Everything the child needs is made before fork: after it, in a
-    // process with other threads, only async-signal-safe calls are allowed.
+    const int quiet = nothing >= 0 ? ::fcntl(nothing, F_DUPFD_CLOEXEC, programSharedMemory + 1) : -1;
+    const int talk = ::fcntl(ends[1], F_DUPFD_CLOEXEC, programSharedMemory + 1);
+    const int values = ::fcntl(memory, F_DUPFD_CLOEXEC, programSharedMemory + 1);
+    // Spawned, not forked: a fork of the window copies its page tables and
+    // leaves every page it writes afterwards to fault once more, which made
+    // showing a map after its read take several times as long.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    bool errorsShown = ::fcntl(2, F_GETFD) >= 0;
+    if (quiet >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, quiet, 0);
+        if (!errorsShown)
+            posix_spawn_file_actions_adddup2(&actions, quiet, 2);
+        errorsShown = true;
+    }
+    if (errorsShown)
+        posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    posix_spawn_file_actions_adddup2(&actions, talk, programSocket);
+    posix_spawn_file_actions_adddup2(&actions, values, programSharedMemory);
+    // Descriptors the window holds (files, its other readers) stay with it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, programSharedMemory + 1);
     std::vector<char> path(program.begin(), program.end());
     path.push_back('\0');
-    char *arguments[] = {path.data(), nullptr};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Out of the way first: a host that closed its standard streams
-        // (a fuzzer does) may have handed out 0, 1 or 2 for these.
-        const int talk = ::fcntl(ends[1], F_DUPFD, programSocket + 7);
-        const int values = ::fcntl(memory, F_DUPFD, programSocket + 7);
-        const int quiet = nothing >= 0 ? ::fcntl(nothing, F_DUPFD, programSocket + 7) : -1;
-        if (quiet >= 0)
-            ::dup2(quiet, 0);
-        if (::fcntl(2, F_GETFD) < 0 && quiet >= 0)
-            ::dup2(quiet, 2);
-        ::dup2(2, 1);
-        if (talk < 0 || values < 0 || ::dup2(talk, programSocket) < 0 || ::dup2(values, programSharedMemory) < 0)
-            ::_exit(127);
-        // Descriptors the window holds (files, its other readers) stay with it.
-        ::close_range(programSharedMemory + 1, ~0u, 0);
-        ::execv(path.data(), arguments);
-        ::_exit(127);
+    std::string expectedFlag(expectedBytesArgument);
+    std::string expected = std::to_string(expectedBytes.load());
+    char *arguments[] = {path.data(), &expectedFlag[0], &expected[0], nullptr};
+    if (expected == "0")
+        arguments[1] = nullptr;
+    pid_t child = -1;
+    const int spawnError = talk < 0 || values < 0
+        ? errno
+        : ::posix_spawn(&child, path.data(), &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int descriptor : {nothing, quiet, talk, values, ends[1]}) {
+        if (descriptor >= 0)
+            ::close(descriptor);
     }
-    const int forkError = errno;
-    ::close(ends[1]);
     sharedMemory = memory;
-    if (nothing >= 0)
-        ::close(nothing);
-    if (child < 0) {
+    if (spawnError != 0) {
         ::close(ends[0]);
         ::close(sharedMemory);
         sharedMemory = -1;
-        error = "the reader process cannot be started (error " + std::to_string(forkError) + ")";
+        error = "the reader process cannot be started (error " + std::to_string(spawnError) + ")";
         return false;
     }
     pid = child;
@@ -291,7 +316,9 @@ bool ReaderProcess::sharedFloats(std::size_t offset, std::size_t count, std::vec
             || static_cast<std::size_t>(status.st_size) < end)
             return rejectAnswer(error);
         mappedBytes = static_cast<std::size_t>(status.st_size);
-        mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED, sharedMemory, 0);
+        // Populated at once: the program wrote every page, and one fault per
+        // page costs more than the copy.
+        mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, sharedMemory, 0);
         if (mapped == MAP_FAILED) {
             mapped = nullptr;
             mappedBytes = 0;

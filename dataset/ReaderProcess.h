@@ -50,6 +50,10 @@ public:
 
     // Off by default; turning it off ends the spare.
     static void setSparesKept(bool kept);
+    // The shared memory the next program will probably need (what the last
+    // one did): programs started from now on are told, and make it ready
+    // while they wait. 0, the start, tells nothing.
+    static void expectSharedBytes(std::size_t bytes);
     // Starts a spare of program unless one is ready (nothing when spares are
     // not kept or it cannot be started: start then says why).
     static void prepareSpare(const std::string &program);
@@ -57,6 +61,8 @@ public:
     // The program's socket and shared memory file descriptors.
     static constexpr int programSocket = 3;
     static constexpr int programSharedMemory = 4;
+    // The argument that carries expectSharedBytes, followed by the count.
+    static constexpr const char *expectedBytesArgument = "--expect-bytes";
 
     // The program beside the running one (the folder of /proc/self/exe), or
     // in the build tree's program folder ../bin when we are a test or a fuzz

@@ -5,6 +5,8 @@
 #include "dataset/ReaderProcess.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <thread>
 
@@ -18,7 +20,7 @@ const int socket = ReaderProcess::programSocket;
 const int sharedMemory = ReaderProcess::programSharedMemory;
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     struct stat status {};
     struct stat memory {};
@@ -35,5 +37,13 @@ int main()
         }
         ::_exit(0);
     }).detach();
-    return NetcdfReaderServer(socket, sharedMemory).run();
+    NetcdfReaderServer server(socket, sharedMemory);
+    if (argc == 3 && std::strcmp(argv[1], ReaderProcess::expectedBytesArgument) == 0) {
+        char *end = nullptr;
+        const unsigned long long bytes = std::strtoull(argv[2], &end, 10);
+        // Never more than the window could ask for: a grid's nodes times its channels.
+        if (end != argv[2] && *end == '\0' && bytes > 0 && bytes <= (1ull << 36))
+            server.prepareSharedMemory(static_cast<std::size_t>(bytes));
+    }
+    return server.run();
 }

@@ -118,6 +118,21 @@ void reportUploadError()
 // holds more than this many texels besides the rows it converts.
 const size_t conversionTexels = size_t(1) << 20;
 
+// A working array of this thread holding at least count elements, kept from
+// one texture build to the next: a fresh array of megabytes costs a page
+// fault every few kilobytes, on every build. One holds at most a band of
+// float texels, the others a piece of converted ones.
+template <typename Element>
+std::vector<Element> &scratch(size_t count)
+{
+    thread_local std::vector<Element> kept;
+    if (kept.size() < count) {
+        std::vector<Element>().swap(kept);
+        kept.resize(count);
+    }
+    return kept;
+}
+
 // Uploads rows firstRow ... firstRow + rows - 1 (width texels each, sourceComponents
 // floats per texel) into the bound texture, each piece converted first by
 // convert(source, count, target), which writes `components` Packed values per
@@ -128,8 +143,8 @@ void uploadConvertedRows(GLenum format, GLenum type, int components, int sourceC
 {
     const size_t rowTexels = static_cast<size_t>(std::max(width, 1));
     const int pieceRows = int(std::max<size_t>(1, conversionTexels / rowTexels));
-    std::vector<Packed> piece(std::min<size_t>(size_t(pieceRows), size_t(std::max(rows, 0))) * rowTexels
-                             * size_t(components));
+    std::vector<Packed> &piece = scratch<Packed>(std::min<size_t>(size_t(pieceRows), size_t(std::max(rows, 0)))
+                                                 * rowTexels * size_t(components));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int first = 0; first < rows; first += pieceRows) {
         const int count = std::min(pieceRows, rows - first);
@@ -208,8 +223,8 @@ void buildAndUpload(int components, int width, int height, float *wholeImage, bo
         return;
     }
     const int rowsPerBand = bandRows(width, components, height);
-    std::vector<float> band(static_cast<size_t>(rowsPerBand) * static_cast<size_t>(width)
-                            * static_cast<size_t>(components));
+    std::vector<float> &band = scratch<float>(static_cast<size_t>(rowsPerBand) * static_cast<size_t>(width)
+                                              * static_cast<size_t>(components));
     for (int first = 0; first < height; first += rowsPerBand) {
         const int rows = std::min(rowsPerBand, height - first);
         build(first, rows, band.data());

@@ -139,6 +139,8 @@ private slots:
     void readsFromSeveralThreads();
     void readerEndsWithItsParent();
     void spareReaderServesTheNextOpen();
+    void spareReaderPreparedForAnotherSize_data();
+    void spareReaderPreparedForAnotherSize();
 };
 
 void TestNetcdfProcessReader::cleanup()
@@ -438,6 +440,41 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
                      + ": the reader process crashed (signal 11, segmentation fault).\n\n");
     }
     ReaderProcess::setSparesKept(false);
+}
+
+void TestNetcdfProcessReader::spareReaderPreparedForAnotherSize_data()
+{
+    QTest::addColumn<qulonglong>("expectedBytes");
+    // The shared memory file only grows: one prepared larger than the
+    // timestep must still serve it, and one prepared smaller must grow.
+    QTest::newRow("larger than the file's timestep") << (qulonglong(32) << 20);
+    QTest::newRow("smaller than the file's timestep") << qulonglong(64);
+}
+
+void TestNetcdfProcessReader::spareReaderPreparedForAnotherSize()
+{
+    QFETCH(qulonglong, expectedBytes);
+    const QString path = write(windCdl);
+    QVERIFY(!path.isEmpty());
+    ReaderProcess::expectSharedBytes(std::size_t(expectedBytes));
+    NetcdfProcessReader::keepSpareReaders();
+    {
+        const OpenedDataset here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
+        const OpenedDataset there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        QCOMPARE(childProcesses(), 2);
+        QVERIFY(here.dataset && there.dataset);
+        for (int timestep : {0, 1, 0}) {
+            std::vector<std::vector<float>> valuesHere;
+            std::vector<std::vector<float>> valuesThere;
+            QVERIFY(here.dataset->getReader()->readTimestep(timestep, valuesHere));
+            QVERIFY(there.dataset->getReader()->readTimestep(timestep, valuesThere));
+            QCOMPARE(valuesThere.size(), valuesHere.size());
+            for (std::size_t k = 0; k < valuesHere.size(); ++k)
+                QVERIFY(sameBits(valuesThere[k], valuesHere[k]));
+        }
+    }
+    ReaderProcess::setSparesKept(false);
+    ReaderProcess::expectSharedBytes(0);
 }
 
 int runNetcdfProcessReaderTests(int argc, char **argv)
