@@ -17,18 +17,24 @@ const std::size_t blockNodes = std::size_t(1) << 16;
 
 } // namespace
 
-void resizeLargeArray(std::vector<float> &values, std::size_t count)
+void adviseHugePages(void *memory, std::size_t bytes)
 {
     const std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (count * sizeof(float) >= 4 * hugePage && values.capacity() < count) {
+    // Only the whole huge pages inside the block; the advice is a hint, and
+    // the memory works the same when it is not taken.
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t begin = (first + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t end = (first + bytes) & ~(hugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void resizeLargeArray(std::vector<float> &values, std::size_t count)
+{
+    if (count * sizeof(float) >= largeArrayBytes && values.capacity() < count) {
         std::vector<float>().swap(values);
         values.reserve(count);
-        // Only the whole huge pages inside the array; the advice is a hint,
-        // and the array works the same when it is not taken.
-        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(values.data()) + hugePage - 1) & ~(hugePage - 1);
-        const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(values.data() + count) & ~(hugePage - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+        adviseHugePages(values.data(), count * sizeof(float));
     }
     values.resize(count);
 }

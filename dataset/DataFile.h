@@ -24,6 +24,12 @@ DataFileStatus readDataChannels(const std::string &path, std::size_t nodes, std:
                                 std::vector<std::vector<float>> &channels);
 
 // Makes values hold count elements, asking the system to back a large array
-// with huge pages: a big field's arrays are touched page by page when first
-// written, and fewer, larger pages make that far cheaper.
+// (largeArrayBytes or more) with huge pages: a big field's arrays are touched
+// page by page when first written, and fewer, larger pages make that far
+// cheaper.
 void resizeLargeArray(std::vector<float> &values, std::size_t count);
+constexpr std::size_t largeArrayBytes = std::size_t(8) << 20;
+
+// Asks the system to back the whole huge pages within bytes at memory with
+// huge pages, before anything is written there.
+void adviseHugePages(void *memory, std::size_t bytes);
