@@ -44,6 +44,9 @@ public:
     {
         return coordinate < 0 ? values[static_cast<size_t>(node)] : nodeCoordinate(node);
     }
+    // The values held, one per node, for loops that read many at once; null
+    // for a node coordinate channel, whose values are the grid's.
+    const float *storedValues() const { return coordinate < 0 ? values.data() : nullptr; }
     void setValue(int node, float value);
     int getValueCount() const;
     // The values are the nodes' coordinates, held by the grid.

@@ -117,10 +117,22 @@ void FieldTexels::prepareColumns()
     columnSquaredToFound.resize(columns.size());
     columnSquaredToPrevious.resize(columns.size());
     regularColumn.resize(columns.size());
+    columnOffsets.resize(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
         columnSquaredToFound[c] = columns[c].squaredToFound;
         columnSquaredToPrevious[c] = columns[c].squaredToPrevious;
         regularColumn[c] = columns[c].inside && columns[c].hasPrevious;
+        columnOffsets[c] = columns[c].offset;
+    }
+    for (int c = 0; c < columnCount;) {
+        int end = c;
+        while (end < columnCount && regularColumn[static_cast<size_t>(end)])
+            ++end;
+        if (end - c > regularEnd - regularBegin) {
+            regularBegin = c;
+            regularEnd = end;
+        }
+        c = end + 1;
     }
 }
 
@@ -324,11 +336,37 @@ void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeight
                             float *samples) const
 {
     const int rowOffset = rows[static_cast<size_t>(row)].offset;
+    const float *values = channel.storedValues();
+    const int begin = values != nullptr ? regularBegin : 0;
+    const int end = values != nullptr ? regularEnd : 0;
     for (int c = 0; c < columnCount; ++c) {
+        if (c == begin && begin < end)
+            c = end;
+        if (c == columnCount)
+            break;
         const size_t column = static_cast<size_t>(c);
         samples[column] = regularColumn[column]
             ? sampleAt(channel, columns[column].offset + rowOffset, rowWeights, c)
             : sampleTexel(channel, c, row);
+    }
+    if (begin == end)
+        return;
+    // The run of regular columns straight from the values, in sampleAt's
+    // arithmetic without a call per texel; texels next to a missing value
+    // come out as NaN and are sampled again around it.
+    const float *weight0 = rowWeights.weights[0].data();
+    const float *weight1 = rowWeights.weights[1].data();
+    const float *weight2 = rowWeights.weights[2].data();
+    const float *weight3 = rowWeights.weights[3].data();
+    const int *offsets = columnOffsets.data();
+    for (int c = begin; c < end; ++c) {
+        const float *node = values + (offsets[c] + rowOffset);
+        samples[c] = node[0] * weight0[c] + node[-columnStride] * weight1[c]
+                   + node[-columnStride - rowStride] * weight2[c] + node[-rowStride] * weight3[c];
+    }
+    for (int c = begin; c < end; ++c) {
+        if (std::isnan(samples[c]))
+            samples[c] = sampleAt(channel, offsets[c] + rowOffset, rowWeights, c);
     }
 }
 

@@ -212,4 +212,9 @@ private:
     std::vector<float> columnSquaredToFound;
     std::vector<float> columnSquaredToPrevious;
     std::vector<unsigned char> regularColumn;   // inside, with a column before the found one
+    std::vector<int> columnOffsets;             // columns[c].offset
+    // The longest run of regular columns, [regularBegin, regularEnd): the
+    // row loops sample it without asking column by column.
+    int regularBegin = 0;
+    int regularEnd = 0;
 };
