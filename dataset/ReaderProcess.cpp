@@ -182,6 +182,9 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
         error = "the reader program " + program + " is missing or cannot be run";
         return false;
     }
+    // Asked before the descriptors below are made, which may take the
+    // number 2 of a host that closed its standard error.
+    const bool errorsShown = ::fcntl(2, F_GETFD) >= 0;
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         error = "no socket for the reader process (error " + std::to_string(errno) + ")";
@@ -200,23 +203,23 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
     // Close-on-exec copies above the program's own descriptors, so that the
     // child can put them in place whatever numbers ours have (a host that
     // closed its standard streams, as a fuzzer does, hands out 0, 1 or 2).
-    const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const int quiet = nothing >= 0 ? ::fcntl(nothing, F_DUPFD_CLOEXEC, programSharedMemory + 1) : -1;
     const int talk = ::fcntl(ends[1], F_DUPFD_CLOEXEC, programSharedMemory + 1);
     const int values = ::fcntl(memory, F_DUPFD_CLOEXEC, programSharedMemory + 1);
     // Spawned, not forked: a fork of the window copies its page tables and
     // leaves every page it writes afterwards to fault once more, which made
     // showing a map after its read take several times as long.
+    // The program's standard output goes to our standard error, or nowhere
+    // when we have none: never into the socket or the shared memory.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    bool errorsShown = ::fcntl(2, F_GETFD) >= 0;
     if (quiet >= 0) {
         posix_spawn_file_actions_adddup2(&actions, quiet, 0);
         if (!errorsShown)
             posix_spawn_file_actions_adddup2(&actions, quiet, 2);
-        errorsShown = true;
     }
-    if (errorsShown)
+    if (errorsShown || quiet >= 0)
         posix_spawn_file_actions_adddup2(&actions, 2, 1);
     posix_spawn_file_actions_adddup2(&actions, talk, programSocket);
     posix_spawn_file_actions_adddup2(&actions, values, programSharedMemory);

@@ -138,6 +138,7 @@ private slots:
     void failedTimestepRestartsTheReader();
     void readsFromSeveralThreads();
     void readerEndsWithItsParent();
+    void readsUnderAHostWithoutStandardStreams();
     void spareReaderServesTheNextOpen();
     void spareReaderPreparedForAnotherSize_data();
     void spareReaderPreparedForAnotherSize();
@@ -406,6 +407,51 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
     if (!ended)
         ::kill(reader, SIGKILL);
     QVERIFY2(ended, "the reader outlived its parent");
+}
+
+// A host that closed its standard streams (a fuzzer does) hands its next
+// descriptors out as 0, 1 and 2: the reader still gets its socket and shared
+// memory, and its own output goes nowhere rather than into either.
+void TestNetcdfProcessReader::readsUnderAHostWithoutStandardStreams()
+{
+    const QString path = write(windCdl);
+    QVERIFY(!path.isEmpty());
+    const pid_t host = ::fork();
+    QVERIFY(host >= 0);
+    if (host == 0) {
+        for (int stream : {0, 1, 2})
+            ::close(stream);
+        GridGeometry gridThere;
+        NetcdfProcessReader there(local(path), DatasetOptions());
+        if (!there.open(gridThere))
+            ::_exit(2);
+        for (const QString &id : processIds()) {
+            const QByteArray line = statLine(id);
+            if (!line.contains("(ondrevo_netcdf_") || !isChildOf(line, ::getpid()))
+                continue;
+            for (const char *stream : {"/fd/1", "/fd/2"}) {
+                if (QFile::symLinkTarget("/proc/" + id + stream) != QLatin1String("/dev/null"))
+                    ::_exit(3);
+            }
+        }
+        GridGeometry gridHere;
+        NetcdfReader here(local(path), DatasetOptions());
+        std::vector<std::vector<float>> valuesHere;
+        std::vector<std::vector<float>> valuesThere;
+        if (!here.open(gridHere) || !here.readTimestep(1, valuesHere) || !there.readTimestep(1, valuesThere)
+            || valuesHere.size() != valuesThere.size())
+            ::_exit(4);
+        for (std::size_t k = 0; k < valuesHere.size(); ++k) {
+            if (!sameBits(valuesThere[k], valuesHere[k]))
+                ::_exit(5);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(host, &status, 0), host);
+    QVERIFY(WIFEXITED(status));
+    // 2: not opened; 3: the reader's output led somewhere; 4, 5: values differ.
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
