@@ -186,15 +186,23 @@ bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vect
     int count = 0;
     if (answer.kind() != ReaderMessage::Values || !answer.getInt(count) || count != channelCount())
         return process.rejectAnswer(error);
-    channels.resize(static_cast<std::size_t>(count));
-    std::size_t offset = 0;
-    for (std::vector<float> &channel : channels) {
+    std::vector<std::size_t> lengths;
+    std::size_t total = 0;
+    for (int k = 0; k < count; ++k) {
         std::int64_t length = 0;
         if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes())
             return process.rejectAnswer(error);
-        if (!process.sharedFloats(offset, static_cast<std::size_t>(length), channel, error))
+        lengths.push_back(static_cast<std::size_t>(length));
+        total += lengths.back();
+    }
+    if (!process.mapShared(total, error))
+        return false;
+    channels.resize(static_cast<std::size_t>(count));
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+        if (!process.sharedFloats(offset, lengths[k], channels[k], error))
             return false;
-        offset += static_cast<std::size_t>(length);
+        offset += lengths[k];
     }
     ReaderProcess::expectSharedBytes(offset * sizeof(float));
     return true;

@@ -307,29 +307,35 @@ bool ReaderProcess::receive(ReaderMessage &message, int timeoutMs, std::string &
     return false;
 }
 
+bool ReaderProcess::mapShared(std::size_t count, std::string &error)
+{
+    const std::size_t end = count * sizeof(float);
+    if (end <= mappedBytes)
+        return true;
+    // The program grew the file since it was mapped.
+    unmap();
+    struct stat status {};
+    if (sharedMemory < 0 || ::fstat(sharedMemory, &status) != 0 || status.st_size < 0
+        || static_cast<std::size_t>(status.st_size) < end)
+        return rejectAnswer(error);
+    // Populated at once: the program wrote every page, and one fault per
+    // page costs more than the copy.
+    void *map = ::mmap(nullptr, end, PROT_READ, MAP_SHARED | MAP_POPULATE, sharedMemory, 0);
+    if (map == MAP_FAILED) {
+        stop();
+        error = "the reader process's values cannot be mapped (error " + std::to_string(errno) + ")";
+        return false;
+    }
+    mapped = map;
+    mappedBytes = end;
+    return true;
+}
+
 bool ReaderProcess::sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values,
                                  std::string &error)
 {
-    const std::size_t end = (offset + count) * sizeof(float);
-    if (end > mappedBytes) {
-        // The program grew the file since it was mapped.
-        unmap();
-        struct stat status {};
-        if (sharedMemory < 0 || ::fstat(sharedMemory, &status) != 0 || status.st_size < 0
-            || static_cast<std::size_t>(status.st_size) < end)
-            return rejectAnswer(error);
-        mappedBytes = static_cast<std::size_t>(status.st_size);
-        // Populated at once: the program wrote every page, and one fault per
-        // page costs more than the copy.
-        mapped = ::mmap(nullptr, mappedBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, sharedMemory, 0);
-        if (mapped == MAP_FAILED) {
-            mapped = nullptr;
-            mappedBytes = 0;
-            stop();
-            error = "the reader process's values cannot be mapped (error " + std::to_string(errno) + ")";
-            return false;
-        }
-    }
+    if (!mapShared(offset + count, error))
+        return false;
     const float *first = static_cast<const float *>(mapped) + offset;
     values.assign(first, first + count);
     return true;

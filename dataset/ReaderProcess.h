@@ -43,6 +43,10 @@ public:
     bool send(const ReaderMessage &message, std::string &error);
     // The next message, which must come within timeoutMs.
     bool receive(ReaderMessage &message, int timeoutMs, std::string &error);
+    // Maps the first count floats of the shared memory file, once for all the
+    // sharedFloats calls that follow within them (only as much as asked: the
+    // file may be larger than this answer needs).
+    bool mapShared(std::size_t count, std::string &error);
     // count floats from the shared memory file, starting at float offset.
     bool sharedFloats(std::size_t offset, std::size_t count, std::vector<float> &values, std::string &error);
     // Ends the program after it answered what it should not; false with the reason.
