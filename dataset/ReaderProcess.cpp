@@ -207,9 +207,6 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
     const int quiet = nothing >= 0 ? ::fcntl(nothing, F_DUPFD_CLOEXEC, programSharedMemory + 1) : -1;
     const int talk = ::fcntl(ends[1], F_DUPFD_CLOEXEC, programSharedMemory + 1);
     const int values = ::fcntl(memory, F_DUPFD_CLOEXEC, programSharedMemory + 1);
-    // Spawned, not forked: a fork of the window copies its page tables and
-    // leaves every page it writes afterwards to fault once more, which made
-    // showing a map after its read take several times as long.
     // The program's standard output goes to our standard error, or nowhere
     // when we have none: never into the socket or the shared memory.
     posix_spawn_file_actions_t actions;
@@ -232,6 +229,9 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
     char *arguments[] = {path.data(), &expectedFlag[0], &expected[0], nullptr};
     if (expected == "0")
         arguments[1] = nullptr;
+    // Spawned, not forked: a fork of the window copies its page tables and
+    // leaves every page it writes afterwards to fault once more, which made
+    // showing a map after its read take several times as long.
     pid_t child = -1;
     const int spawnError = talk < 0 || values < 0
         ? errno
