@@ -185,7 +185,7 @@ bool NetcdfFile::describe(NetcdfSchema &schema, std::string &error) const
 }
 
 template <typename Value, typename Read>
-bool NetcdfFile::readSlab(int variable, const std::vector<std::size_t> &start,
+bool NetcdfFile::readWith(int variable, const std::vector<std::size_t> &start,
                           const std::vector<std::size_t> &count, std::vector<Value> &values, Read read,
                           std::string &error) const
 {
@@ -203,16 +203,16 @@ bool NetcdfFile::readSlab(int variable, const std::vector<std::size_t> &start,
     return true;
 }
 
-bool NetcdfFile::readDoubles(int variable, const std::vector<std::size_t> &start,
-                             const std::vector<std::size_t> &count, std::vector<double> &values,
-                             std::string &error) const
+bool NetcdfFile::readValues(int variable, const std::vector<std::size_t> &start,
+                            const std::vector<std::size_t> &count, std::vector<double> &values,
+                            std::string &error) const
 {
-    return readSlab(variable, start, count, values, nc_get_vara_double, error);
+    return readWith(variable, start, count, values, nc_get_vara_double, error);
 }
 
-bool NetcdfFile::readFloats(int variable, const std::vector<std::size_t> &start,
+bool NetcdfFile::readValues(int variable, const std::vector<std::size_t> &start,
                             const std::vector<std::size_t> &count, std::vector<float> &values,
                             std::string &error) const
 {
-    return readSlab(variable, start, count, values, nc_get_vara_float, error);
+    return readWith(variable, start, count, values, nc_get_vara_float, error);
 }

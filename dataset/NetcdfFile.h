@@ -30,20 +30,20 @@ public:
     // read, since the header is outside input.
     bool describe(NetcdfSchema &schema, std::string &error) const;
 
-    // The hyperslab start/count of variable as doubles, in the variable's
-    // dimension order. values is resized to the product of count.
-    bool readDoubles(int variable, const std::vector<std::size_t> &start,
-                     const std::vector<std::size_t> &count, std::vector<double> &values,
-                     std::string &error) const;
-    // The same as floats, for float variables: the library then converts
-    // nothing, and the values take half the memory.
-    bool readFloats(int variable, const std::vector<std::size_t> &start,
+    // The hyperslab start/count of variable, in the variable's dimension
+    // order, as doubles or as floats (for float variables the library then
+    // converts nothing, and the values take half the memory). values is
+    // resized to the product of count.
+    bool readValues(int variable, const std::vector<std::size_t> &start,
+                    const std::vector<std::size_t> &count, std::vector<double> &values,
+                    std::string &error) const;
+    bool readValues(int variable, const std::vector<std::size_t> &start,
                     const std::vector<std::size_t> &count, std::vector<float> &values,
                     std::string &error) const;
 
 private:
     template <typename Value, typename Read>
-    bool readSlab(int variable, const std::vector<std::size_t> &start, const std::vector<std::size_t> &count,
+    bool readWith(int variable, const std::vector<std::size_t> &start, const std::vector<std::size_t> &count,
                   std::vector<Value> &values, Read read, std::string &error) const;
 
     int handle = -1;

@@ -394,7 +394,7 @@ bool NetcdfReader::readAxis(int dimension, bool longitude, std::vector<float> &a
         std::string error;
         if (!coordinate.isNumeric())
             return refuse("coordinate variable '" + coordinate.name + "' does not hold numbers.");
-        if (!file.readDoubles(c, {0}, {dim.length}, values, error))
+        if (!file.readValues(c, {0}, {dim.length}, values, error))
             return refuse("coordinate variable '" + coordinate.name + "' cannot be read (" + error + ").");
         double scale = 1.0;
         double offset = 0.0;
@@ -468,7 +468,7 @@ bool NetcdfReader::chooseTime(const NetcdfVariable &velocity)
     const int c = schema.coordinateVariable(timeDimension);
     std::string error;
     if (c >= 0 && schema.variables[static_cast<std::size_t>(c)].isNumeric()
-        && file.readDoubles(c, {0}, {static_cast<std::size_t>(timesteps)}, times, error)) {
+        && file.readValues(c, {0}, {static_cast<std::size_t>(timesteps)}, times, error)) {
         const NetcdfVariable &coordinate = schema.variables[static_cast<std::size_t>(c)];
         timeUnits = coordinate.text("units");
         timeDecoder = CfTime(timeUnits, coordinate.text("calendar"));
@@ -525,7 +525,7 @@ bool NetcdfReader::chooseLevel(const NetcdfVariable &velocity)
     const int c = schema.coordinateVariable(levelDimension);
     std::string error;
     if (c >= 0 && schema.variables[static_cast<std::size_t>(c)].isNumeric()
-        && file.readDoubles(c, {0}, {static_cast<std::size_t>(levels)}, levelValues, error))
+        && file.readValues(c, {0}, {static_cast<std::size_t>(levels)}, levelValues, error))
         levelUnits = schema.variables[static_cast<std::size_t>(c)].text("units");
     else
         levelValues.clear();
@@ -600,34 +600,27 @@ std::string NetcdfReader::channelUnits(int channel) const
     return channel >= 0 && channel < channelCount() ? channels[static_cast<std::size_t>(channel)].units : std::string();
 }
 
-bool NetcdfReader::readableTimestep(int timestep) const
-{
-    return timestep >= 0 && timestep < timesteps && !channels.empty()
-        && (timeReadable.empty() || timeReadable[static_cast<std::size_t>(timestep)]);
-}
-
 bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &values) const
 {
-    if (!readableTimestep(timestep)) {
-        values.clear();
-        return false;
-    }
     // The buffers values holds are filled again rather than made afresh:
     // fresh ones cost a page fault every few kilobytes.
     values.resize(channels.size());
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        values[k].resize(nodeCount());
-        if (!readChannel(channels[k], timestep, values[k].data())) {
-            values.clear();
-            return false;
-        }
+    std::vector<float *> targets;
+    for (std::vector<float> &channel : values) {
+        channel.resize(nodeCount());
+        targets.push_back(channel.data());
+    }
+    if (!readTimestepInto(timestep, targets.data())) {
+        values.clear();
+        return false;
     }
     return true;
 }
 
 bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
 {
-    if (!readableTimestep(timestep))
+    if (timestep < 0 || timestep >= timesteps || channels.empty()
+        || (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)]))
         return false;
     for (std::size_t k = 0; k < channels.size(); ++k) {
         if (!readChannel(channels[k], timestep, targets[k]))
@@ -674,23 +667,25 @@ bool NetcdfReader::readChannel(const Channel &channel, int timestep, float *valu
         xStride = 1;
         yStride = nx;
     }
+    // Float variables are read as they are stored, everything else as doubles.
+    return variable.type == NC_FLOAT
+        ? readUnpacked<float>(channel, start, count, xStride, yStride, values)
+        : readUnpacked<double>(channel, start, count, xStride, yStride, values);
+}
+
+template <typename Packed>
+bool NetcdfReader::readUnpacked(const Channel &channel, const std::vector<std::size_t> &start,
+                                const std::vector<std::size_t> &count, std::size_t xStride, std::size_t yStride,
+                                float *values) const
+{
     // One slab buffer per thread, kept between reads: a fresh one for every
     // channel of every timestep cost more in page faults than the library's
-    // read itself. Float variables are read as they are stored.
+    // read itself.
+    thread_local std::vector<Packed> slab;
+    if (slab.capacity() > 2 * nodeCount())
+        std::vector<Packed>().swap(slab);   // not kept much larger than the grid at hand needs
     std::string error;
-    if (variable.type == NC_FLOAT) {
-        thread_local std::vector<float> floatSlab;
-        if (floatSlab.capacity() > 2 * nodes)
-            std::vector<float>().swap(floatSlab);   // not kept much larger than the grid at hand needs
-        if (!file.readFloats(channel.variable, start, count, floatSlab, error) || floatSlab.size() != nodes)
-            return false;
-        unpack(channel, floatSlab.data(), xStride, yStride, values);
-        return true;
-    }
-    thread_local std::vector<double> slab;
-    if (slab.capacity() > 2 * nodes)
-        std::vector<double>().swap(slab);
-    if (!file.readDoubles(channel.variable, start, count, slab, error) || slab.size() != nodes)
+    if (!file.readValues(channel.variable, start, count, slab, error) || slab.size() != nodeCount())
         return false;
     unpack(channel, slab.data(), xStride, yStride, values);
     return true;

@@ -91,9 +91,13 @@ private:
     bool chooseLevel(const NetcdfVariable &velocity);
     Channel describeChannel(int variable) const;
     bool fitsGrid(const NetcdfVariable &variable) const;
-    bool readableTimestep(int timestep) const;
     // Writes nodeCount() values of the channel into values.
     bool readChannel(const Channel &channel, int timestep, float *values) const;
+    // readChannel from a slab read as Packed values.
+    template <typename Packed>
+    bool readUnpacked(const Channel &channel, const std::vector<std::size_t> &start,
+                      const std::vector<std::size_t> &count, std::size_t xStride, std::size_t yStride,
+                      float *values) const;
     template <typename Packed>
     void unpack(const Channel &channel, const Packed *slab, std::size_t xStride, std::size_t yStride,
                 float *values) const;

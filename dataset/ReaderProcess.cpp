@@ -118,10 +118,7 @@ void ReaderProcess::setSparesKept(bool kept)
 
 void ReaderProcess::expectSharedBytes(std::size_t bytes)
 {
-    // A spare holds what it prepared as long as it lives, whatever the file
-    // it gets: only as much as a map of a few channels needs.
-    const std::size_t largestPrepared = std::size_t(32) << 20;
-    expectedBytes = std::min(bytes, largestPrepared);
+    expectedBytes = std::min(bytes, largestPreparedBytes);
 }
 
 void ReaderProcess::prepareSpare(const std::string &program)
@@ -226,16 +223,17 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
     path.push_back('\0');
     std::string expectedFlag(expectedBytesArgument);
     std::string expected = std::to_string(expectedBytes.load());
-    char *arguments[] = {path.data(), &expectedFlag[0], &expected[0], nullptr};
-    if (expected == "0")
-        arguments[1] = nullptr;
+    std::vector<char *> arguments = {path.data()};
+    if (expected != "0")
+        arguments.insert(arguments.end(), {&expectedFlag[0], &expected[0]});
+    arguments.push_back(nullptr);
     // Spawned, not forked: a fork of the window copies its page tables and
     // leaves every page it writes afterwards to fault once more, which made
     // showing a map after its read take several times as long.
     pid_t child = -1;
     const int spawnError = talk < 0 || values < 0
         ? errno
-        : ::posix_spawn(&child, path.data(), &actions, nullptr, arguments, environ);
+        : ::posix_spawn(&child, path.data(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     for (const int descriptor : {nothing, quiet, talk, values, ends[1]}) {
         if (descriptor >= 0)

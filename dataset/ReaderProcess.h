@@ -2,6 +2,7 @@
 
 #include "dataset/ReaderMessage.h"
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -65,8 +66,12 @@ public:
     // The program's socket and shared memory file descriptors.
     static constexpr int programSocket = 3;
     static constexpr int programSharedMemory = 4;
-    // The argument that carries expectSharedBytes, followed by the count.
+    // The argument that carries expectSharedBytes, followed by the count,
+    // which is never more than largestPreparedBytes: a spare holds what it
+    // prepared as long as it lives, whatever the file it gets, so only as
+    // much as a map of a few channels needs.
     static constexpr const char *expectedBytesArgument = "--expect-bytes";
+    static constexpr std::size_t largestPreparedBytes = std::size_t(32) << 20;
 
     // The program beside the running one (the folder of /proc/self/exe), or
     // in the build tree's program folder ../bin when we are a test or a fuzz

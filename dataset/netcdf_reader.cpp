@@ -41,8 +41,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], ReaderProcess::expectedBytesArgument) == 0) {
         char *end = nullptr;
         const unsigned long long bytes = std::strtoull(argv[2], &end, 10);
-        // Never more than the window could ask for: a grid's nodes times its channels.
-        if (end != argv[2] && *end == '\0' && bytes > 0 && bytes <= (1ull << 36))
+        if (end != argv[2] && *end == '\0' && bytes > 0 && bytes <= ReaderProcess::largestPreparedBytes)
             server.prepareSharedMemory(static_cast<std::size_t>(bytes));
     }
     return server.run();

@@ -336,21 +336,23 @@ void FieldTexels::sampleRow(const DataChannel &channel, int row, const RowWeight
                             float *samples) const
 {
     const int rowOffset = rows[static_cast<size_t>(row)].offset;
+    const auto sampleColumns = [&](int first, int last) {
+        for (int c = first; c < last; ++c) {
+            const size_t column = static_cast<size_t>(c);
+            samples[column] = regularColumn[column]
+                ? sampleAt(channel, columns[column].offset + rowOffset, rowWeights, c)
+                : sampleTexel(channel, c, row);
+        }
+    };
     const float *values = channel.storedValues();
-    const int begin = values != nullptr ? regularBegin : 0;
-    const int end = values != nullptr ? regularEnd : 0;
-    for (int c = 0; c < columnCount; ++c) {
-        if (c == begin && begin < end)
-            c = end;
-        if (c == columnCount)
-            break;
-        const size_t column = static_cast<size_t>(c);
-        samples[column] = regularColumn[column]
-            ? sampleAt(channel, columns[column].offset + rowOffset, rowWeights, c)
-            : sampleTexel(channel, c, row);
-    }
-    if (begin == end)
+    if (values == nullptr) {
+        sampleColumns(0, columnCount);
         return;
+    }
+    const int begin = regularBegin;
+    const int end = regularEnd;
+    sampleColumns(0, begin);
+    sampleColumns(end, columnCount);
     // The run of regular columns straight from the values, in sampleAt's
     // arithmetic without a call per texel; texels next to a missing value
     // come out as NaN and are sampled again around it.
