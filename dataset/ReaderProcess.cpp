@@ -231,9 +231,11 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
     // leaves every page it writes afterwards to fault once more, which made
     // showing a map after its read take several times as long.
     pid_t child = -1;
-    const int spawnError = talk < 0 || values < 0
-        ? errno
-        : ::posix_spawn(&child, path.data(), &actions, nullptr, arguments.data(), environ);
+    const bool prepared = talk >= 0 && values >= 0;
+    // posix_spawn reports a program the system cannot run itself, where a
+    // forked child could only end with status 127.
+    const int spawnError = !prepared ? errno
+                                     : ::posix_spawn(&child, path.data(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     for (const int descriptor : {nothing, quiet, talk, values, ends[1]}) {
         if (descriptor >= 0)
@@ -244,7 +246,8 @@ bool ReaderProcess::launch(const std::string &program, std::string &error)
         ::close(ends[0]);
         ::close(sharedMemory);
         sharedMemory = -1;
-        error = "the reader process cannot be started (error " + std::to_string(spawnError) + ")";
+        error = (prepared ? "the reader program could not be run (error " : "the reader process cannot be started (error ")
+              + std::to_string(spawnError) + ")";
         return false;
     }
     pid = child;

@@ -254,6 +254,9 @@ void TestNetcdfProcessReader::failureWhileOpening_data()
                                      << "the reader program /nonexistent/ondrevo_netcdf_reader is missing or cannot be run.";
     QTest::newRow("not the reader program") << QByteArray() << "/bin/true"
                                             << "the reader process ended unexpectedly (status 0).";
+    // Executable, but nothing the system can run: "[notAProgram]" is made by the test.
+    QTest::newRow("not a program") << QByteArray() << "[notAProgram]"
+                                   << "the reader program could not be run (error 8).";
 }
 
 void TestNetcdfProcessReader::failureWhileOpening()
@@ -263,6 +266,13 @@ void TestNetcdfProcessReader::failureWhileOpening()
     QFETCH(QString, reason);
     const QString path = write(windCdl);
     QVERIFY(!path.isEmpty());
+    if (program == QLatin1String("[notAProgram]")) {
+        program = folder.filePath(QStringLiteral("not_a_program"));
+        QFile text(program);
+        QVERIFY(text.open(QIODevice::WriteOnly) && text.write("neither a binary nor a script\n") > 0);
+        text.close();
+        QVERIFY(text.setPermissions(text.permissions() | QFileDevice::ExeOwner));
+    }
     OpenedDataset opened;
     {
         ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
