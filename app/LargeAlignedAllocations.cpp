@@ -11,7 +11,8 @@
 // Only the program's executables link this file: it stands in for the C
 // library's posix_memalign for every library in the process, passes each
 // call on to it unchanged, and adds the advice to blocks of 32 MiB or more
-// before their caller writes to them.
+// before their caller writes to them, then faults their pages in on several
+// threads (the clear that follows runs on one).
 #include "dataset/DataFile.h"
 
 #include <atomic>
@@ -41,7 +42,9 @@ extern "C" int posix_memalign(void **memory, std::size_t alignment, std::size_t 
         libraryPosixMemalign.store(allocate, std::memory_order_release);
     }
     const int result = allocate(memory, alignment, size);
-    if (result == 0 && size >= adviseFromBytes)
+    if (result == 0 && size >= adviseFromBytes) {
         adviseHugePages(*memory, size);
+        touchPagesInParallel(*memory, size);
+    }
     return result;
 }

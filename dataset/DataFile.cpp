@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include <sys/mman.h>
 
@@ -29,12 +30,37 @@ void adviseHugePages(void *memory, std::size_t bytes)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+void touchPagesInParallel(void *memory, std::size_t bytes)
+{
+    if (bytes < largeArrayBytes)
+        return;
+    const std::size_t page = 4096;
+    const std::size_t sliceBytes = std::size_t(16) << 20;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({cores, 8, (bytes + sliceBytes - 1) / sliceBytes});
+    volatile unsigned char *bytesAt = static_cast<unsigned char *>(memory);
+    const std::size_t share = (bytes / threads + page - 1) / page * page;
+    auto touch = [bytesAt, bytes, share, page](std::size_t part) {
+        const std::size_t end = std::min(bytes, (part + 1) * share);
+        for (std::size_t at = part * share; at < end; at += page)
+            bytesAt[at] = 0;
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < threads; ++part)
+        helpers.emplace_back(touch, part);
+    touch(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
 void resizeLargeArray(std::vector<float> &values, std::size_t count)
 {
     if (count * sizeof(float) >= largeArrayBytes && values.capacity() < count) {
         std::vector<float>().swap(values);
         values.reserve(count);
         adviseHugePages(values.data(), count * sizeof(float));
+        // The storage is the vector's own; its elements are set just below.
+        touchPagesInParallel(values.data(), count * sizeof(float));
     }
     values.resize(count);
 }
