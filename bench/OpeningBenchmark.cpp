@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -23,6 +24,10 @@
 #include "view/FieldTexels.h"
 
 namespace {
+
+// Pause before each run of the viewer: longer than the kernel waits before it
+// reports freed memory to the host (two seconds).
+const int settleSeconds = 5;
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -108,8 +113,8 @@ std::string errorLines(const std::string &errors)
 
 } // namespace
 
-OpeningBenchmark::OpeningBenchmark(FlowWidget &view, std::FILE *out)
-    : view(view), out(out)
+OpeningBenchmark::OpeningBenchmark(FlowWidget &view, std::FILE *out, int viewerRuns)
+    : view(view), out(out), viewerRuns(std::max(1, viewerRuns))
 {
 }
 
@@ -142,20 +147,37 @@ bool OpeningBenchmark::run(int size, const std::string &binFolder, const std::st
 void OpeningBenchmark::measureViewer(int size, const std::string &binFolder, const std::string &gridPath)
 {
     const std::string picture = gridPath + ".png";
-    long long peakBytes = 0;
-    double seconds = 0.0;
-    std::string errors;
-    const bool opened = runChild({binFolder + "/ondrevo", gridPath, "--screenshot", picture, "--overwrite"},
-                                 peakBytes, seconds, errors);
-    std::remove(picture.c_str());
     const double nodes = double(size) * double(size);
-    if (opened) {
-        std::fprintf(out, "open %5dx%-5d  viewer to picture %8.2f s   peak %8.0f MiB = %5.1f bytes/node\n", size,
-                     size, seconds, double(peakBytes) / 1048576.0, double(peakBytes) / nodes);
-    } else {
-        std::fprintf(out, "open %5dx%-5d  not opened after %.2f s (peak %.0f MiB): %s\n", size, size, seconds,
-                     double(peakBytes) / 1048576.0, errorLines(errors).c_str());
+    std::vector<double> times;
+    long long peakBytes = 0;
+    for (int run = 0; run < viewerRuns; ++run) {
+        sync();
+        std::this_thread::sleep_for(std::chrono::seconds(settleSeconds));
+        long long runPeak = 0;
+        double seconds = 0.0;
+        std::string errors;
+        const bool opened = runChild({binFolder + "/ondrevo", gridPath, "--screenshot", picture, "--overwrite"},
+                                     runPeak, seconds, errors);
+        std::remove(picture.c_str());
+        if (!opened) {
+            std::fprintf(out, "open %5dx%-5d  not opened after %.2f s (peak %.0f MiB): %s\n", size, size, seconds,
+                         double(runPeak) / 1048576.0, errorLines(errors).c_str());
+            return;
+        }
+        times.push_back(seconds);
+        peakBytes = std::max(peakBytes, runPeak);
     }
+    std::string each;
+    for (double seconds : times) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.2f", each.empty() ? "" : ", ", seconds);
+        each += text;
+    }
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::fprintf(out, "open %5dx%-5d  viewer to picture %8.2f s   peak %8.0f MiB = %5.1f bytes/node   (runs: %s s)\n",
+                 size, size, sorted[sorted.size() / 2], double(peakBytes) / 1048576.0, double(peakBytes) / nodes,
+                 each.c_str());
 }
 
 void OpeningBenchmark::measurePhases(int size, const std::string &gridPath, const std::string &dataPath)

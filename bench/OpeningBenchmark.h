@@ -8,8 +8,13 @@ class FlowWidget;
 // Measures opening one big generated field (size x size nodes, one scalar
 // channel) and prints its figures:
 // - the viewer itself, as a user starts it: `ondrevo FILE --screenshot`, in
-//   its own process, its wall time to the picture and its peak resident
-//   memory per node, or the refusal line it ended with;
+//   its own process, viewerRuns times: the median wall time to the picture
+//   with every run's, and the peak resident memory per node, or the refusal
+//   line it ended with. Each run starts after the files are on disk and a
+//   pause of a few seconds, so that it finds the machine as a user opening a
+//   file would: memory a process freed just before is no longer at hand (this
+//   virtual machine hands freed memory back to its host after a moment, and a
+//   run right after another would find it cheaper than any user does);
 // - then, for fields the benchmark process can hold beside it, the phases in
 //   this process: reading the files' bytes alone, reading the grid, loading
 //   the dataset (grid and data), the value ranges, the texel build of each
@@ -19,7 +24,7 @@ class FlowWidget;
 class OpeningBenchmark
 {
 public:
-    OpeningBenchmark(FlowWidget &view, std::FILE *out);
+    OpeningBenchmark(FlowWidget &view, std::FILE *out, int viewerRuns);
     OpeningBenchmark(const OpeningBenchmark &) = delete;
     OpeningBenchmark &operator=(const OpeningBenchmark &) = delete;
 
@@ -36,4 +41,5 @@ private:
 
     FlowWidget &view;
     std::FILE *out;
+    int viewerRuns;
 };

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -176,7 +177,7 @@ int main(int argc, char **argv)
     if (!options.openSizes.empty()) {
         std::cout << std::endl;
         std::fflush(stdout);
-        OpeningBenchmark opening(view, stdout);
+        OpeningBenchmark opening(view, stdout, std::min(options.reps, 3));
         for (int size : options.openSizes) {
             if (!opening.run(size, binFolder.toStdString(), folder))
                 return 1;
