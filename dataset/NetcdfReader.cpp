@@ -172,6 +172,10 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
         return refuse("it is not a NetCDF file the library can open (" + error + ").");
     if (!file.describe(schema, error))
         return refuse("its header cannot be read (" + error + ").");
+    NetcdfClassicLayout layout;
+    const bool laidOut = layout.read(path);
+    if (layout.headerCut())
+        return refuse("it ends within its header (the file is cut short).");
     int u = -1;
     int v = -1;
     if (!choosePair(u, v))
@@ -209,7 +213,38 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     std::cout << "- Channels: " << joined(scalars) << "." << std::endl;
     if (!skipped.empty())
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
+    if (laidOut)
+        markCutTimesteps(layout);
     return true;
+}
+
+void NetcdfReader::markCutTimesteps(const NetcdfClassicLayout &layout)
+{
+    // A classic file cut short reads its lost bytes as zeros, also where a
+    // record's time survived: a timestep any of whose slabs lies beyond the
+    // end of the file is unreadable.
+    int cut = timesteps;
+    for (const Channel &channel : channels) {
+        if (channel.variable < 0)
+            continue;
+        const NetcdfVariable &variable = schema.variables[static_cast<std::size_t>(channel.variable)];
+        const std::size_t whole = layout.wholeSlabs(channel.variable);
+        if (variable.dimensions.empty() || whole == NetcdfClassicLayout::notKnown)
+            continue;
+        const int leading = variable.dimensions.front();
+        if (leading == timeDimension)
+            cut = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(cut), whole));
+        else if (leading == levelDimension ? static_cast<std::size_t>(level) >= whole
+                                           : whole < schema.dimensions[static_cast<std::size_t>(leading)].length)
+            cut = 0;
+    }
+    if (cut >= timesteps)
+        return;
+    if (timeReadable.empty())
+        timeReadable.assign(static_cast<std::size_t>(timesteps), true);
+    std::fill(timeReadable.begin() + cut, timeReadable.end(), false);
+    std::cout << "- The file ends before the data of timestep " << cut << ": it is shorter than its header declares."
+              << std::endl;
 }
 
 bool NetcdfReader::choosePair(int &u, int &v)

@@ -3,6 +3,7 @@
 #include "dataset/DatasetOptions.h"
 #include "dataset/CfTime.h"
 #include "dataset/DatasetReader.h"
+#include "dataset/NetcdfClassicLayout.h"
 #include "dataset/NetcdfFile.h"
 #include "dataset/NetcdfSchema.h"
 
@@ -89,6 +90,8 @@ private:
     bool readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed);
     bool chooseTime(const NetcdfVariable &velocity);
     bool chooseLevel(const NetcdfVariable &velocity);
+    // Marks unreadable the timesteps whose data lies beyond the end of a classic file.
+    void markCutTimesteps(const NetcdfClassicLayout &layout);
     Channel describeChannel(int variable) const;
     bool fitsGrid(const NetcdfVariable &variable) const;
     // Writes nodeCount() values of the channel into values.
@@ -118,7 +121,7 @@ private:
     bool geographic = false;
     int timesteps = 0;
     std::vector<double> times;          // the time coordinate, when there is one
-    std::vector<bool> timeReadable;     // [k]: timestep k's time follows on from the ones before
+    std::vector<bool> timeReadable;     // [k]: timestep k's time follows on from the ones before, its data in the file
     std::string timeUnits;
     CfTime timeDecoder{std::string()};  // decodes "X since DATE" units in the file's calendar
     int levels = 0;

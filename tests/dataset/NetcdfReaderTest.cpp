@@ -420,7 +420,8 @@ void TestNetcdfReader::refusals()
 void TestNetcdfReader::refusesFilesThatAreNotNetcdf_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("mayOpen");      // the library may still open it
+    QTest::addColumn<int>("whole");     // timesteps the file holds whole, when the library still opens it
+    QTest::addColumn<QString>("reason");  // the end of the refusal line, when it is known
 
     QFile source(write(windCdl(false, false, false)));
     QVERIFY(source.open(QIODevice::ReadOnly));
@@ -431,17 +432,33 @@ void TestNetcdfReader::refusesFilesThatAreNotNetcdf_data()
     // and the second one's name length, name and length.
     const int latLengthAt = 4 + 4 + 4 + 4 + (4 + 4 + 4) + (4 + 4);
     hugeDimension[latLengthAt] = char(0x7f);
-    QTest::newRow("text") << QByteArray("this is not a NetCDF file at all\n") << false;
-    QTest::newRow("magic only") << QByteArray("CDF\x01", 4) << false;
-    QTest::newRow("truncated header") << bytes.left(60) << false;
-    QTest::newRow("truncated data") << bytes.left(bytes.size() - 40) << true;
-    QTest::newRow("huge dimension") << hugeDimension << true;
+    // Each record: time (8 bytes), then u, v and temp (3 x 2 floats each).
+    const int record = 8 + 3 * 24;
+    QTest::newRow("text") << QByteArray("this is not a NetCDF file at all\n") << 0 << QString();
+    QTest::newRow("magic only") << QByteArray("CDF\x01", 4) << 0 << QString();
+    // The library reads on in zeros: a header without variables.
+    QTest::newRow("truncated header") << bytes.left(60) << 0
+                                      << ": it ends within its header (the file is cut short).";
+    QTest::newRow("huge dimension") << hugeDimension << 0 << QString();
+    // The header's layout differs between the classic formats (offsets of
+    // 64 bits, counts of 64 bits in CDF-5).
+    for (const char *kind : {"nc3", "nc6", "nc5"}) {
+        QFile file(write(windCdl(false, false, false), kind));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        QTest::addRow("%s whole", kind) << whole << 2 << QString();
+        QTest::addRow("%s last record cut", kind) << whole.left(whole.size() - 40) << 1 << QString();
+        QTest::addRow("%s last value cut", kind) << whole.left(whole.size() - 1) << 1 << QString();
+        // The first record's time survives, its temperatures do not.
+        QTest::addRow("%s first record cut", kind) << whole.left(whole.size() - record - 20) << 0 << " (timestep 0)";
+    }
 }
 
 void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, mayOpen);
+    QFETCH(int, whole);
+    QFETCH(QString, reason);
     const QString path = folder.filePath(QString("broken%1.nc").arg(++files));
     QFile out(path);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -449,13 +466,21 @@ void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
     out.close();
     const OpenedDataset opened = openFile(path);
     if (opened.dataset) {
-        // A file the library still opens must not show zeros as data:
-        // every value it shows came from the file.
-        QVERIFY(mayOpen);
+        // A file the library still opens must not show zeros as data: the
+        // timesteps it holds whole read, the others are unreadable.
+        QVERIFY(whole > 0);
+        QCOMPARE(opened.dataset->getTimesteps(), 2);
+        std::vector<std::vector<float>> values;
+        for (int t = 0; t < 2; ++t)
+            QCOMPARE(opened.dataset->getReader()->readTimestep(t, values), t < whole);
+        QCOMPARE(opened.dataset->getChannel(3)->getValue(0), fieldValue(1000, 0, 0, 0));
         return;
     }
+    QCOMPARE(whole, 0);
     QVERIFY(opened.err.rfind("+ Error reading ", 0) == 0);
     QVERIFY(opened.err.find('\n') + 2 == opened.err.size());
+    if (!reason.isEmpty())
+        QCOMPARE(QString::fromStdString(opened.err), "+ Error reading NetCDF file:" + path + reason + "\n\n");
 }
 
 void TestNetcdfReader::realWorldShapes_data()
