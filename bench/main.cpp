@@ -185,7 +185,11 @@ int main(int argc, char **argv)
     }
     BenchSummary::print(table, options.sizes, options.dSeps, stdout);
     std::vector<int> playedSizes = options.sizes;
-    playedSizes.insert(playedSizes.end(), options.playbackSizes.begin(), options.playbackSizes.end());
+    for (int size : options.playbackSizes) {
+        // A size in both lists was played twice; its summary is printed once.
+        if (std::find(playedSizes.begin(), playedSizes.end(), size) == playedSizes.end())
+            playedSizes.push_back(size);
+    }
     PlaybackBenchmark::printSummary(table, playedSizes, stdout);
     std::cout << std::endl << "- Benchmark done." << std::endl;
     return 0;
