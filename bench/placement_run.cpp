@@ -189,10 +189,12 @@ int main(int argc, char **argv)
     std::vector<float> texels(size_t(width) * size_t(height) * 3);
     raster.computeVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), texels.data());
 
-    // Texel (c, r) holds the field at normalised (c / W, 1 - r / H).
-    const double xScale = double(size - 1) / width;
-    const double yScale = double(size - 1) / height;
-    const QPointF firstSeed(seedX / xScale, height - seedY / yScale);
+    // Texel (c, r) holds the field at normalised (c / (W - 1), 1 - r / (H - 1))
+    // (FieldTexels::columnPosition, rowPosition): the first and last texels
+    // sit on the grid's edges.
+    const double xScale = double(size - 1) / (width - 1);
+    const double yScale = double(size - 1) / (height - 1);
+    const QPointF firstSeed(seedX / xScale, (height - 1) - seedY / yScale);
 
     EvenStreamlines placement;
     placement.setDSep(dSep);
@@ -216,7 +218,7 @@ int main(int argc, char **argv)
         if (line.size() < 2)
             continue;
         for (const QPointF &p : line) {
-            std::snprintf(point, sizeof point, "%.6f %.6f\n", p.x() * xScale, (height - p.y()) * yScale);
+            std::snprintf(point, sizeof point, "%.6f %.6f\n", p.x() * xScale, ((height - 1) - p.y()) * yScale);
             text += point;
         }
         text += "\n";

@@ -112,29 +112,30 @@ bool GridGeometry::setAxes(const std::vector<float> &columnXs, const std::vector
 
 bool GridGeometry::checkNodeCount(const std::string &fileName) const
 {
-    if (dimX <= 0 || dimY <= 0) {
-        reportBadGrid(fileName, "the dimensions " + std::to_string(dimX) + " x " + std::to_string(dimY)
-                                    + " are not positive.");
-        return false;
-    }
+    const std::string problem = nodeCountProblem(dimX, dimY, physicalMemoryBytes());
+    if (problem.empty())
+        return true;
+    reportBadGrid(fileName, problem);
+    return false;
+}
+
+std::string GridGeometry::nodeCountProblem(int dimX, int dimY, unsigned long long memoryBytes)
+{
+    if (dimX <= 0 || dimY <= 0)
+        return "the dimensions " + std::to_string(dimX) + " x " + std::to_string(dimY) + " are not positive.";
     const long long count = static_cast<long long>(dimX) * dimY;
     const std::string nodes = std::to_string(dimX) + " x " + std::to_string(dimY) + " nodes";
-    if (count > maxNodes) {
-        reportBadGrid(fileName, nodes + " are more than the " + std::to_string(maxNodes)
-                                    + " a grid may have (the node index limit).");
-        return false;
-    }
-    const unsigned long long memory = physicalMemoryBytes();
+    if (count > maxNodes)
+        return nodes + " are more than the " + std::to_string(maxNodes)
+               + " a grid may have (the node index limit).";
     const unsigned long long needed = static_cast<unsigned long long>(count) * leastBytesPerNode;
-    if (memory > 0 && needed > memory) {
+    if (memoryBytes > 0 && needed > memoryBytes) {
         const unsigned long long mebibyte = 1ull << 20;
-        reportBadGrid(fileName, nodes + " need at least " + std::to_string(needed / mebibyte) + " MiB ("
-                                    + std::to_string(leastBytesPerNode) + " bytes per node), more than the "
-                                    + std::to_string(memory / mebibyte)
-                                    + " MiB of this machine's memory (the memory limit).");
-        return false;
+        return nodes + " need at least " + std::to_string(needed / mebibyte) + " MiB ("
+               + std::to_string(leastBytesPerNode) + " bytes per node), more than the "
+               + std::to_string(memoryBytes / mebibyte) + " MiB of this machine's memory (the memory limit).";
     }
-    return true;
+    return std::string();
 }
 
 unsigned long long GridGeometry::physicalMemoryBytes()

@@ -39,6 +39,12 @@ public:
     static constexpr int leastBytesPerNode = 28;
     // The machine's physical memory in bytes; 0 when it cannot be told.
     static unsigned long long physicalMemoryBytes();
+    // Why readGrid refuses a grid of dimX x dimY nodes on a machine with
+    // memoryBytes of memory (0: not known, no memory limit): dimensions that
+    // are not positive, more than maxNodes (the node index limit) or more than
+    // memoryBytes hold at leastBytesPerNode (the memory limit). Empty when the
+    // grid may be read.
+    static std::string nodeCountProblem(int dimX, int dimY, unsigned long long memoryBytes);
 
     GridGeometry() = default;
     GridGeometry(const GridGeometry &) = delete;

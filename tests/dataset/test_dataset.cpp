@@ -132,6 +132,8 @@ private slots:
     void loadsWholeFiles();
     void refusesBrokenFiles_data();
     void refusesBrokenFiles();
+    void nodeCountLimits_data();
+    void nodeCountLimits();
     void extensionIsCutAtTheLastDot();
     void loadsNonAsciiFileName();
     void sampleDatasetsLoad_data();
@@ -1021,6 +1023,46 @@ void TestDataset::refusesBrokenFiles()
     QCOMPARE(dataset.getGrid()->heldBytes(), size_t(0));
     for (int k = 0; k < Dataset::slotCount; ++k)
         QCOMPARE(dataset.getChannel(k), nullptr);
+}
+
+// The limits a header's dimensions meet before anything is read. The memory
+// limit depends on the machine, so it is given here: no machine that runs the
+// suite has less memory than the node index limit needs.
+void TestDataset::nodeCountLimits_data()
+{
+    QTest::addColumn<int>("dimX");
+    QTest::addColumn<int>("dimY");
+    QTest::addColumn<qulonglong>("memory");     // bytes; 0 when not known
+    QTest::addColumn<QString>("problem");       // empty: the grid may be read
+
+    const qulonglong gibibyte = 1ull << 30;
+    const qulonglong perNode = GridGeometry::leastBytesPerNode;
+    QTest::newRow("fits") << 3 << 2 << gibibyte << QString();
+    QTest::newRow("memory just enough") << 1024 << 1024 << 1024 * 1024 * perNode << QString();
+    QTest::newRow("memory one byte short")
+        << 1024 << 1024 << 1024 * 1024 * perNode - 1
+        << "1024 x 1024 nodes need at least 28 MiB (28 bytes per node), more than the 27 MiB of this machine's "
+           "memory (the memory limit).";
+    QTest::newRow("a big grid on a small machine")
+        << 20000 << 20000 << 8 * gibibyte
+        << "20000 x 20000 nodes need at least 10681 MiB (28 bytes per node), more than the 8192 MiB of this "
+           "machine's memory (the memory limit).";
+    QTest::newRow("memory not known") << 20000 << 20000 << qulonglong(0) << QString();
+    // The node index limit comes first, whatever the memory.
+    QTest::newRow("beyond the node index limit")
+        << 536870912 << 1 << qulonglong(0)
+        << "536870912 x 1 nodes are more than the 536870911 a grid may have (the node index limit).";
+    QTest::newRow("at the node index limit") << 536870911 << 1 << 16 * gibibyte << QString();
+    QTest::newRow("not positive") << 7 << 0 << gibibyte << "the dimensions 7 x 0 are not positive.";
+}
+
+void TestDataset::nodeCountLimits()
+{
+    QFETCH(int, dimX);
+    QFETCH(int, dimY);
+    QFETCH(qulonglong, memory);
+    QFETCH(QString, problem);
+    QCOMPARE(QString::fromStdString(GridGeometry::nodeCountProblem(dimX, dimY, memory)), problem);
 }
 
 void TestDataset::extensionIsCutAtTheLastDot()
