@@ -499,7 +499,7 @@ void FieldTexels::normaliseTexels(float min, float max, float *texels, size_t co
         texels[k] = (texels[k] - min) / range;
 }
 
-bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) const
+bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4], bool bilinear) const
 {
     Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
     // Texel positions lie within the unit square; only rounding carries one past an edge.
@@ -507,7 +507,10 @@ bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) 
     p.y = std::max(grid.getMin().y, std::min(grid.getMax().y, p.y));
     if (!grid.contains(p))
         return false;
-    SampleCell::weigh(grid, p, corners, weights);
+    if (bilinear)
+        SampleCell::weighBilinear(grid, p, corners, weights);
+    else
+        SampleCell::weigh(grid, p, corners, weights);
     return true;
 }
 
@@ -524,22 +527,37 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
                                      float *texels) const
 {
     for (int r = 0; r < rowCount; ++r) {
-        for (int c = 0; c < columnCount; ++c) {
-            const float x = columnPosition(c);
-            const float y = rowPosition(r);
-            // One cell search serves both components and the overflow check.
-            int corners[4];
-            float weights[4];
-            const bool inGrid = pointCell(x, y, corners, weights);
-            const float a = inGrid ? SampleCell::sample(velocityX, corners, weights) : velocityX.sampleNormalised(x, y);
-            const float b = inGrid ? SampleCell::sample(velocityY, corners, weights) : velocityY.sampleNormalised(x, y);
-            float *rgb = texels + (static_cast<size_t>(r) * columnCount + c) * 3;
-            const float factor = eastwardFactor(grid.denormalisePosition(Vector3(x, y, 0.0f)).y);
-            encodeScaled(a, b, factor, rgb);
-            if (factor == 1.0f && inGrid && !std::isnan(a) && !std::isnan(b) && (!std::isfinite(a) || !std::isfinite(b)))
-                encodeOverflowed(velocityX, velocityY, corners, weights, rgb);
-        }
+        for (int c = 0; c < columnCount; ++c)
+            sampleVectorTexel(velocityX, velocityY, c, r, false, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
     }
+}
+
+void FieldTexels::computeBilinearVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
+                                              float *texels) const
+{
+    const size_t rowFloats = static_cast<size_t>(columnCount) * 3;
+    forEachRow(0, rowCount, RowStarted(), [&](int r, RowScratch &) {
+        float *rowTexels = texels + static_cast<size_t>(r) * rowFloats;
+        for (int c = 0; c < columnCount; ++c)
+            sampleVectorTexel(velocityX, velocityY, c, r, true, rowTexels + static_cast<size_t>(c) * 3);
+    });
+}
+
+void FieldTexels::sampleVectorTexel(const DataChannel &velocityX, const DataChannel &velocityY, int column, int row,
+                                    bool bilinear, float *rgb) const
+{
+    const float x = columnPosition(column);
+    const float y = rowPosition(row);
+    // One cell search serves both components and the overflow check.
+    int corners[4];
+    float weights[4];
+    const bool inGrid = pointCell(x, y, corners, weights, bilinear);
+    const float a = inGrid ? SampleCell::sample(velocityX, corners, weights) : velocityX.sampleNormalised(x, y);
+    const float b = inGrid ? SampleCell::sample(velocityY, corners, weights) : velocityY.sampleNormalised(x, y);
+    const float factor = eastwardFactor(grid.denormalisePosition(Vector3(x, y, 0.0f)).y);
+    encodeScaled(a, b, factor, rgb);
+    if (factor == 1.0f && inGrid && !std::isnan(a) && !std::isnan(b) && (!std::isfinite(a) || !std::isfinite(b)))
+        encodeOverflowed(velocityX, velocityY, corners, weights, rgb);
 }
 
 void FieldTexels::sampleDataTexels(const DataChannel &channel, float *texels) const

@@ -89,6 +89,18 @@ public:
                             float *texels) const;
     void sampleDataTexels(const DataChannel &channel, float *texels) const;
 
+    // Vector texels of the same raster and encoding whose samples interpolate
+    // the velocity as the read-out does (SampleCell::weighBilinear): a texel
+    // on a node holds that node's velocity, one between nodes the bilinear
+    // blend of its cell, so a linear field is reproduced exactly. The picture's
+    // corner weighting gives a texel on a node only half of it (the rest from
+    // the nodes a column and a row before), which moves the field a quarter of
+    // a cell; lines that follow the flow (evenly spaced placement) read these.
+    // Missing corners obey SampleCell::sampleAroundMissing as in the picture.
+    // Computed on threadCount() threads.
+    void computeBilinearVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
+                                     float *texels) const;
+
     // Normalised sample position of a texel.
     float columnPosition(int column) const;
     float rowPosition(int row) const;
@@ -191,8 +203,12 @@ private:
     // One texel sampled as samplePoint would do it, from the prepared cells.
     float sampleTexel(const DataChannel &channel, int column, int row) const;
     // Corners and weights of the cell SampleCell takes at normalised position
-    // (x, y); false (arrays unspecified) outside the grid.
-    bool pointCell(float x, float y, int corners[4], float weights[4]) const;
+    // (x, y), weighed as the picture does or bilinearly; false (arrays
+    // unspecified) outside the grid.
+    bool pointCell(float x, float y, int corners[4], float weights[4], bool bilinear = false) const;
+    // Vector texel (column, row) sampled point by point into rgb.
+    void sampleVectorTexel(const DataChannel &velocityX, const DataChannel &velocityY, int column, int row,
+                           bool bilinear, float *rgb) const;
     // The channel at normalised position (x, y), point by point.
     float samplePoint(const DataChannel &channel, float x, float y) const;
 

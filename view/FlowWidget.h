@@ -243,8 +243,9 @@ private:
     void listDataChannels();
     void createDataTextures();
     void buildDataTexture(int entry, const FieldTexels &field);
-    // The vector texels of the field shown, computed when first asked for;
-    // null without a dataset. The streamline placement reads them.
+    // The vector texels evenly spaced lines are placed on: the field shown
+    // sampled bilinearly (FieldTexels::computeBilinearVectorTexels), computed
+    // when first asked for after the field changed; null without a dataset.
     const float *placementTexels();
     // Whether the grid's textures fit GL's texture size; the refusal line otherwise.
     bool fitsTextures(const GridGeometry &grid) const;
@@ -308,6 +309,7 @@ private:
     GLuint arrowTexture = 0;
     GLuint vectorTexture = 0;
     float *vectorTexels = nullptr;              // fieldWidth x fieldHeight records of R, G, B, or null
+    std::vector<float> placementField;          // placementTexels(); empty when not made for the field shown
     QList<float *> dataTexels;                  // fieldWidth x fieldHeight floats per data texture, or none
     static bool texelCopiesKept;                // tests: keep the CPU copies of every texture
     std::shared_ptr<TimestepTexels> preparedTexels;  // for the next texture build, then dropped

@@ -91,6 +91,8 @@ void FlowWidget::seedStreamline(float x, float y)
 void FlowWidget::clearStreamlines()
 {
     lines.clear();
+    // A big field's texels for the lines take as much as its vector texture.
+    std::vector<float>().swap(placementField);
 }
 
 void FlowWidget::setEulerRendering()
@@ -174,6 +176,6 @@ FieldLines::Texels FlowWidget::lineTexels() const
 {
     // Lines keep their true angles and spacing where rows and columns cover
     // different world lengths.
-    return {vectorTexels, fieldWidth, fieldHeight,
+    return {placementField.empty() ? nullptr : placementField.data(), fieldWidth, fieldHeight,
             EvenStreamlines::rowScaleFor(framing.worldWidth(), framing.worldHeight(), fieldWidth, fieldHeight)};
 }

@@ -15,6 +15,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "dataset/DataFile.h"
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
 #include "view/ChannelList.h"
@@ -355,13 +356,14 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
 {
     if (vectorTexture == 0)
         vectorTexture = generateTextureName();
-    // The CPU copy is kept for the tests that ask for it and for evenly
-    // spaced lines, which are placed again from it; even without the texture
-    // it is rebuilt with the new field size.
+    // The CPU copy is kept for the tests that ask for it; even without the
+    // texture it is rebuilt with the new field size. The lines' texels belong
+    // to the old field now.
     const bool bound = bindFieldTexture(GL_TEXTURE_2D, vectorTexture);
     delete[] vectorTexels;
     vectorTexels = nullptr;
-    if (texelCopiesKept || lines.hasPlacement())
+    placementField.clear();
+    if (texelCopiesKept)
         vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     if (bound)
         allocateFieldImage(vectorTextureFormat, GL_RGBA, textureWidth, textureHeight);
@@ -391,11 +393,14 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
 
 const float *FlowWidget::placementTexels()
 {
-    if (vectorTexels == nullptr && dataset != nullptr) {
-        vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
-        shownFieldTexels().computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), vectorTexels);
+    if (dataset == nullptr)
+        return nullptr;
+    if (placementField.empty()) {
+        const FieldTexels &field = shownFieldTexels();
+        resizeLargeArray(placementField, static_cast<size_t>(field.width()) * static_cast<size_t>(field.height()) * 3);
+        field.computeBilinearVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), placementField.data());
     }
-    return vectorTexels;
+    return placementField.data();
 }
 
 void FlowWidget::discardDataTextures()

@@ -11,6 +11,8 @@ void FlowWidget::channelsChanged()
     if (!hasDataset())
         return;
     rebuildFieldTextures();
+    if (lines.hasPlacement())
+        placementTexels();
     lines.valuesChanged(lineChannels(), lineTexels());
 }
 

@@ -22,6 +22,7 @@
 #include "dataset/Dataset.h"
 #include "app/TimeGroup.h"
 #include "streamlines/EvenStreamlines.h"
+#include "view/FieldTexels.h"
 #include "timeseries/Playback.h"
 #include "timeseries/TimeSeries.h"
 #include "transfer/TransferFuncWidget.h"
@@ -517,8 +518,15 @@ void TestTimeControls::streamlinesFollowTheField()
     QCOMPARE(coordinates(view->seededStreamlines().rk2Points()),
              coordinates(referenceView->seededStreamlines().rk2Points()));
     QCOMPARE(view->evenStreamlines().lineSeeds().first(), firstSeed);
+    // The evenly spaced lines follow the new field as placing them on its
+    // file's bilinear vector texels does.
+    Dataset referenceData;
+    QVERIFY(referenceData.load(referenceOf(2).toStdString(), false));
+    std::vector<float> referenceTexels(size_t(fieldSize) * size_t(fieldSize) * 3);
+    FieldTexels(*referenceData.getGrid())
+        .computeBilinearVectorTexels(*referenceData.getChannel(0), *referenceData.getChannel(1), referenceTexels.data());
     EvenStreamlines placed;
-    QVERIFY(placed.place(referenceView->getVectorTexels(), fieldSize, fieldSize, Euler, firstSeed));
+    QVERIFY(placed.place(referenceTexels.data(), fieldSize, fieldSize, Euler, firstSeed));
     QCOMPARE(view->evenStreamlines().lines(), placed.lines());
 
     // Clear forgets the seeds: the next timestep shows no lines.

@@ -83,6 +83,8 @@ private slots:
     void fastTexelsEqualSampledTexels();
     void parallelBuildEqualsSerial_data();
     void parallelBuildEqualsSerial();
+    void bilinearVectorTexelsFollowALinearField_data();
+    void bilinearVectorTexelsFollowALinearField();
     void textureSizes_data();
     void textureSizes();
 };
@@ -399,6 +401,65 @@ void FieldTexelsTest::parallelBuildEqualsSerial()
                                    bandedVectors.data() + size_t(half) * size_t(parallel.width()) * 3);
     }
     QVERIFY(sameBits(serialVectors, bandedVectors));
+}
+
+void FieldTexelsTest::bilinearVectorTexelsFollowALinearField_data()
+{
+    QTest::addColumn<DatasetFiles>("files");
+
+    std::vector<float> graded;
+    for (int k = 0; k < 23; ++k)
+        graded.push_back(0.02f * float(k) + 0.004f * float(k * k));
+    std::vector<float> uniform;
+    for (int k = 0; k < 17; ++k)
+        uniform.push_back(0.25f * float(k));
+    QTest::newRow("uniform, texels on the nodes") << DatasetFiles::rectilinear(uniform, uniform);
+    QTest::newRow("graded, texels between nodes") << DatasetFiles::rectilinear(graded, uniform);
+    QTest::newRow("graded, y fastest") << DatasetFiles::rectilinear(uniform, graded, true);
+}
+
+// The texels evenly spaced lines are placed on: on a saddle, a linear field,
+// each one holds the exact velocity at its position, so its direction is the
+// field's (the picture's weighting would move the field by a quarter of a
+// cell and turn the directions by up to several degrees near the centre).
+void FieldTexelsTest::bilinearVectorTexelsFollowALinearField()
+{
+    QFETCH(DatasetFiles, files);
+    const double centreX = 1.93;
+    const double centreY = 2.11;
+    files.record = [xs = files.xs, ys = files.ys, centreX, centreY](int i, int j) {
+        const double x = xs[size_t(i)];
+        const double y = ys[size_t(j)];
+        return std::vector<float>{float(x - centreX), float(centreY - y), 0.0f};
+    };
+    files.scalarChannels = 0;
+    std::unique_ptr<Dataset> dataset = loadDataset(files);
+    QVERIFY(dataset);
+    const FieldTexels field(*dataset->getGrid());
+    std::vector<float> texels(size_t(field.width()) * size_t(field.height()) * 3);
+    {
+        ConsoleCapture quiet;
+        field.computeBilinearVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), texels.data());
+        QVERIFY(quiet.err().empty());
+    }
+    const GridGeometry &grid = *dataset->getGrid();
+    double largest = 0.0;
+    for (int r = 0; r < field.height(); ++r) {
+        for (int c = 0; c < field.width(); ++c) {
+            const Vector3 p = grid.denormalisePosition(Vector3(field.columnPosition(c), field.rowPosition(r), 0.0f));
+            const double a = double(p.x) - centreX;
+            const double b = centreY - double(p.y);
+            const float *texel = &texels[(size_t(r) * size_t(field.width()) + size_t(c)) * 3];
+            // (1 - 2G, 2R - 1) reads back as (a, -b) / |v|.
+            const double angle = std::atan2(double(2.0f * texel[0] - 1.0f), double(1.0f - 2.0f * texel[1]))
+                               - std::atan2(-b, a);
+            largest = std::max(largest, std::fabs(std::remainder(angle, 2.0 * M_PI)));
+            QVERIFY2(std::fabs(double(texel[2]) - std::hypot(a, b)) < 1e-5 * std::max(1.0, std::hypot(a, b)),
+                     qPrintable(QString("texel %1,%2: length %3").arg(c).arg(r).arg(texel[2])));
+        }
+    }
+    // Float rounding of positions and weights only: well under a thousandth of a degree.
+    QVERIFY2(largest * 180.0 / M_PI < 1e-3, qPrintable(QString("%1 degrees").arg(largest * 180.0 / M_PI)));
 }
 
 void FieldTexelsTest::textureSizes_data()

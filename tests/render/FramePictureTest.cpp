@@ -301,7 +301,7 @@ void FramePictureTest::everyPlacedStreamlineIsDrawn()
         drawable += line.size() >= 2 ? 1 : 0;
         rejected += line.isEmpty() ? 1 : 0;
     }
-    QVERIFY2(drawable >= 40 && rejected >= 200, qPrintable(QString("%1 lines, %2 rejected").arg(drawable).arg(rejected)));
+    QVERIFY2(drawable >= 30 && rejected >= 200, qPrintable(QString("%1 lines, %2 rejected").arg(drawable).arg(rejected)));
 
     const Frame frame = shown.render();
     int crossed = 0;
