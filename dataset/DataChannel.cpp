@@ -1,5 +1,7 @@
 #include "dataset/DataChannel.h"
 
+#include <cmath>
+
 #include "dataset/DataFile.h"
 #include "dataset/GridGeometry.h"
 
@@ -133,8 +135,9 @@ void DataChannel::copyFrom(const float *buffer, int stride, int component)
 
 float DataChannel::normalise(float value) const
 {
+    // Without a range every value maps to 0, but a missing one stays missing.
     if (!(max > min))
-        return 0.0f;
+        return std::isnan(value) ? value : 0.0f;
     return (value - min) / (max - min);
 }
 

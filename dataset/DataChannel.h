@@ -85,7 +85,7 @@ public:
     float getMin() const { return min; }
     float getMax() const { return max; }
     // (value - min) / (max - min); 0 when the channel holds no range
-    // (one repeated value, or nothing stored yet).
+    // (one repeated value, or nothing stored yet), NaN for NaN even then.
     float normalise(float value) const;
 
     // The value at world position p, weighted over the four corners of the

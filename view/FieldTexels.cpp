@@ -491,7 +491,8 @@ void FieldTexels::normaliseTexels(float min, float max, float *texels, size_t co
 {
     // The arithmetic of DataChannel::normalise.
     if (!(max > min)) {
-        std::fill(texels, texels + count, 0.0f);
+        for (size_t k = 0; k < count; ++k)
+            texels[k] = std::isnan(texels[k]) ? texels[k] : 0.0f;
         return;
     }
     const float range = max - min;

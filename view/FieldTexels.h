@@ -79,7 +79,7 @@ public:
     // equal computeDataTexels' bit for bit, so the range may be chosen later.
     void computeSampleTexels(const DataChannel &channel, float *samples) const;
     // (sample - min) / (max - min) in place, as DataChannel::normalise does
-    // it (every texel 0 when max > min does not hold).
+    // it (every texel that is a number 0 when max > min does not hold).
     static void normaliseTexels(float min, float max, float *texels, size_t count);
 
     // The same images sampled texel by texel, through SampleCell inside the

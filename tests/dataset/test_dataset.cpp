@@ -668,6 +668,7 @@ void TestDataset::rangeOnlyWidens()
     for (int n = 0; n < 9; ++n)
         channel.setValue(n, 2.0f);
     QCOMPARE(channel.normalise(2.0f), 0.0f);   // one repeated value: no range
+    QVERIFY(std::isnan(channel.normalise(std::numeric_limits<float>::quiet_NaN())));   // missing stays missing
 
     channel.setValue(4, 6.0f);
     channel.setValue(5, -2.0f);

@@ -80,6 +80,8 @@ class MissingValuesTest : public QObject
 private slots:
     void texelsFollowTheMissingNodes();
     void frameShowsNoDataWithoutArrows();
+    void channelWithoutRangeKeepsItsNoData_data();
+    void channelWithoutRangeKeepsItsNoData();
     void readoutSaysNoData_data();
     void readoutSaysNoData();
     void geographicVectorTexels();
@@ -197,6 +199,44 @@ void MissingValuesTest::frameShowsNoDataWithoutArrows()
     QCOMPARE(litNear(1.3f, 0.55f, 12), 0);
     QCOMPARE(litNear(0.8f, 0.02f, 3), 0);
     QVERIFY(litNear(0.8f, 0.5f, 12) > 20);
+}
+
+void MissingValuesTest::channelWithoutRangeKeepsItsNoData_data()
+{
+    QTest::addColumn<bool>("anyValue");
+    QTest::newRow("one value over the water") << true;
+    QTest::newRow("no value anywhere") << false;
+}
+
+// A channel whose values are all alike (a mask, a field at rest) or all
+// missing has no range to spread over the transfer function: its values show
+// the ramp's lowest colour, and its missing nodes still show no data.
+void MissingValuesTest::channelWithoutRangeKeepsItsNoData()
+{
+    QFETCH(bool, anyValue);
+    DatasetFiles files = islandFiles();
+    const std::vector<float> xs = files.xs;
+    const std::vector<float> ys = files.ys;
+    files.record = [xs, ys, anyValue](int i, int j) {
+        const bool land = onLand(xs[size_t(i)], ys[size_t(j)]);
+        return std::vector<float>{land ? noValue : 1.0f, land ? noValue : 0.0f, 0.0f,
+                                  land || !anyValue ? noValue : 7.5f};
+    };
+    ShownView shown;
+    QVERIFY(shown.load(files));
+    shown.uploadRampTable();
+    FlowWidget &view = shown.view();
+    view.setCurrentChannelTexture(1);
+    view.setGlyphActive(0);
+    const Frame field = shown.render();
+    auto shownAtWorld = [&field](float x, float y) { return field.shownAt(x / 2.0, 1.0 - y); };
+    QVERIFY(isNoDataColour(shownAtWorld(1.3f, 0.55f)));     // the island
+    QVERIFY(isNoDataColour(shownAtWorld(0.8f, 0.03f)));     // the coast
+    const QColor water = shownAtWorld(0.8f, 0.5f);
+    if (anyValue)
+        QVERIFY2(coloursClose(water, rampColour(0.0f), 12), qPrintable(water.name()));
+    else
+        QVERIFY2(isNoDataColour(water), qPrintable(water.name()));
 }
 
 void MissingValuesTest::readoutSaysNoData_data()
