@@ -15,9 +15,12 @@
 
 namespace {
 
-// Fewer texels than this are computed on the calling thread alone: starting
-// a thread would cost more than it saves.
+// Fewer texels than this are computed on the calling thread alone, and a
+// thread is started for every textureShare of them at most: starting a
+// thread would cost more than it saves (on a machine of many cores a small
+// image took five times as long on all of them as on one).
 const size_t parallelTexels = 1u << 16;
+const size_t threadShare = 1u << 15;
 
 int processorCount()
 {
@@ -285,7 +288,10 @@ void FieldTexels::forEachRow(int firstRow, int count, const RowStarted &rowStart
         }
     };
     const size_t texels = static_cast<size_t>(std::max(count, 0)) * static_cast<size_t>(columnCount);
-    const int helpers = texels < parallelTexels ? 0 : std::min(threads, count) - 1;
+    const int workers = texels < parallelTexels
+        ? 1
+        : int(std::min<size_t>({size_t(std::max(threads, 1)), size_t(std::max(count, 1)), texels / threadShare}));
+    const int helpers = workers - 1;
     std::vector<std::thread> helperThreads;
     helperThreads.reserve(static_cast<size_t>(std::max(helpers, 0)));
     for (int k = 0; k < helpers; ++k)

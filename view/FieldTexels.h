@@ -56,7 +56,8 @@ public:
     int height() const { return rowCount; }       // rows
 
     // Threads the computations use: the processor's cores unless set; 1
-    // computes on the calling thread alone. Small images always take one.
+    // computes on the calling thread alone. Small images always take one, and
+    // no thread takes fewer than 32768 texels.
     int threadCount() const { return threads; }
     void setThreadCount(int count);
 
