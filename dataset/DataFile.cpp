@@ -45,9 +45,18 @@ void touchPagesInParallel(void *memory, std::size_t bytes)
         for (std::size_t at = part * share; at < end; at += page)
             bytesAt[at] = 0;
     };
+    // Called from allocation functions too, where no exception may escape:
+    // parts no thread could be started for are touched here.
     std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < threads; ++part)
-        helpers.emplace_back(touch, part);
+    std::size_t started = 1;
+    try {
+        helpers.reserve(threads - 1);
+        for (; started < threads; ++started)
+            helpers.emplace_back(touch, started);
+    } catch (...) {
+    }
+    for (std::size_t part = started; part < threads; ++part)
+        touch(part);
     touch(0);
     for (std::thread &helper : helpers)
         helper.join();
