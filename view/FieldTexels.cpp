@@ -113,8 +113,11 @@ void FieldTexels::prepareColumns()
         const float toFound = cell.position - grid.getPositionX(grid.getIndex(i, 0));
         cell.squaredToFound = toFound * toFound;
         if (cell.hasPrevious) {
-            const float toPrevious = cell.position - grid.getPositionX(grid.getIndex(i - 1, 0));
+            const float previous = grid.getPositionX(grid.getIndex(i - 1, 0));
+            const float toPrevious = cell.position - previous;
             cell.squaredToPrevious = toPrevious * toPrevious;
+            const float found = grid.getPositionX(grid.getIndex(i, 0));
+            cell.fraction = previous < found ? SampleCell::bilinearFraction(cell.position, previous, found) : -1.0;
         }
     }
     columnSquaredToFound.resize(columns.size());
@@ -155,8 +158,11 @@ void FieldTexels::prepareRows()
         const float toFound = cell.position - grid.getPositionY(grid.getIndex(0, j));
         cell.squaredToFound = toFound * toFound;
         if (cell.hasPrevious) {
-            const float toPrevious = cell.position - grid.getPositionY(grid.getIndex(0, j - 1));
+            const float previous = grid.getPositionY(grid.getIndex(0, j - 1));
+            const float toPrevious = cell.position - previous;
             cell.squaredToPrevious = toPrevious * toPrevious;
+            const float found = grid.getPositionY(grid.getIndex(0, j));
+            cell.fraction = previous < found ? SampleCell::bilinearFraction(cell.position, previous, found) : -1.0;
         }
     }
 }
@@ -216,6 +222,19 @@ void FieldTexels::computeRowWeights(const AxisCell &row, RowWeights &rowWeights)
                     columnSquaredToFound.data(), columnSquaredToPrevious.data(),
                     rowWeights.weights[0].data(), rowWeights.weights[1].data(),
                     rowWeights.weights[2].data(), rowWeights.weights[3].data());
+}
+
+void FieldTexels::computeBilinearRowWeights(const AxisCell &row, RowWeights &rowWeights) const
+{
+    // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1).
+    const double fy = row.fraction;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const double fx = columns[c].fraction;
+        rowWeights.weights[0][c] = float(fx * fy);
+        rowWeights.weights[1][c] = float((1.0 - fx) * fy);
+        rowWeights.weights[2][c] = float((1.0 - fx) * (1.0 - fy));
+        rowWeights.weights[3][c] = float(fx * (1.0 - fy));
+    }
 }
 
 float FieldTexels::sampleAt(const DataChannel &channel, const CellWeights &cell) const
@@ -543,11 +562,37 @@ void FieldTexels::computeBilinearVectorTexels(const DataChannel &velocityX, cons
                                               float *texels) const
 {
     const size_t rowFloats = static_cast<size_t>(columnCount) * 3;
-    forEachRow(0, rowCount, RowStarted(), [&](int r, RowScratch &) {
-        float *rowTexels = texels + static_cast<size_t>(r) * rowFloats;
-        for (int c = 0; c < columnCount; ++c)
-            sampleVectorTexel(velocityX, velocityY, c, r, true, rowTexels + static_cast<size_t>(c) * 3);
+    forEachRow(0, rowCount, RowStarted(), [&](int r, RowScratch &scratch) {
+        computeBilinearVectorRow(velocityX, velocityY, r, scratch, texels + static_cast<size_t>(r) * rowFloats);
     });
+}
+
+void FieldTexels::computeBilinearVectorRow(const DataChannel &velocityX, const DataChannel &velocityY, int r,
+                                           RowScratch &scratch, float *rowTexels) const
+{
+    // Regular texels from the cells prepared per column and row, as the
+    // picture's rows are; the others, and the few whose samples overflow,
+    // point by point. Either way the texel is sampleVectorTexel's.
+    const bool regular = regularRow(r) && rows[static_cast<size_t>(r)].fraction >= 0.0;
+    if (regular)
+        computeBilinearRowWeights(rows[static_cast<size_t>(r)], scratch.rowWeights);
+    const int rowOffset = rows[static_cast<size_t>(r)].offset;
+    const float factor = eastwardFactor(grid.denormalisePosition(Vector3(0.0f, rowPosition(r), 0.0f)).y);
+    for (int c = 0; c < columnCount; ++c) {
+        float *rgb = rowTexels + static_cast<size_t>(c) * 3;
+        const size_t column = static_cast<size_t>(c);
+        if (!regular || !regularColumn[column] || columns[column].fraction < 0.0) {
+            sampleVectorTexel(velocityX, velocityY, c, r, true, rgb);
+            continue;
+        }
+        const int node = columns[column].offset + rowOffset;
+        const float a = sampleAt(velocityX, node, scratch.rowWeights, c);
+        const float b = sampleAt(velocityY, node, scratch.rowWeights, c);
+        if (!std::isnan(a) && !std::isnan(b) && (!std::isfinite(a) || !std::isfinite(b)))
+            sampleVectorTexel(velocityX, velocityY, c, r, true, rgb);
+        else
+            encodeScaled(a, b, factor, rgb);
+    }
 }
 
 void FieldTexels::sampleVectorTexel(const DataChannel &velocityX, const DataChannel &velocityY, int column, int row,

@@ -144,6 +144,10 @@ private:
         bool hasPrevious = false;   // a node before the found one exists
         float squaredToFound = 0.0f;    // (position - coordinate of found node)^2
         float squaredToPrevious = 0.0f; // the same for the node before it
+        // With a previous node: how far position lies from it towards the
+        // found one (SampleCell::bilinearFraction), on a rectilinear grid;
+        // -1 where the two share a coordinate and the cell is no rectangle.
+        double fraction = -1.0;
     };
 
     // Corner indices and normalised weights of one texel, as getCellWeights.
@@ -177,6 +181,8 @@ private:
                           RowScratch &scratch, float *rowTexels) const;
     void computeDataRow(const DataChannel &channel, int row, RowScratch &scratch, float *rowTexels,
                         bool normalised = true) const;
+    void computeBilinearVectorRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
+                                  RowScratch &scratch, float *rowTexels) const;
 
     void prepareColumns();
     void prepareRows();
@@ -184,6 +190,8 @@ private:
     // Whether row r can use computeRowWeights.
     bool regularRow(int row) const;
     void computeRowWeights(const AxisCell &row, RowWeights &rowWeights) const;
+    // The same row's weights as SampleCell::weighBilinear gives them.
+    void computeBilinearRowWeights(const AxisCell &row, RowWeights &rowWeights) const;
     void cellWeights(const AxisCell &column, const AxisCell &row, CellWeights &cell) const;
     float sampleAt(const DataChannel &channel, const CellWeights &cell) const;
     float sampleAt(const DataChannel &channel, int node, const RowWeights &rowWeights, int column) const;

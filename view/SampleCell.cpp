@@ -53,17 +53,18 @@ void SampleCell::weighBilinear(const GridGeometry &grid, const Vector3 &p, int c
                         && lowerRight.y == lowerLeft.y && upperLeft.x < upperRight.x && lowerLeft.y < upperLeft.y;
     if (!rectangle)
         return;
-    // In double precision, so that a point on a node gives fractions of exactly 0 or 1.
-    const auto fraction = [](float at, float low, float high) {
-        const double f = (double(at) - double(low)) / (double(high) - double(low));
-        return f < 0.0 ? 0.0 : f > 1.0 ? 1.0 : f;
-    };
-    const double fx = fraction(p.x, upperLeft.x, upperRight.x);
-    const double fy = fraction(p.y, lowerLeft.y, upperLeft.y);
+    const double fx = bilinearFraction(p.x, upperLeft.x, upperRight.x);
+    const double fy = bilinearFraction(p.y, lowerLeft.y, upperLeft.y);
     weights[0] = float(fx * fy);
     weights[1] = float((1.0 - fx) * fy);
     weights[2] = float((1.0 - fx) * (1.0 - fy));
     weights[3] = float(fx * (1.0 - fy));
+}
+
+double SampleCell::bilinearFraction(float at, float low, float high)
+{
+    const double f = (double(at) - double(low)) / (double(high) - double(low));
+    return f < 0.0 ? 0.0 : f > 1.0 ? 1.0 : f;
 }
 
 float SampleCell::sample(const DataChannel &channel, const int corners[4], const float weights[4])

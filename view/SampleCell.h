@@ -37,6 +37,10 @@ public:
     // point between nodes their linear interpolation; weigh's rule in a cell
     // of any other shape.
     static void weighBilinear(const GridGeometry &grid, const Vector3 &p, int corners[4], float weights[4]);
+    // How far at lies from low towards high, clamped to 0 ... 1: the fraction
+    // weighBilinear weighs by, in double precision, so that a point on a node
+    // gives exactly 0 or 1.
+    static double bilinearFraction(float at, float low, float high);
 
     // The channel's value from the corners and weights of weigh, summed in
     // the order DataChannel::sample sums them. Where that sum is not a number
