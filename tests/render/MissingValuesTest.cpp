@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "ConsoleCapture.h"
@@ -46,7 +47,8 @@ bool onLand(float x, float y)
     return dx * dx + dy * dy < 1.0f || y < 0.08f;
 }
 
-DatasetFiles islandFiles()
+// water(x, y): Data 1 over the water; x + y unless given.
+DatasetFiles islandFiles(const std::function<float(float x, float y)> &water = [](float x, float y) { return x + y; })
 {
     DatasetFiles files = DatasetFiles::rectilinear({}, {});
     files.dimX = 96;
@@ -58,12 +60,24 @@ DatasetFiles islandFiles()
     files.scalarChannels = 1;
     const std::vector<float> xs = files.xs;
     const std::vector<float> ys = files.ys;
-    files.record = [xs, ys](int i, int j) {
+    files.record = [xs, ys, water](int i, int j) {
         if (onLand(xs[i], ys[j]))
             return std::vector<float>(4, noValue);
-        return std::vector<float>{1.0f, 0.2f * std::sin(6.0f * xs[i]), 0.0f, xs[i] + ys[j]};
+        return std::vector<float>{1.0f, 0.2f * std::sin(6.0f * xs[i]), 0.0f, water(xs[i], ys[j])};
     };
     return files;
+}
+
+// The island field with Data 1 shown through the ramp and no glyphs.
+bool renderIsland(ShownView &shown, const DatasetFiles &files, Frame &frame)
+{
+    if (!shown.load(files))
+        return false;
+    shown.uploadRampTable();
+    shown.view().setCurrentChannelTexture(1);
+    shown.view().setGlyphActive(0);
+    frame = shown.render();
+    return true;
 }
 
 bool isNoDataColour(const QColor &c)
@@ -150,12 +164,9 @@ void MissingValuesTest::texelsFollowTheMissingNodes()
 void MissingValuesTest::frameShowsNoDataWithoutArrows()
 {
     ShownView shown;
-    QVERIFY(shown.load(islandFiles()));
-    shown.uploadRampTable();
+    Frame field;
+    QVERIFY(renderIsland(shown, islandFiles(), field));
     FlowWidget &view = shown.view();
-    view.setCurrentChannelTexture(1);
-    view.setGlyphActive(0);
-    const Frame field = shown.render();
 
     // World (x, y) is view (x / 2, 1 - y).
     auto shownAtWorld = [](const Frame &frame, float x, float y) { return frame.shownAt(x / 2.0, 1.0 - y); };
@@ -214,21 +225,9 @@ void MissingValuesTest::channelWithoutRangeKeepsItsNoData_data()
 void MissingValuesTest::channelWithoutRangeKeepsItsNoData()
 {
     QFETCH(bool, anyValue);
-    DatasetFiles files = islandFiles();
-    const std::vector<float> xs = files.xs;
-    const std::vector<float> ys = files.ys;
-    files.record = [xs, ys, anyValue](int i, int j) {
-        const bool land = onLand(xs[size_t(i)], ys[size_t(j)]);
-        return std::vector<float>{land ? noValue : 1.0f, land ? noValue : 0.0f, 0.0f,
-                                  land || !anyValue ? noValue : 7.5f};
-    };
     ShownView shown;
-    QVERIFY(shown.load(files));
-    shown.uploadRampTable();
-    FlowWidget &view = shown.view();
-    view.setCurrentChannelTexture(1);
-    view.setGlyphActive(0);
-    const Frame field = shown.render();
+    Frame field;
+    QVERIFY(renderIsland(shown, islandFiles([anyValue](float, float) { return anyValue ? 7.5f : noValue; }), field));
     auto shownAtWorld = [&field](float x, float y) { return field.shownAt(x / 2.0, 1.0 - y); };
     QVERIFY(isNoDataColour(shownAtWorld(1.3f, 0.55f)));     // the island
     QVERIFY(isNoDataColour(shownAtWorld(0.8f, 0.03f)));     // the coast
