@@ -13,7 +13,7 @@
 // call on to it unchanged, and adds the advice to blocks of 32 MiB or more
 // before their caller writes to them, then faults their pages in on several
 // threads (the clear that follows runs on one).
-#include "dataset/DataFile.h"
+#include "dataset/LargeArrays.h"
 
 #include <atomic>
 #include <cerrno>

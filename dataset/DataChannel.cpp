@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dataset/DataFile.h"
+#include "dataset/LargeArrays.h"
 #include "dataset/GridGeometry.h"
 
 #include <iostream>

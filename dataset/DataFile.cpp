@@ -1,14 +1,11 @@
 #include "dataset/DataFile.h"
 
 #include "dataset/FileBytes.h"
+#include "dataset/LargeArrays.h"
 #include "dataset/LoadProgress.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <thread>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -17,62 +14,6 @@ namespace {
 const std::size_t blockNodes = std::size_t(1) << 16;
 
 } // namespace
-
-void adviseHugePages(void *memory, std::size_t bytes)
-{
-    const std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    // Only the whole huge pages inside the block; the advice is a hint, and
-    // the memory works the same when it is not taken.
-    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t begin = (first + hugePage - 1) & ~(hugePage - 1);
-    const std::uintptr_t end = (first + bytes) & ~(hugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-void touchPagesInParallel(void *memory, std::size_t bytes)
-{
-    if (bytes < largeArrayBytes)
-        return;
-    const std::size_t page = 4096;
-    const std::size_t sliceBytes = std::size_t(16) << 20;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({cores, 8, (bytes + sliceBytes - 1) / sliceBytes});
-    volatile unsigned char *bytesAt = static_cast<unsigned char *>(memory);
-    const std::size_t share = (bytes / threads + page - 1) / page * page;
-    auto touch = [bytesAt, bytes, share, page](std::size_t part) {
-        const std::size_t end = std::min(bytes, (part + 1) * share);
-        for (std::size_t at = part * share; at < end; at += page)
-            bytesAt[at] = 0;
-    };
-    // Called from allocation functions too, where no exception may escape:
-    // parts no thread could be started for are touched here.
-    std::vector<std::thread> helpers;
-    std::size_t started = 1;
-    try {
-        helpers.reserve(threads - 1);
-        for (; started < threads; ++started)
-            helpers.emplace_back(touch, started);
-    } catch (...) {
-    }
-    for (std::size_t part = started; part < threads; ++part)
-        touch(part);
-    touch(0);
-    for (std::thread &helper : helpers)
-        helper.join();
-}
-
-void resizeLargeArray(std::vector<float> &values, std::size_t count)
-{
-    if (count * sizeof(float) >= largeArrayBytes && values.capacity() < count) {
-        std::vector<float>().swap(values);
-        values.reserve(count);
-        adviseHugePages(values.data(), count * sizeof(float));
-        // The storage is the vector's own; its elements are set just below.
-        touchPagesInParallel(values.data(), count * sizeof(float));
-    }
-    values.resize(count);
-}
 
 DataFileStatus readDataChannels(const std::string &path, std::size_t nodes, std::size_t channelCount, bool swap,
                                 std::vector<std::vector<float>> &channels)

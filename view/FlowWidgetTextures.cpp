@@ -15,7 +15,7 @@
 #include <xmmintrin.h>
 #endif
 
-#include "dataset/DataFile.h"
+#include "dataset/LargeArrays.h"
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
 #include "view/ChannelList.h"

@@ -1,7 +1,7 @@
 #include "view/TimestepTexels.h"
 
 #include "dataset/DataChannel.h"
-#include "dataset/DataFile.h"
+#include "dataset/LargeArrays.h"
 #include "dataset/Dataset.h"
 #include "view/FieldTexels.h"
 
