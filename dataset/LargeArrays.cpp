@@ -22,13 +22,13 @@ void touchPagesInParallel(void *memory, std::size_t bytes)
 {
     if (bytes < largeArrayBytes)
         return;
-    const std::size_t page = 4096;
+    constexpr std::size_t page = 4096;
     const std::size_t sliceBytes = std::size_t(16) << 20;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t threads = std::min<std::size_t>({cores, 8, (bytes + sliceBytes - 1) / sliceBytes});
     volatile unsigned char *bytesAt = static_cast<unsigned char *>(memory);
     const std::size_t share = (bytes / threads + page - 1) / page * page;
-    auto touch = [bytesAt, bytes, share, page](std::size_t part) {
+    auto touch = [bytesAt, bytes, share](std::size_t part) {
         const std::size_t end = std::min(bytes, (part + 1) * share);
         for (std::size_t at = part * share; at < end; at += page)
             bytesAt[at] = 0;

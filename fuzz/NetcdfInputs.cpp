@@ -89,8 +89,15 @@ bool build(ByteReader &in, const std::string &path)
             } else {
                 double values[3] = {in.number(), in.number(), in.number()};
                 const nc_type type = types[in.below(5)];
-                if (type != NC_CHAR)
-                    nc_put_att_double(file, var.id, numericAttributes[in.below(7)], type, 1 + in.below(3), values);
+                if (type == NC_CHAR)
+                    continue;
+                const std::string name = numericAttributes[in.below(7)];
+                const size_t length = 1 + in.below(3);
+                // The library refuses a fill value of another type than its
+                // variable's; netCDF 4.9 then leaks the fill value set before.
+                if (name == "_FillValue" && type != var.type)
+                    continue;
+                nc_put_att_double(file, var.id, name.c_str(), type, length, values);
             }
         }
         vars.push_back(var);
