@@ -3,6 +3,10 @@
 #include "dataset/Mesh.h"
 #include "dataset/MeshSample.h"
 #include "dataset/ViewRaster.h"
+#include "dataset/CellShape.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include <vector>
 
@@ -55,10 +59,23 @@ public:
     // plan share. Allocates nothing.
     bool sampleCell(int cell, double x, double y, Mesh::ValueLocation location, MeshSample &sample) const;
 
+    // Calls range(low, high) for each stretch of world x, in the raster's
+    // range, that the shape's box covers: its own box, the box moved by whole
+    // turns on a geographic raster, every longitude for a polar cell.
+    template <typename Range>
+    void forEachStretch(const CellShape &shape, Range range) const;
+    // Bucket column and row of raster position u = (x - x0) / spacing,
+    // v = (y - y0) / spacing: the bucket of the nearest texel, clamped.
+    int bucketColumnAt(double u) const;
+    int bucketRowAt(double v) const;
+
     size_t heldBytes() const;
 
 private:
     void build(int threads);
+    // Calls visit(bucket) for every bucket the shape's box meets.
+    template <typename Visit>
+    void forEachBucket(const CellShape &shape, Visit visit) const;
 
     const Mesh &source;
     ViewRaster view;
@@ -67,3 +84,42 @@ private:
     std::vector<unsigned> starts;   // starts[b]: first entry of bucket b in cells; one more entry at the end
     std::vector<int> cells;         // the cells of every bucket, bucket after bucket
 };
+
+template <typename Range>
+void MeshLocator::forEachStretch(const CellShape &shape, Range range) const
+{
+    const double first = view.x0();
+    const double last = view.columnX(view.columns() - 1);
+    if (shape.coversAllLongitudes()) {
+        range(first, last);
+        return;
+    }
+    if (!view.isGeographic()) {
+        range(shape.minX(), shape.maxX());
+        return;
+    }
+    const double reach = view.spacing();
+    const int fromTurn = int(std::ceil((first - reach - shape.maxX()) / 360.0));
+    const int toTurn = int(std::floor((last + reach - shape.minX()) / 360.0));
+    for (int turn = fromTurn; turn <= toTurn; ++turn)
+        range(shape.minX() + 360.0 * turn, shape.maxX() + 360.0 * turn);
+}
+
+template <typename Visit>
+void MeshLocator::forEachBucket(const CellShape &shape, Visit visit) const
+{
+    const double inverse = 1.0 / view.spacing();
+    const int rowFrom = bucketRowAt((shape.minY() - view.y0()) * inverse);
+    const int rowTo = bucketRowAt((shape.maxY() - view.y0()) * inverse);
+    // Stretches come west to east; ones a turn apart may clamp onto the
+    // same edge bucket, which is visited once.
+    int visitedTo = -1;
+    forEachStretch(shape, [&](double low, double high) {
+        const int from = std::max(visitedTo + 1, bucketColumnAt((low - view.x0()) * inverse));
+        const int to = bucketColumnAt((high - view.x0()) * inverse);
+        for (int r = rowFrom; r <= rowTo; ++r)
+            for (int c = from; c <= to; ++c)
+                visit(r * bucketColumnCount + c);
+        visitedTo = std::max(visitedTo, to);
+    });
+}
