@@ -2,6 +2,7 @@
 
 #include "dataset/CellShape.h"
 #include "dataset/Mesh.h"
+#include "dataset/ParallelRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,31 +46,29 @@ Box nodeBox(const Mesh &mesh)
     return box;
 }
 
-// The longitude range of a geographic mesh: the shortest that holds every
-// cell, from the largest stretch of longitudes no cell touches. Sets wraps
-// when every longitude is touched.
-void longitudeRange(const Mesh &mesh, Box &box, bool &wraps)
+// What the cells a thread lays out tell of the longitude range.
+struct LongitudeCoverage
 {
-    std::vector<int> change(longitudeBins + 1, 0);
+    std::vector<int> change = std::vector<int>(longitudeBins + 1, 0);  // +1 where a touched run of bins starts, -1 past its end
     bool anyCell = false;
     bool polar = false;
-    double minY = box.minY, maxY = box.maxY;
-    // Masks play no part: a masked coast still counts for the extent of the picture.
-    CellShape shape;
-    for (int c = 0; c < mesh.cellCount(); ++c) {
-        if (!shape.lay(mesh, c, false))
-            continue;
+    double minY = std::numeric_limits<double>::max();
+    double maxY = -std::numeric_limits<double>::max();
+    double low = std::numeric_limits<double>::max();   // the cells' longitudes after the cut
+    double high = -std::numeric_limits<double>::max();
+
+    void touch(const CellShape &shape)
+    {
         anyCell = true;
         minY = std::min(minY, shape.minY());
         maxY = std::max(maxY, shape.maxY());
         if (shape.coversAllLongitudes()) {
             polar = true;
-            continue;
+            return;
         }
         const double from = positiveModulo(shape.minX(), 360.0);
-        const double span = shape.maxX() - shape.minX();
         const int first = std::min(longitudeBins - 1, int(from / binWidth));
-        const int last = first + std::min(longitudeBins - 1, int(std::floor((from + span) / binWidth)) - first);
+        const int last = std::min(first + longitudeBins - 1, int(std::floor((from + shape.maxX() - shape.minX()) / binWidth)));
         // Bins first … last, wrapping past the end.
         change[size_t(first)] += 1;
         if (last < longitudeBins) {
@@ -80,15 +79,43 @@ void longitudeRange(const Mesh &mesh, Box &box, bool &wraps)
             change[size_t(last - longitudeBins) + 1] -= 1;
         }
     }
-    box.minY = minY;
-    box.maxY = maxY;
-    if (!anyCell)
+};
+
+constexpr long long cellChunk = 32768;
+
+// The longitude range of a geographic mesh: the shortest that holds every
+// cell, from the largest stretch of longitudes no cell touches. Sets wraps
+// when every longitude is touched. Masks play no part: a masked coast still
+// counts for the extent of the picture.
+void longitudeRange(const Mesh &mesh, Box &box, bool &wraps, int threads)
+{
+    const long long cells = mesh.cellCount();
+    std::vector<LongitudeCoverage> parts(size_t(ParallelRange::threadsFor(threads, cells, cellChunk)));
+    ParallelRange::runIndexed(cells, cellChunk, threads, [&](int thread, long long first, long long end) {
+        CellShape shape;
+        for (long long c = first; c < end; ++c) {
+            if (shape.lay(mesh, int(c), false))
+                parts[size_t(thread)].touch(shape);
+        }
+    });
+    LongitudeCoverage all;
+    for (const LongitudeCoverage &part : parts) {
+        for (size_t b = 0; b < all.change.size(); ++b)
+            all.change[b] += part.change[b];
+        all.anyCell = all.anyCell || part.anyCell;
+        all.polar = all.polar || part.polar;
+        all.minY = std::min(all.minY, part.minY);
+        all.maxY = std::max(all.maxY, part.maxY);
+    }
+    if (!all.anyCell)
         return;
+    box.minY = std::min(box.minY, all.minY);
+    box.maxY = std::max(box.maxY, all.maxY);
     // The longest run of untouched bins, going round.
     std::vector<int> touched(longitudeBins);
     int running = 0;
     for (int b = 0; b < longitudeBins; ++b) {
-        running += change[size_t(b)];
+        running += all.change[size_t(b)];
         touched[size_t(b)] = running;
     }
     int bestStart = -1, bestLength = 0;
@@ -103,7 +130,7 @@ void longitudeRange(const Mesh &mesh, Box &box, bool &wraps)
             bestStart = b;
         }
     }
-    if (polar || bestLength == 0) {
+    if (all.polar || bestLength == 0) {
         wraps = true;
         box.minX = box.minX < 0.0 ? -180.0 : 0.0;
         box.maxX = box.minX + 360.0;
@@ -112,13 +139,21 @@ void longitudeRange(const Mesh &mesh, Box &box, bool &wraps)
     // Cut the circle in the middle of the gap, and take every cell's
     // longitudes on the side of the cut its first node lies.
     const double cut = (bestStart + 0.5 * bestLength) * binWidth;
+    ParallelRange::runIndexed(cells, cellChunk, threads, [&](int thread, long long first, long long end) {
+        CellShape shape;
+        LongitudeCoverage &part = parts[size_t(thread)];
+        for (long long c = first; c < end; ++c) {
+            if (!shape.lay(mesh, int(c), false))
+                continue;
+            const double shift = cut + positiveModulo(shape.minX() - cut, 360.0) - shape.minX();
+            part.low = std::min(part.low, shape.minX() + shift);
+            part.high = std::max(part.high, shape.maxX() + shift);
+        }
+    });
     double low = std::numeric_limits<double>::max(), high = -std::numeric_limits<double>::max();
-    for (int c = 0; c < mesh.cellCount(); ++c) {
-        if (!shape.lay(mesh, c, false))
-            continue;
-        const double shift = cut + positiveModulo(shape.minX() - cut, 360.0) - shape.minX();
-        low = std::min(low, shape.minX() + shift);
-        high = std::max(high, shape.maxX() + shift);
+    for (const LongitudeCoverage &part : parts) {
+        low = std::min(low, part.low);
+        high = std::max(high, part.high);
     }
     // The range by whole turns that starts within the file's own
     // longitudes: -180 … 180 keeps 170 … 190, 0 … 360 keeps 346 … 373.
@@ -134,14 +169,14 @@ ViewRaster::ViewRaster(double x0, double y0, double spacing, int columns, int ro
 {
 }
 
-ViewRaster ViewRaster::forMesh(const Mesh &mesh, int maxSide)
+ViewRaster ViewRaster::forMesh(const Mesh &mesh, int maxSide, int threads)
 {
     Box box = nodeBox(mesh);
     if (box.empty() || mesh.cellCount() == 0)
         return ViewRaster();
     bool wraps = false;
     if (mesh.isGeographic()) {
-        longitudeRange(mesh, box, wraps);
+        longitudeRange(mesh, box, wraps, threads);
         box.minY = std::max(-90.0, box.minY);
         box.maxY = std::min(90.0, box.maxY);
     }

@@ -26,8 +26,8 @@ public:
     ViewRaster(double x0, double y0, double spacing, int columns, int rows, bool wrapsLongitude);
 
     // The raster for mesh; an empty raster (columns() == 0) when the mesh's
-    // cells cover no area.
-    static ViewRaster forMesh(const Mesh &mesh, int maxSide = defaultMaxSide);
+    // cells cover no area. threads: 0 for the processor's cores.
+    static ViewRaster forMesh(const Mesh &mesh, int maxSide = defaultMaxSide, int threads = 0);
 
     double x0() const { return originX; }
     double y0() const { return originY; }
