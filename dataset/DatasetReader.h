@@ -60,6 +60,18 @@ public:
     virtual int shownLevel() const { return 0; }
     virtual std::string levelLabel(int /*index*/) const { return std::string(); }
 
+    // A grid that is a mesh resampled onto the dataset's grid: the values of
+    // channels wanted at timestep sampled on the file's own mesh at world
+    // position (x, y) (the cell holding it, its weights; a node's own value
+    // on a node), one per wanted channel, NaN outside the mesh. False when
+    // the grid is no mesh (sample the dataset's grid instead) or the values
+    // cannot be read.
+    virtual bool probeMesh(int /*timestep*/, double /*x*/, double /*y*/, const std::vector<int> & /*wanted*/,
+                           std::vector<float> & /*values*/) const
+    {
+        return false;
+    }
+
     // After open() refused the file because it found no velocity pair: the
     // variables that could hold one component (the user may name the pair);
     // empty after any other outcome.

@@ -180,11 +180,19 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     int v = -1;
     if (!choosePair(u, v))
         return false;
-    const NetcdfVariable &velocity = schema.variables[static_cast<std::size_t>(u)];
-    if (!chooseAxes(velocity))
+    if (!findMesh(u, v))
         return false;
-    if (!readAxis(xDimension, geographic, columns, xReversed) || !readAxis(yDimension, false, rows, yReversed))
+    NetcdfVariable velocity = schema.variables[static_cast<std::size_t>(u)];
+    if (mesh) {
+        // Staggered dimensions count as the mass dimensions they belong to.
+        for (int &d : velocity.dimensions)
+            d = NetcdfMesh::massDimension(schema, d);
+        columns = mesh->resampled().raster().columnXs();
+        rows = mesh->resampled().raster().rowYs();
+    } else if (!chooseAxes(velocity)
+               || !readAxis(xDimension, geographic, columns, xReversed) || !readAxis(yDimension, false, rows, yReversed)) {
         return false;
+    }
     if (!chooseTime(velocity) || !chooseLevel(velocity))
         return false;
 
@@ -202,6 +210,8 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
             continue;
         // A coordinate variable lies on its one dimension alone.
         if (variable.dimensions.size() == 1 && schema.coordinateVariable(variable.dimensions.front()) == index)
+            continue;
+        if (mesh && mesh->placesNodes(index))
             continue;
         if (!fitsGrid(variable) || static_cast<int>(channels.size()) >= Dataset::slotCount - 1) {
             skipped.push_back(variable.name);
@@ -251,13 +261,22 @@ bool NetcdfReader::choosePair(int &u, int &v)
 {
     u = v = -1;
     const int count = static_cast<int>(schema.variables.size());
+    // Components staggered on one grid (WRF, ROMS) pair as the mass points they are averaged to.
     const auto sameShape = [this](int a, int b) {
-        return schema.variables[static_cast<std::size_t>(a)].dimensions
-            == schema.variables[static_cast<std::size_t>(b)].dimensions;
+        std::vector<int> first = schema.variables[static_cast<std::size_t>(a)].dimensions;
+        std::vector<int> second = schema.variables[static_cast<std::size_t>(b)].dimensions;
+        for (int &d : first)
+            d = NetcdfMesh::massDimension(schema, d);
+        for (int &d : second)
+            d = NetcdfMesh::massDimension(schema, d);
+        return first == second;
     };
+    // A field on the nodes or cells of an unstructured mesh may have one dimension.
     const auto usable = [this](int k) {
         const NetcdfVariable &var = schema.variables[static_cast<std::size_t>(k)];
-        return var.isNumeric() && var.dimensions.size() >= 2;
+        return var.isNumeric()
+            && (var.dimensions.size() >= 2
+                || (var.dimensions.size() == 1 && schema.coordinateVariable(var.dimensions[0]) < 0));
     };
     if (!options.velocityU.empty() || !options.velocityV.empty()) {
         u = schema.findVariable(options.velocityU);
@@ -586,6 +605,8 @@ std::string NetcdfReader::levelLabel(int index) const
 
 bool NetcdfReader::fitsGrid(const NetcdfVariable &variable) const
 {
+    if (mesh)
+        return mesh->fits(variable, timeDimension, levelDimension);
     if (!variable.isNumeric())
         return false;
     bool hasX = false;
@@ -657,6 +678,8 @@ bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
     if (timestep < 0 || timestep >= timesteps || channels.empty()
         || (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)]))
         return false;
+    if (mesh)
+        return readMeshTimestep(timestep, targets);
     for (std::size_t k = 0; k < channels.size(); ++k) {
         if (!readChannel(channels[k], timestep, targets[k]))
             return false;
@@ -776,4 +799,123 @@ std::string NetcdfReader::timestepLabel(int timestep) const
     if (timeDecoder.isValid() && CfTime::isTimeUnits(timeUnits))
         return timeDecoder.text(value);
     return CfTime::plainText(value, timeUnits);
+}
+
+std::size_t NetcdfReader::nodeCount() const
+{
+    return mesh ? static_cast<std::size_t>(mesh->resampled().raster().texelCount()) : nx * ny;
+}
+
+bool NetcdfReader::findMesh(int u, int v)
+{
+    auto found = std::make_unique<NetcdfMesh>();
+    std::string reason;
+    switch (found->build(schema, file, u, v, std::string(), reason)) {
+    case NetcdfMesh::Outcome::NotAMesh:
+        return true;
+    case NetcdfMesh::Outcome::Refused:
+        return refuse(reason);
+    case NetcdfMesh::Outcome::Built:
+        break;
+    }
+    mesh = std::move(found);
+    xDimension = mesh->xDimension();
+    yDimension = mesh->yDimension();
+    nx = xDimension >= 0 ? schema.dimensions[static_cast<std::size_t>(xDimension)].length : 1;
+    ny = yDimension >= 0 ? schema.dimensions[static_cast<std::size_t>(yDimension)].length : 1;
+    geographic = mesh->isGeographic();
+    return true;
+}
+
+float NetcdfReader::unpackValue(const Channel &channel, double packed)
+{
+    bool missing = (channel.hasFill && packed == channel.fill) || (channel.hasValidMin && packed < channel.validMin)
+                || (channel.hasValidMax && packed > channel.validMax);
+    for (double m : channel.missing)
+        missing = missing || packed == m;
+    return missing ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(packed * channel.scale + channel.offset);
+}
+
+bool NetcdfReader::readMeshChannel(const Channel &channel, int timestep, std::vector<float> &values) const
+{
+    return mesh->readValues(file, schema, channel.variable, timeDimension, timestep, levelDimension, level,
+                            [&channel](double packed) { return unpackValue(channel, packed); }, values);
+}
+
+bool NetcdfReader::meshValues(int timestep, int channel, std::vector<float> &values) const
+{
+    const Channel &wanted = channels[static_cast<std::size_t>(channel)];
+    if (wanted.variable < 0) {
+        values.assign(static_cast<std::size_t>(mesh->resampled().mesh().nodeCount()), 0.0f);
+        return true;
+    }
+    if (channel > 1 || !mesh->turnsVelocity())
+        return readMeshChannel(wanted, timestep, values);
+    // The velocity's components are turned together.
+    std::vector<float> u, v;
+    if (!readMeshChannel(channels[0], timestep, u) || !readMeshChannel(channels[1], timestep, v))
+        return false;
+    mesh->turnToEastNorth(u, v);
+    values = channel == 0 ? std::move(u) : std::move(v);
+    return true;
+}
+
+bool NetcdfReader::readMeshTimestep(int timestep, float *const *targets) const
+{
+    const ResampledMesh &resampled = mesh->resampled();
+    const std::size_t texels = nodeCount();
+    std::vector<float> values;
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const Channel &channel = channels[k];
+        if (channel.variable < 0) {
+            std::fill(targets[k], targets[k] + texels, 0.0f);
+            continue;
+        }
+        if (k == 0 && mesh->turnsVelocity()) {
+            std::vector<float> u, v;
+            if (!readMeshChannel(channels[0], timestep, u) || !readMeshChannel(channels[1], timestep, v))
+                return false;
+            mesh->turnToEastNorth(u, v);
+            resampled.gather(u.data(), Mesh::ValueLocation::Nodes, targets[0]);
+            resampled.gather(v.data(), Mesh::ValueLocation::Nodes, targets[1]);
+            ++k;
+            continue;
+        }
+        const NetcdfVariable &variable = schema.variables[static_cast<std::size_t>(channel.variable)];
+        const Mesh::ValueLocation location = mesh->location(variable);
+        if (!readMeshChannel(channel, timestep, values)
+            || values.size() != static_cast<std::size_t>(resampled.mesh().valueCount(location)))
+            return false;
+        resampled.gather(values.data(), location, targets[k]);
+    }
+    return true;
+}
+
+bool NetcdfReader::probeMesh(int timestep, double x, double y, const std::vector<int> &wanted,
+                             std::vector<float> &values) const
+{
+    if (!mesh || timestep < 0 || timestep >= timesteps)
+        return false;
+    std::lock_guard<std::mutex> lock(probing);
+    if (timestep != probedTimestep) {
+        probedValues.clear();
+        probedTimestep = timestep;
+    }
+    values.assign(wanted.size(), std::numeric_limits<float>::quiet_NaN());
+    for (std::size_t w = 0; w < wanted.size(); ++w) {
+        const int k = wanted[w];
+        if (k < 0 || k >= channelCount())
+            continue;
+        std::vector<float> &held = probedValues[k];
+        if (held.empty() && !meshValues(timestep, k, held))
+            return false;
+        const Channel &channel = channels[static_cast<std::size_t>(k)];
+        const Mesh::ValueLocation location = channel.variable < 0
+            ? Mesh::ValueLocation::Nodes
+            : mesh->location(schema.variables[static_cast<std::size_t>(channel.variable)]);
+        const MeshSample sample = mesh->resampled().probe(x, y, location);
+        if (sample.found() && held.size() == static_cast<std::size_t>(mesh->resampled().mesh().valueCount(location)))
+            values[w] = sample.interpolate(held.data());
+    }
+    return true;
 }

@@ -5,9 +5,13 @@
 #include "formats/LibraryReader.h"
 #include "formats/netcdf/NetcdfClassicLayout.h"
 #include "formats/netcdf/NetcdfFile.h"
+#include "formats/netcdf/NetcdfMesh.h"
 #include "formats/netcdf/NetcdfSchema.h"
 
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,7 +50,8 @@ public:
     // for a caller that wants the values in memory of its own (the reader
     // process's shared memory). On failure the targets hold no meaning.
     bool readTimestepInto(int timestep, float *const *targets) const override;
-    std::size_t nodeCount() const override { return nx * ny; }
+    // The grid's nodes; on a mesh the texels of the raster it is resampled onto.
+    std::size_t nodeCount() const override;
     std::string timestepName(int timestep) const override;
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
@@ -55,6 +60,10 @@ public:
     int shownLevel() const override { return level; }
     std::string levelLabel(int index) const override;
     std::vector<std::string> velocityPairCandidates() const override;
+    bool probeMesh(int timestep, double x, double y, const std::vector<int> &wanted,
+                   std::vector<float> &values) const override;
+    // The mesh the file's grid is, when it is not rectilinear; else null.
+    const NetcdfMesh *meshGrid() const { return mesh.get(); }
 
     // Variables of the shape a velocity component needs (numeric, on two or
     // more dimensions), in file order. Valid after open, even a refused one.
@@ -85,6 +94,17 @@ private:
     };
 
     bool refuse(const std::string &reason) const { return refuse(path, reason); }
+    // The file's grid as a mesh when it is one (mesh set); false when the
+    // mesh is refused, with the line written.
+    bool findMesh(int u, int v);
+    // A timestep on the mesh: each channel's mesh values, velocity turned to
+    // east and north, gathered onto the raster.
+    bool readMeshTimestep(int timestep, float *const *targets) const;
+    // Channel k's mesh values at timestep (velocity turned), kept for the
+    // probes of that timestep.
+    bool meshValues(int timestep, int channel, std::vector<float> &values) const;
+    bool readMeshChannel(const Channel &channel, int timestep, std::vector<float> &values) const;
+    static float unpackValue(const Channel &channel, double packed);
     bool choosePair(int &u, int &v);
     bool chooseAxes(const NetcdfVariable &velocity);
     bool readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed);
@@ -129,4 +149,9 @@ private:
     std::vector<double> levelValues;
     std::string levelUnits;
     bool velocityPairMissing = false;   // open() found no pair and none was named
+    std::unique_ptr<NetcdfMesh> mesh;   // the grid when it is a mesh
+    // The mesh values the last probes read, channel by channel, of probedTimestep.
+    mutable std::mutex probing;
+    mutable int probedTimestep = -1;
+    mutable std::map<int, std::vector<float>> probedValues;
 };

@@ -374,10 +374,10 @@ void TestNetcdfReader::refusals_data()
     QTest::addColumn<QString>("cdl");
     QTest::addColumn<QString>("reason");
     const QString velocity = "  float u(y, x) ; float v(y, x) ;\n";
-    QTest::newRow("curvilinear")
+    QTest::newRow("curvilinear, coordinates all missing")
         << "dimensions: y = 2 ; x = 2 ;\nvariables:\n  float lat(y, x) ; lat:units = \"degrees_north\" ;\n"
            "  float lon(y, x) ; lon:units = \"degrees_east\" ;\n" + velocity
-        << "its grid is curvilinear (two-dimensional coordinate 'lat'), which is not supported yet.";
+        << "its grid's cells cover no area (no cell has a position for each of its nodes).";
     QTest::newRow("staggered")
         << "dimensions: y = 2 ; x = 3 ; xu = 2 ;\nvariables:\n  float u(y, xu) ; float v(y, x) ;\n"
         << "its velocity 'u' and 'v' lies on different dimensions (a staggered grid), which is not supported yet.";

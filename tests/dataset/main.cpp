@@ -5,6 +5,7 @@ int runCfTimeTests(int argc, char **argv);
 int runNetcdfReaderTests(int argc, char **argv);
 int runProcessReaderTests(int argc, char **argv);
 int runMeshResamplingTests(int argc, char **argv);
+int runNetcdfMeshTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     failures += runNetcdfReaderTests(argc, argv);
     failures += runProcessReaderTests(argc, argv);
     failures += runMeshResamplingTests(argc, argv);
+    failures += runNetcdfMeshTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
