@@ -331,6 +331,17 @@ void CommandLineTest::argumentLists_data()
     QTest::newRow("all timesteps into a file")
         << QStringList{"{sample}", "--all-timesteps", "{folder}/existing.png"} << 1 << QStringList()
         << QStringList{"+ Cannot create the folder for the pictures: {folder}/existing.png"} << false;
+    QTest::newRow("screenshot into a missing folder")
+        << QStringList{"{sample}", "--screenshot", "{folder}/missing/x.png"} << 1
+        << QStringList{"- Saving screenshot to '{folder}/missing/x.png' ..."}
+        << QStringList{"+ Cannot write the screenshot '{folder}/missing/x.png': the folder '{folder}/missing' does "
+                       "not exist."}
+        << false;
+    QTest::newRow("screenshot of no picture format") << QStringList{"{sample}", "--screenshot", "{folder}/x.unknown"}
+        << 1 << QStringList()
+        << QStringList{"+ Cannot write the screenshot '{folder}/x.unknown': its ending names no picture format the "
+                       "picture library writes (such as .png)."}
+        << false;
     QTest::newRow("screenshot file exists") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png"}
         << 1 << QStringList()
         << QStringList{"+ Screenshot file exists: {folder}/existing.png (give --overwrite to replace it)"}

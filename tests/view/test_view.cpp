@@ -775,7 +775,7 @@ private slots:
         // A working directory that no longer exists takes no files.
         QTest::newRow("folder gone")
             << QStringList() << highest << true << 1 << "- Saving screenshot to 'Ondrevo0000.png' ...\n"
-            << "Unable to save image\n" << QStringList();
+            << "+ Cannot write the screenshot 'Ondrevo0000.png': the working folder does not exist.\n" << QStringList();
     }
 
     void screenshotNames()
