@@ -243,6 +243,10 @@ void CommandLineTest::argumentLists_data()
         {"colour map unknown", {"{sample}", "--colormap", "jet"},
          "+ --colormap takes one of viridis, magma, cividis, coolwarm, gray, turbo (or NAME_r for the "
          "reversed map), not 'jet'."},
+        {"keep opacity without colour map", {"{sample}", "--keep-opacity"},
+         "+ --keep-opacity goes with --colormap."},
+        {"keep opacity and opaque", {"{sample}", "--colormap", "magma", "--keep-opacity", "--opaque"},
+         "+ --opaque and --keep-opacity exclude each other."},
         {"colour map and transfer function", {"--colormap", "magma", "--transfer-function", "{folder}/red.xml"},
          "+ --colormap and --transfer-function exclude each other."},
         {"probe of one number", {"{sample}", "--probe", "1"},
