@@ -129,6 +129,12 @@ std::vector<float> toFloats(const std::vector<double> &values, double factor = 1
     return result;
 }
 
+// Names model output gives the table of its elements' nodes.
+bool isElementTableName(const std::string &name)
+{
+    return isOneOf(name, {"nv", "element", "elements", "ele", "tri", "triangles", "face_nodes", "connectivity", "elem"});
+}
+
 // Attributes that name a file the mesh lives in.
 const char *const gridFileAttributes[] = {"grid_file", "gridfile", "grid_file_uri", "grid_filename", "mesh_file",
                                           "grid_file_name"};
@@ -160,6 +166,35 @@ int NetcdfMesh::massDimension(const NetcdfSchema &schema, int dimension)
         }
     }
     return dimension;
+}
+
+std::string NetcdfMesh::gridHeldElsewhere(const NetcdfSchema &schema)
+{
+    for (const char *attribute : gridFileAttributes) {
+        for (const NetcdfVariable &variable : schema.variables) {
+            const std::string named = variable.text(attribute);
+            if (!named.empty())
+                return "its grid lives in another file, '" + named + "' (its " + attribute
+                     + " attribute); open it with --grid FILE.";
+        }
+    }
+    return std::string();
+}
+
+bool NetcdfMesh::hasUnstructuredMesh(const NetcdfSchema &schema)
+{
+    for (const NetcdfVariable &variable : schema.variables) {
+        if (variable.text("cf_role") == "mesh_topology")
+            return true;
+        if (variable.dimensions.size() == 2 && isElementTableName(lower(variable.name))) {
+            const size_t a = schema.dimensions[size_t(variable.dimensions[0])].length;
+            const size_t b = schema.dimensions[size_t(variable.dimensions[1])].length;
+            if (a == 3 || a == 4 || b == 3 || b == 4)
+                return true;
+        }
+    }
+    const int clon = schema.findVariable("clon"), clat = schema.findVariable("clat");
+    return clon >= 0 && clat >= 0 && schema.variables[size_t(clon)].dimensions.size() == 1;
 }
 
 NetcdfMesh::Outcome NetcdfMesh::build(const NetcdfSchema &schema, const NetcdfFile &file, int field, int partner,
@@ -211,18 +246,9 @@ NetcdfMesh::Outcome NetcdfMesh::build(const NetcdfSchema &schema, const NetcdfFi
         if (!reason.empty())
             return Outcome::Refused;
         // No coordinates here: perhaps in a file of their own.
-        for (const char *name : gridFileAttributes) {
-            std::string named;
-            for (const NetcdfVariable &v : schema.variables) {
-                if (named.empty())
-                    named = v.text(name);
-            }
-            if (!named.empty()) {
-                reason = "its grid lives in another file, '" + named + "' (its " + name
-                       + " attribute); open it with --grid FILE.";
-                return Outcome::Refused;
-            }
-        }
+        reason = gridHeldElsewhere(schema);
+        if (!reason.empty())
+            return Outcome::Refused;
         return Outcome::NotAMesh;
     }
     if (staggered || (partner >= 0 && schema.variables[size_t(partner)].dimensions != variable.dimensions)) {
@@ -509,8 +535,7 @@ bool NetcdfMesh::buildElementTable(const NetcdfSchema &schema, const NetcdfFile 
     for (size_t k = 0; k < schema.variables.size(); ++k) {
         const NetcdfVariable &v = schema.variables[k];
         const std::string name = lower(v.name);
-        if (v.dimensions.size() != 2 || !isOneOf(name, {"nv", "element", "elements", "ele", "tri", "triangles",
-                                                          "face_nodes", "connectivity", "elem"}))
+        if (v.dimensions.size() != 2 || !isElementTableName(name))
             continue;
         const size_t a = schema.dimensions[size_t(v.dimensions[0])].length;
         const size_t b = schema.dimensions[size_t(v.dimensions[1])].length;
@@ -558,17 +583,19 @@ bool NetcdfMesh::buildElementTable(const NetcdfSchema &schema, const NetcdfFile 
     return false;
 }
 
-bool NetcdfMesh::fits(const NetcdfVariable &variable, int timeDimension, int levelDimension) const
+bool NetcdfMesh::fits(const NetcdfSchema &schema, const NetcdfVariable &variable, int timeDimension,
+                      int levelDimension) const
 {
     if (!variable.isNumeric() || !mesh)
         return false;
     bool onX = false, onY = massY < 0;
-    for (int d : variable.dimensions) {
+    for (int own : variable.dimensions) {
+        const int d = massDimension(schema, own);
         if (d == massX || (massY < 0 && (d == cellDimension || d == nodeDimension) && d >= 0))
             onX = true;
         else if (massY >= 0 && d == massY)
             onY = true;
-        else if (d == timeDimension || d == levelDimension)
+        else if (d == timeDimension || d == levelDimension || schema.dimensions[size_t(d)].length == 1)
             continue;
         else
             return false;

@@ -37,6 +37,19 @@ public:
     // The mass dimension of a staggered dimension (west_east_stag -> west_east,
     // xi_u -> xi_rho, Xp1 -> X), or dimension itself.
     static int massDimension(const NetcdfSchema &schema, int dimension);
+    // The file describes an unstructured mesh: a UGRID mesh topology, ICON
+    // cells (clon, clat) or an element table.
+    static bool hasUnstructuredMesh(const NetcdfSchema &schema);
+    // Why a file whose mesh lives in another file cannot be shown: the
+    // refusal naming that file (from a grid_file attribute or the like);
+    // empty when no attribute names one.
+    static std::string gridHeldElsewhere(const NetcdfSchema &schema);
+    // dimension numbers the mesh's nodes or cells.
+    bool isMeshDimension(int dimension) const
+    {
+        return dimension >= 0 && (dimension == massX || dimension == massY || dimension == cellDimension
+                                  || dimension == nodeDimension);
+    }
 
     // Looks at field (the velocity's u, or the first field) and its partner
     // (v, or -1): a mesh built (Built), a grid that is no mesh (NotAMesh), or a
@@ -56,7 +69,7 @@ public:
 
     // The variable lies on the mesh (on its grid dimensions, staggered or not,
     // besides time, level and dimensions of length one).
-    bool fits(const NetcdfVariable &variable, int timeDimension, int levelDimension) const;
+    bool fits(const NetcdfSchema &schema, const NetcdfVariable &variable, int timeDimension, int levelDimension) const;
     Mesh::ValueLocation location(const NetcdfVariable &variable) const;
     // The variable gave the mesh its positions or cells (it is no field).
     bool placesNodes(int variable) const;

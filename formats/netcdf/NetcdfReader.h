@@ -3,17 +3,21 @@
 #include "dataset/DatasetOptions.h"
 #include "dataset/CfTime.h"
 #include "formats/LibraryReader.h"
+#include "formats/netcdf/DimensionRoles.h"
 #include "formats/netcdf/NetcdfClassicLayout.h"
 #include "formats/netcdf/NetcdfFile.h"
 #include "formats/netcdf/NetcdfMesh.h"
 #include "formats/netcdf/NetcdfSchema.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+class FieldSurvey;
 
 // A NetCDF file following the CF conventions as a dataset: a rectilinear grid
 // from two one-dimensional coordinate variables, a velocity pair, every other
@@ -91,25 +95,36 @@ private:
         double validMax = 0.0;
         bool hasValidMin = false;
         bool hasValidMax = false;
+        double unsignedRange = 0.0;  // 2^bits for signed storage of unsigned values (_Unsigned), else 0
     };
 
     bool refuse(const std::string &reason) const { return refuse(path, reason); }
+    // The velocity pair among the fields of an unstructured mesh (which the
+    // survey of gridded fields does not see).
+    bool chooseMeshPair(int &u, int &v);
+    // The pair by the naming rules among variables of equal signature(k)
+    // (empty: k cannot hold a component).
+    bool choosePairBy(const std::function<std::string(int)> &signature, int &u, int &v);
     // The file's grid as a mesh when it is one (mesh set); false when the
     // mesh is refused, with the line written.
     bool findMesh(int u, int v);
+    // The roles of the velocity's dimensions on the mesh: its grid dimensions
+    // as x (and y), staggered ones counting as their mass dimensions.
+    DimensionRoles meshRoles(int u) const;
     // A timestep on the mesh: each channel's mesh values, velocity turned to
     // east and north, gathered onto the raster.
     bool readMeshTimestep(int timestep, float *const *targets) const;
-    // Channel k's mesh values at timestep (velocity turned), kept for the
-    // probes of that timestep.
+    // Channel k's mesh values at timestep (velocity turned).
     bool meshValues(int timestep, int channel, std::vector<float> &values) const;
     bool readMeshChannel(const Channel &channel, int timestep, std::vector<float> &values) const;
     static float unpackValue(const Channel &channel, double packed);
-    bool choosePair(int &u, int &v);
-    bool chooseAxes(const NetcdfVariable &velocity);
-    bool readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed);
-    bool chooseTime(const NetcdfVariable &velocity);
-    bool chooseLevel(const NetcdfVariable &velocity);
+    bool choosePair(const FieldSurvey &survey, int &u, int &v);
+    // The grid, time and level of the roles found.
+    bool chooseAxes();
+    // The axis of dimension from its coordinate variable (-1: index coordinates).
+    bool readAxis(int dimension, int coordinate, bool longitude, std::vector<float> &axis, bool &reversed);
+    bool chooseTime();
+    bool chooseLevel();
     // Marks unreadable the timesteps whose data lies beyond the end of a classic file.
     void markCutTimesteps(const NetcdfClassicLayout &layout);
     Channel describeChannel(int variable) const;
@@ -130,6 +145,8 @@ private:
     NetcdfFile file;
     NetcdfSchema schema;
     std::vector<Channel> channels;
+    std::vector<int> fieldVariables;    // variables that can be shown as a field (FieldSurvey), in file order
+    DimensionRoles roles;               // of the velocity's dimensions
     int xDimension = -1;
     int yDimension = -1;
     int timeDimension = -1;

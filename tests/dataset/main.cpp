@@ -5,6 +5,8 @@ int runCfTimeTests(int argc, char **argv);
 int runNetcdfReaderTests(int argc, char **argv);
 int runProcessReaderTests(int argc, char **argv);
 int runMeshResamplingTests(int argc, char **argv);
+int runVelocityPairingTests(int argc, char **argv);
+int runNetcdfConventionsTests(int argc, char **argv);
 int runNetcdfMeshTests(int argc, char **argv);
 
 int main(int argc, char **argv)
@@ -16,6 +18,8 @@ int main(int argc, char **argv)
     failures += runNetcdfReaderTests(argc, argv);
     failures += runProcessReaderTests(argc, argv);
     failures += runMeshResamplingTests(argc, argv);
+    failures += runVelocityPairingTests(argc, argv);
+    failures += runNetcdfConventionsTests(argc, argv);
     failures += runNetcdfMeshTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
