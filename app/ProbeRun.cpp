@@ -46,8 +46,12 @@ int ProbeRun::run()
         std::cerr << ChannelList::notFoundLine(options.channel, channels.names).toStdString() << std::endl;
         return 1;
     }
-    const FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),
-                           dataset.getChannel(channels.slotNumbers[entry]), channels.names[entry]);
+    FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),
+                     dataset.getChannel(channels.slotNumbers[entry]), channels.names[entry]);
+    // A mesh is probed as the file holds it, not on the raster it is shown on.
+    const int slot = channels.slotNumbers[entry];
+    if (dataset.getReader() && dataset.getReader()->hasMesh())
+        probe.sampleMesh(dataset.getReader().get(), time.currentTimestep(), slot < dataset.getNumChannels() ? slot : -1);
     const QString shownTime = QString::fromStdString(time.timestepLabel(time.currentTimestep()));
     for (const QPointF &point : options.probes)
         std::cout << probe.textAtWorld(point.x(), point.y(), shownTime).toStdString() << std::endl;

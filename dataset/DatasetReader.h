@@ -60,6 +60,9 @@ public:
     virtual int shownLevel() const { return 0; }
     virtual std::string levelLabel(int /*index*/) const { return std::string(); }
 
+    // The file's grid is a mesh (curvilinear, unstructured) resampled onto
+    // the dataset's rectilinear grid, which has no data where the mesh has none.
+    virtual bool hasMesh() const { return false; }
     // A grid that is a mesh resampled onto the dataset's grid: the values of
     // channels wanted at timestep sampled on the file's own mesh at world
     // position (x, y) (the cell holding it, its weights; a node's own value

@@ -3,6 +3,7 @@
 #include "dataset/GridGeometry.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 
@@ -220,4 +221,38 @@ bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<flo
     }
     ReaderProcess::expectSharedBytes(offset * sizeof(float));
     return true;
+}
+
+bool ProcessReader::hasMesh() const
+{
+    std::vector<float> values;
+    probeMesh(0, 0.0, 0.0, {}, values);
+    std::lock_guard<std::mutex> lock(serving);
+    return meshAnswer == 1;
+}
+
+bool ProcessReader::probeMesh(int timestep, double x, double y, const std::vector<int> &wanted,
+                              std::vector<float> &values) const
+{
+    std::lock_guard<std::mutex> lock(serving);
+    if (meshAnswer == 0 || opened.names.empty() || !process.isRunning())
+        return false;
+    std::int64_t xBits = 0, yBits = 0;
+    std::memcpy(&xBits, &x, sizeof x);
+    std::memcpy(&yBits, &y, sizeof y);
+    ReaderMessage request(ReaderMessage::Probe);
+    request.putInt(timestep);
+    request.putInt(xBits);
+    request.putInt(yBits);
+    request.putInt(static_cast<std::int64_t>(wanted.size()));
+    for (int channel : wanted)
+        request.putInt(channel);
+    ReaderMessage answer;
+    std::string error;
+    int status = 0;
+    if (!process.send(request, error) || !process.receive(answer, timeLimitMs, error)
+        || answer.kind() != ReaderMessage::Probed || !answer.getInt(status))
+        return false;
+    meshAnswer = status == 0 ? 0 : 1;
+    return status == 1 && answer.getFloats(values) && values.size() == wanted.size();
 }

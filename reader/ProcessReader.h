@@ -54,6 +54,10 @@ public:
     std::string levelLabel(int index) const override;
 
     std::vector<std::string> velocityPairCandidates() const override { return opened.candidates; }
+    // Asks the process; a first answer that the grid is no mesh is kept.
+    bool hasMesh() const override;
+    bool probeMesh(int timestep, double x, double y, const std::vector<int> &wanted,
+                   std::vector<float> &values) const override;
 
 private:
     // What the process answered to Open.
@@ -99,4 +103,5 @@ private:
     mutable std::mutex serving;                     // one request at a time
     mutable ReaderProcess process;
     mutable std::map<int, std::string> failures;    // timestep -> what the process did when reading it
+    mutable int meshAnswer = -1;                    // -1 not asked yet, 0 the grid is no mesh, 1 it is
 };

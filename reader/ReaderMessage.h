@@ -17,11 +17,13 @@ public:
         // Window to reader.
         Open = 1,           // path, format (FormatRegistry), velocity u, velocity v, level
         Read = 2,           // timestep
+        Probe = 3,          // timestep, x and y (the bits of doubles), the wanted channels' count and numbers
         // Reader to window.
         Console = 10,       // stream (0 standard output, 1 standard error), text
         Opened = 11,        // what open() found (see ReaderServer)
         Values = 12,        // the channels' lengths; their floats lie one after another in the shared memory
         Unreadable = 14,    // the timestep cannot be read
+        Probed = 15,        // 0: the grid is no mesh, 1: the wanted channels' values follow, 2: unreadable
     };
 
     explicit ReaderMessage(std::uint32_t kind = None) : messageKind(kind) {}

@@ -4,6 +4,7 @@
 #include "reader/ReaderMessage.h"
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 #include <streambuf>
@@ -129,6 +130,8 @@ int ReaderServer::run()
             answered = open(request);
         else if (request.kind() == ReaderMessage::Read && reader)
             answered = read(request);
+        else if (request.kind() == ReaderMessage::Probe && reader)
+            answered = probe(request);
         if (!answered)
             return 1;
     }
@@ -254,4 +257,31 @@ bool ReaderServer::read(ReaderMessage &request)
     for (std::size_t k = 0; k < count; ++k)
         values.putInt(static_cast<std::int64_t>(nodes));
     return values.write(socket);
+}
+
+bool ReaderServer::probe(ReaderMessage &request)
+{
+    int timestep = 0;
+    std::int64_t xBits = 0, yBits = 0;
+    int count = 0;
+    if (!request.getInt(timestep) || !request.getInt(xBits) || !request.getInt(yBits) || !request.getInt(count)
+        || count < 0 || count > 1000000)
+        return false;
+    std::vector<int> wanted(static_cast<std::size_t>(count));
+    for (int &channel : wanted) {
+        if (!request.getInt(channel))
+            return false;
+    }
+    double x, y;
+    std::memcpy(&x, &xBits, sizeof x);
+    std::memcpy(&y, &yBits, sizeof y);
+    std::vector<float> values;
+    ReaderMessage answer(ReaderMessage::Probed);
+    if (reader->probeMesh(timestep, x, y, wanted, values)) {
+        answer.putInt(1);
+        answer.putFloats(values);
+    } else {
+        answer.putInt(reader->hasMesh() ? 2 : 0);
+    }
+    return answer.write(socket);
 }

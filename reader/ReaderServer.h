@@ -34,6 +34,8 @@ public:
 private:
     bool open(ReaderMessage &request);
     bool read(ReaderMessage &request);
+    // Samples the file's own mesh at a point (LibraryReader::probeMesh).
+    bool probe(ReaderMessage &request);
     // Maps at least bytes of the shared memory file, growing it as needed.
     bool mapAtLeast(std::size_t bytes);
 

@@ -5,6 +5,7 @@
 
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
+#include "dataset/DatasetReader.h"
 #include "dataset/GridGeometry.h"
 #include "view/ReadoutNumber.h"
 #include "view/SampleCell.h"
@@ -38,6 +39,13 @@ FieldProbe::FieldProbe(const DataChannel &velocityX, const DataChannel &velocity
     const GridGeometry &grid = *velocityX.getGrid();
     spacingX = smallestSpacing(grid.getColumnXs());
     spacingY = smallestSpacing(grid.getRowYs());
+}
+
+void FieldProbe::sampleMesh(const DatasetReader *reader, int timestep, int shownFileChannel)
+{
+    meshReader = reader;
+    meshTimestep = timestep;
+    meshShownChannel = shownFileChannel;
 }
 
 FieldReading FieldProbe::readAt(double viewX, double viewY) const
@@ -92,9 +100,19 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
     reading.inside = true;
     reading.velocityX = SampleCell::sample(velocityX, corners, weights);
     reading.velocityY = SampleCell::sample(velocityY, corners, weights);
-    reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
     if (shownChannel)
         reading.channelValue = SampleCell::sample(*shownChannel, corners, weights);
+    std::vector<int> wanted{0, 1};
+    if (shownChannel && meshShownChannel >= 0)
+        wanted.push_back(meshShownChannel);
+    std::vector<float> values;
+    if (meshReader && meshReader->probeMesh(meshTimestep, world.x, world.y, wanted, values)) {
+        reading.velocityX = values[0];
+        reading.velocityY = values[1];
+        if (wanted.size() > 2)
+            reading.channelValue = values[2];
+    }
+    reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
     return reading;
 }
 

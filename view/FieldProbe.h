@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataChannel;
+class DatasetReader;
 struct Vector3;
 
 // What the field holds at one point of the view: the world position, the
@@ -45,6 +46,13 @@ public:
     FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
                const DataChannel *shownChannel, const QString &shownName);
 
+    // The dataset's grid is a mesh resampled onto it: values are sampled on
+    // the file's own mesh through reader (DatasetReader::probeMesh) at
+    // timestep, the shown channel being file channel shownFileChannel (-1:
+    // a derived channel, sampled on the grid as before). reader must outlive
+    // the probe.
+    void sampleMesh(const DatasetReader *reader, int timestep, int shownFileChannel);
+
     FieldReading readAt(double viewX, double viewY) const;
     // The same at world position (x, y): inside when it lies in the grid's
     // bounding box, its edges included (command-line probes).
@@ -72,4 +80,7 @@ private:
     QString shownName;
     double spacingX = 0.0;
     double spacingY = 0.0;
+    const DatasetReader *meshReader = nullptr;  // set: sample the file's mesh
+    int meshTimestep = 0;
+    int meshShownChannel = -1;
 };

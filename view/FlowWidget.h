@@ -288,6 +288,7 @@ private:
     FieldLines::Texels lineTexels() const;
 
     Dataset *dataset = nullptr;                 // not owned; kept for the rest of the run
+    bool meshProbed = false;                    // the dataset's grid is a mesh: read out on the file's mesh
     GlyphSettings glyphs;
     bool showDataChannel = true;
     int positionXSlot = -1;

@@ -278,6 +278,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     if (!fitsTextures(*newDataset->getGrid()))
         return false;
     dataset = newDataset;
+    meshProbed = dataset && dataset->getReader() && dataset->getReader()->hasMesh();
     shownTimestep = 0;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);

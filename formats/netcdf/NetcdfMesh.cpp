@@ -539,9 +539,17 @@ bool NetcdfMesh::buildElementTable(const NetcdfSchema &schema, const NetcdfFile 
             continue;
         const size_t a = schema.dimensions[size_t(v.dimensions[0])].length;
         const size_t b = schema.dimensions[size_t(v.dimensions[1])].length;
-        const bool byRow = b == 3 || b == 4;
-        if (!byRow && a != 3 && a != 4)
+        // Which dimension counts the corners: the one of 3 or 4, by its name where both could.
+        auto cornerLike = [&](int d) {
+            const std::string dimension = lower(schema.dimensions[size_t(d)].name);
+            return dimension.find("three") != std::string::npos || dimension.find("vert") != std::string::npos
+                || dimension.find("corner") != std::string::npos || dimension == "nv" || dimension == "four";
+        };
+        const bool aFits = a == 3 || a == 4, bFits = b == 3 || b == 4;
+        if (!aFits && !bFits)
             continue;
+        const bool byRow = aFits && bFits ? !cornerLike(v.dimensions[0]) && (cornerLike(v.dimensions[1]) || b <= a)
+                                          : bFits;
         std::vector<double> table, lons, lats;
         if (!readWhole(schema, file, int(k), table) || !readWhole(schema, file, xs, lons)
             || !readWhole(schema, file, ys, lats)) {

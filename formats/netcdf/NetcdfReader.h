@@ -64,6 +64,7 @@ public:
     int shownLevel() const override { return level; }
     std::string levelLabel(int index) const override;
     std::vector<std::string> velocityPairCandidates() const override;
+    bool hasMesh() const override { return mesh != nullptr; }
     bool probeMesh(int timestep, double x, double y, const std::vector<int> &wanted,
                    std::vector<float> &values) const override;
     // The mesh the file's grid is, when it is not rectilinear; else null.

@@ -105,6 +105,7 @@ private slots:
     void probePrintsTheReadoutWithoutWindow();
     void probeFollowsEveryTimestepOfABatch();
     void probeReadsANetcdfFileAsItHoldsIt();
+    void probeSamplesTheFilesOwnMesh();
 
 private:
     // A 5 x 4 grid in steps of 0.5 with two timesteps: velocity (1 + x + t, -y),
@@ -703,6 +704,45 @@ data:
     const Run windowed = run(arguments);
     QVERIFY2(windowed.finished && windowed.status == 0, qPrintable(windowed.out.right(2000) + windowed.err));
     for (const QString &line : expected)
+        QVERIFY2(windowed.out.contains("\n" + line + "\n"), qPrintable(line + "\n--- not in ---\n" + windowed.out.right(2000)));
+}
+
+// A triangle mesh shown on a raster: probes read the file's mesh, not the
+// raster, so a node gives its own values, a triangle's centroid the mean of
+// its corners, in the window as without one.
+void CommandLineTest::probeSamplesTheFilesOwnMesh()
+{
+    const QString file = writeNetcdf(folder.path(), "triangles", R"(dimensions: node = 5 ; nele = 4 ; three = 3 ;
+variables:
+  float lon(node) ; lon:units = "degrees_east" ;
+  float lat(node) ; lat:units = "degrees_north" ;
+  int nv(three, nele) ;
+  float u(node) ; float v(node) ; float depth(node) ;
+data:
+  lon = 0, 4, 4, 0, 2 ;
+  lat = 0, 0, 3, 3, 1.5 ;
+  nv = 1, 2, 3, 4,  2, 3, 4, 1,  5, 5, 5, 5 ;
+  u = 1.25, -3.5, 7, 0.5, 10 ;
+  v = 0, 2, -1, 4, 0.25 ;
+  depth = 5, 6, 7, 8, 9.5 ;)");
+    QVERIFY(!file.isEmpty());
+    QStringList arguments{file, "--channel", "depth", "--probe", "2,1.5", "--probe", "4,0", "--probe", "2,0.5",
+                          "--probe", "6,1"};
+    const Run plain = runWithoutDisplay(arguments);
+    QVERIFY2(plain.finished && plain.status == 0, qPrintable(plain.out + plain.err));
+    const QStringList lines = readoutLines(plain.out);
+    QCOMPARE(lines.size(), 4);
+    // The centre node, a corner node, the centroid of the first triangle
+    // ((1.25 - 3.5 + 10) / 3, (0 + 2 + 0.25) / 3, (5 + 6 + 9.5) / 3), and a point beyond the mesh.
+    QVERIFY2(lines[0].contains("velocity (10, 0.25)") && lines[0].contains("depth = 9.5"), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains("velocity (-3.5, 2)") && lines[1].contains("depth = 6"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains("velocity (2.58333, 0.75)") && lines[2].contains("depth = 6.83333"), qPrintable(lines[2]));
+    QVERIFY2(lines[3].contains("outside the data") || lines[3].contains("no data"), qPrintable(lines[3]));
+
+    arguments << "--screenshot" << out;
+    const Run windowed = run(arguments);
+    QVERIFY2(windowed.finished && windowed.status == 0, qPrintable(windowed.out.right(2000) + windowed.err));
+    for (const QString &line : lines)
         QVERIFY2(windowed.out.contains("\n" + line + "\n"), qPrintable(line + "\n--- not in ---\n" + windowed.out.right(2000)));
 }
 
