@@ -2,7 +2,7 @@
 #include "NetcdfFixture.h"
 #include "OpenedDataset.h"
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfReader.h"
+#include "formats/netcdf/NetcdfReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ QString windCdl(bool lonFirst, bool latDown, bool lonDown)
 OpenedDataset openFile(const QString &path, const DatasetOptions &options = DatasetOptions())
 {
     // The reader itself, in this process: the rules are tested here, the
-    // reader process in NetcdfProcessReaderTest.
+    // reader process in ProcessReaderTest.
     return openWith(std::make_shared<NetcdfReader>(QFile::encodeName(path).toStdString(), options));
 }
 
@@ -398,7 +398,7 @@ void TestNetcdfReader::refusals_data()
         << "coordinate variable 'x' has 4 values for dimension 'x' of 3.";
     QTest::newRow("one node along an axis")
         << "dimensions: y = 1 ; x = 3 ;\nvariables:\n" + velocity
-        << "dimension 'y' has 1 nodes; an axis needs at least two.";
+        << "no variable has at least 2 × 2 nodes (u is 3 × 1).";
     QTest::newRow("no records")
         << "dimensions: time = UNLIMITED ; y = 2 ; x = 3 ;\nvariables:\n  double time(time) ;\n"
            "  float u(time, y, x) ; float v(time, y, x) ;\n"

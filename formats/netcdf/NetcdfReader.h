@@ -1,0 +1,140 @@
+#pragma once
+
+#include "dataset/DatasetOptions.h"
+#include "dataset/CfTime.h"
+#include "formats/LibraryReader.h"
+#include "formats/netcdf/DimensionRoles.h"
+#include "formats/netcdf/NetcdfClassicLayout.h"
+#include "formats/netcdf/NetcdfFile.h"
+#include "formats/netcdf/NetcdfSchema.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class FieldSurvey;
+
+// A NetCDF file following the CF conventions as a dataset: a rectilinear grid
+// from two one-dimensional coordinate variables, a velocity pair, every other
+// variable on the same grid as a scalar channel, an optional time dimension
+// (the timesteps) and an optional further dimension (the level shown).
+//
+// Values are unpacked (scale_factor, add_offset); fill values, missing values
+// and values outside the valid range become NaN. Axes that decrease are
+// reversed and longitudes that jump back across the antimeridian unwrapped,
+// so the grid always increases and the values land where they belong.
+class NetcdfReader : public LibraryReader
+{
+public:
+    NetcdfReader(const std::string &path, const DatasetOptions &options);
+
+    // The file is named or starts like a NetCDF file (classic, 64-bit
+    // offset, CDF-5 or HDF5).
+    static bool looksLikeNetcdf(const std::string &path);
+
+    bool open(GridGeometry &grid) override;
+    // open() up to the grid: the coordinates of its columns and rows, which
+    // buildGrid then makes the grid of.
+    bool openAxes(std::vector<float> &columns, std::vector<float> &rows) override;
+    // The grid of the file at path from its axes; false, with the line
+    // written, when it is too large.
+    static bool buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
+                          const std::vector<float> &rows);
+    int channelCount() const override { return static_cast<int>(channels.size()); }
+    int declaredTimesteps() const override { return timesteps; }
+    std::string channelName(int channel) const override;
+    std::string channelUnits(int channel) const override;
+    bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
+    // readTimestep into nodeCount() floats at targets[k] for each channel k,
+    // for a caller that wants the values in memory of its own (the reader
+    // process's shared memory). On failure the targets hold no meaning.
+    bool readTimestepInto(int timestep, float *const *targets) const override;
+    std::size_t nodeCount() const override { return nx * ny; }
+    std::string timestepName(int timestep) const override;
+    std::string unreadableTimestepLine(int timestep) const override;
+    std::string timestepLabel(int timestep) const override;
+    bool isGeographic() const override { return geographic; }
+    int levelCount() const override { return levels; }
+    int shownLevel() const override { return level; }
+    std::string levelLabel(int index) const override;
+    std::vector<std::string> velocityPairCandidates() const override;
+
+    // Variables of the shape a velocity component needs (numeric, on two or
+    // more dimensions), in file order. Valid after open, even a refused one.
+    std::vector<std::string> velocityCandidates() const;
+
+    // The refusal line for the file at path, written with the blank line after it.
+    static bool refuse(const std::string &path, const std::string &reason);
+    // timestepName() and unreadableTimestepLine() of the file at path.
+    static std::string timestepName(const std::string &path, int timestep);
+    static std::string unreadableTimestepLine(const std::string &path, int timestep);
+
+private:
+    // How one channel's values come out of its variable.
+    struct Channel
+    {
+        int variable = -1;          // -1: a channel of zeros (velocity z)
+        std::string name;
+        std::string units;
+        double scale = 1.0;
+        double offset = 0.0;
+        bool hasFill = false;
+        double fill = 0.0;
+        std::vector<double> missing;
+        double validMin = 0.0;
+        double validMax = 0.0;
+        bool hasValidMin = false;
+        bool hasValidMax = false;
+        double unsignedRange = 0.0;  // 2^bits for signed storage of unsigned values (_Unsigned), else 0
+    };
+
+    bool refuse(const std::string &reason) const { return refuse(path, reason); }
+    bool choosePair(const FieldSurvey &survey, int &u, int &v);
+    // The grid, time and level of the roles found.
+    bool chooseAxes();
+    // The axis of dimension from its coordinate variable (-1: index coordinates).
+    bool readAxis(int dimension, int coordinate, bool longitude, std::vector<float> &axis, bool &reversed);
+    bool chooseTime();
+    bool chooseLevel();
+    // Marks unreadable the timesteps whose data lies beyond the end of a classic file.
+    void markCutTimesteps(const NetcdfClassicLayout &layout);
+    Channel describeChannel(int variable) const;
+    bool fitsGrid(const NetcdfVariable &variable) const;
+    // Writes nodeCount() values of the channel into values.
+    bool readChannel(const Channel &channel, int timestep, float *values) const;
+    // readChannel from a slab read as Packed values.
+    template <typename Packed>
+    bool readUnpacked(const Channel &channel, const std::vector<std::size_t> &start,
+                      const std::vector<std::size_t> &count, std::size_t xStride, std::size_t yStride,
+                      float *values) const;
+    template <typename Packed>
+    void unpack(const Channel &channel, const Packed *slab, std::size_t xStride, std::size_t yStride,
+                float *values) const;
+
+    std::string path;
+    DatasetOptions options;
+    NetcdfFile file;
+    NetcdfSchema schema;
+    std::vector<Channel> channels;
+    std::vector<int> fieldVariables;    // variables that can be shown as a field (FieldSurvey), in file order
+    DimensionRoles roles;               // of the velocity's dimensions
+    int xDimension = -1;
+    int yDimension = -1;
+    int timeDimension = -1;
+    int levelDimension = -1;
+    std::size_t nx = 0;
+    std::size_t ny = 0;
+    bool xReversed = false;
+    bool yReversed = false;
+    bool geographic = false;
+    int timesteps = 0;
+    std::vector<double> times;          // the time coordinate, when there is one
+    std::vector<bool> timeReadable;     // [k]: timestep k's time follows on from the ones before, its data in the file
+    std::string timeUnits;
+    CfTime timeDecoder{std::string()};  // decodes "X since DATE" units in the file's calendar
+    int levels = 0;
+    int level = 0;
+    std::vector<double> levelValues;
+    std::string levelUnits;
+    bool velocityPairMissing = false;   // open() found no pair and none was named
+};
