@@ -1,0 +1,1 @@
+int runMapLinePlacementTests(int, char **) { return 0; }

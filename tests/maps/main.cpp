@@ -1,0 +1,13 @@
+#include <QApplication>
+
+int runGshhgTests(int argc, char **argv);
+int runMapLinePlacementTests(int argc, char **argv);
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    int failures = 0;
+    failures += runGshhgTests(argc, argv);
+    failures += runMapLinePlacementTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}
