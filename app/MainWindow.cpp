@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "app/ChannelRangePanel.h"
 #include "app/DatasetDrop.h"
 #include "app/LevelSelector.h"
 #include "app/RecentDatasets.h"
@@ -276,6 +278,7 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     ChannelSelector->clear();
     ChannelSelector->insertItems(0, flowWidget->channelNames());
     levelSelector->showLevels(shownDataset.get());
+    channelRangePanel->coastlinesBox()->setEnabled(flowWidget->showsMap());
     // Colour-code the new dataset at once rather than after the next edit.
     uploadTransferTexture();
     showChannelScale();

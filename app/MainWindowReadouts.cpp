@@ -31,6 +31,7 @@ void MainWindow::createReadouts()
     connect(time, &TimeControls::rangesChanged, this, &MainWindow::showChannelScale);
     connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
     connect(channelRangePanel->axesBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setAxesVisible);
+    connect(channelRangePanel->coastlinesBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCoastlinesShown);
     // The view takes the centred range before the strip shows it.
     connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCentredOnZero);
     connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, this, &MainWindow::showChannelScale);

@@ -2,6 +2,7 @@
 
 int runGshhgTests(int argc, char **argv);
 int runMapLinePlacementTests(int argc, char **argv);
+int runCoastlineFramesTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
     int failures = 0;
     failures += runGshhgTests(argc, argv);
     failures += runMapLinePlacementTests(argc, argv);
+    failures += runCoastlineFramesTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
