@@ -1,6 +1,7 @@
 #include "app/DatasetOpening.h"
 
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 #include "dataset/LoadProgress.h"
 
 #include <QEventLoop>
@@ -44,7 +45,7 @@ std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const Data
         };
         {
             LoadProgress progress(report, flag);
-            loaded = dataset->load(path, false, options);
+            loaded = DatasetLoader::load(*dataset, path, false, options);
         }
         // Queued behind every progress event: the loop sees them all first.
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);

@@ -15,6 +15,7 @@
 
 #include "app/DatasetOpening.h"
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 
 void MainWindow::createOpeningProgress()
 {
@@ -48,7 +49,7 @@ std::unique_ptr<Dataset> MainWindow::readDataset(const QString &path, const Data
         // Batch runs read on this thread as they always did: no event is
         // taken meanwhile, so nothing relays the window out of the size asked for.
         dataset = std::make_unique<Dataset>();
-        loaded = dataset->load(name, false, options);
+        loaded = DatasetLoader::load(*dataset, name, false, options);
     } else {
         // A newer open replaces one still reading, whose bar and button stay;
         // the run sets the bar to 0 as it starts.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 #include "timeseries/TimeSeries.h"
 #include "view/ChannelList.h"
 #include "view/FieldProbe.h"
@@ -25,7 +26,7 @@ std::string ProbeRun::missingTimestepLine(int timestep, int count)
 int ProbeRun::run()
 {
     Dataset dataset;
-    if (!dataset.load(QFile::encodeName(options.dataset).toStdString(), false, options.datasetOptions()))
+    if (!DatasetLoader::load(dataset, QFile::encodeName(options.dataset).toStdString(), false, options.datasetOptions()))
         return 1;   // the loader has said why
     const int magnitudeSlot = dataset.createMagnitudeChannel(0, 1, 2);
     TimeSeries time;

@@ -8,7 +8,7 @@
 #include "app/ProbeRun.h"
 #include "app/StartupRun.h"
 #include "common/NumericLocale.h"
-#include "dataset/NetcdfProcessReader.h"
+#include "reader/ProcessReader.h"
 
 int main(int argc, char *argv[])
 {
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     useCNumericLocale();
-    NetcdfProcessReader::keepSpareReaders();
+    ProcessReader::keepSpareReaders();
     MainWindow *window = new MainWindow();
     window->show();
     StartupRun startup(*window, commandLine.options());

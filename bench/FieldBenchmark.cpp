@@ -1,4 +1,5 @@
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 
 #include "bench/FieldBenchmark.h"
 
@@ -57,7 +58,7 @@ std::unique_ptr<Dataset> loadQuietly(const std::string &gridPath)
     bool loaded = false;
     {
         QuietStdout quiet;
-        loaded = dataset->load(gridPath, false);
+        loaded = DatasetLoader::load(*dataset, gridPath, false);
     }
     if (!loaded)
         return nullptr;
@@ -154,7 +155,7 @@ void FieldBenchmark::measureLoad()
         options.reps,
         [&] {
             QuietStdout quiet;
-            scratch->load(gridPath, false);
+            DatasetLoader::load(*scratch, gridPath, false);
         },
         [&] {
             discardQuietly(scratch);

@@ -20,7 +20,9 @@
 #include "bench/QuietStdout.h"
 #include "bench/RepeatedTiming.h"
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfProcessReader.h"
+#include "formats/gri/GridFileReader.h"
+#include "reader/DatasetLoader.h"
+#include "reader/ProcessReader.h"
 
 namespace {
 
@@ -153,7 +155,7 @@ bool NetcdfBenchmark::writeFields(const std::string &netcdfPath, const std::stri
         ok = nc_put_var1_double(file, timeVar, &at, &hours) == NC_NOERR
              && nc_put_vara_float(file, uVar, start, count, u.data()) == NC_NOERR
              && nc_put_vara_float(file, vVar, start, count, v.data()) == NC_NOERR
-             && writeBytes(Dataset::dataFileName(gridBase, unsigned(t)), data);
+             && writeBytes(GridFileReader::dataFileName(gridBase, unsigned(t)), data);
     }
     const bool closed = file < 0 || nc_close(file) == NC_NOERR;
     return ok && closed;
@@ -164,7 +166,7 @@ bool NetcdfBenchmark::run(const std::string &folder)
     const std::string netcdfPath = folder + "/wind_quarter_degree.nc";
     const std::string gridBase = folder + "/wind_quarter_degree";
     // As the program does when it starts.
-    NetcdfProcessReader::keepSpareReaders();
+    ProcessReader::keepSpareReaders();
     std::cout << "- Writing the " << columns << "x" << rows << "x" << timesteps
               << " field as NetCDF and as .gri ..." << std::endl;
     if (!writeFields(netcdfPath, gridBase)) {
@@ -196,7 +198,7 @@ bool NetcdfBenchmark::run(const std::string &folder)
                 const double start = RepeatedTiming::nowMillis();
                 const double startCpu = RepeatedTiming::threadCpuMillis();
                 Dataset dataset;
-                opened = dataset.load(QFile::encodeName(paths[format]).toStdString(), false);
+                opened = DatasetLoader::load(dataset, QFile::encodeName(paths[format]).toStdString(), false);
                 load[format].add(RepeatedTiming::nowMillis() - start, RepeatedTiming::threadCpuMillis() - startCpu);
             }
             const double start = RepeatedTiming::nowMillis();
@@ -224,7 +226,7 @@ bool NetcdfBenchmark::run(const std::string &folder)
     for (const std::string &path : {netcdfPath, gridBase + ".gri"})
         QFile::remove(QString::fromStdString(path));
     for (int t = 0; t < timesteps; ++t)
-        QFile::remove(QString::fromStdString(Dataset::dataFileName(gridBase, unsigned(t))));
+        QFile::remove(QString::fromStdString(GridFileReader::dataFileName(gridBase, unsigned(t))));
     if (!opened) {
         std::cerr << "+ The NetCDF benchmark's fields could not be opened or played." << std::endl;
         return false;

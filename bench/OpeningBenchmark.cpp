@@ -1,7 +1,8 @@
 #include "bench/OpeningBenchmark.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/GridFileReader.h"
+#include "reader/DatasetLoader.h"
+#include "formats/gri/GridFileReader.h"
 #include "view/FlowWidget.h"
 
 #include <QProcess>
@@ -134,7 +135,7 @@ bool OpeningBenchmark::run(int size, const std::string &binFolder, const std::st
     }
     const std::string base = folder + "/" + name;
     const std::string gridPath = base + ".gri";
-    const std::string dataPath = Dataset::dataFileName(base, 0);
+    const std::string dataPath = GridFileReader::dataFileName(base, 0);
     measureViewer(size, binFolder, gridPath);
     if (size <= largestInProcess)
         measurePhases(size, gridPath, dataPath);
@@ -231,7 +232,7 @@ void OpeningBenchmark::measurePhases(int size, const std::string &gridPath, cons
     {
         QuietStdout quiet;
         start = std::chrono::steady_clock::now();
-        loaded = dataset->load(gridPath, false);
+        loaded = DatasetLoader::load(*dataset, gridPath, false);
     }
     const double loadSeconds = secondsSince(start);
     if (!loaded) {

@@ -1,4 +1,6 @@
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
+#include "formats/gri/GridFileReader.h"
 
 #include "bench/PlaybackBenchmark.h"
 
@@ -89,9 +91,9 @@ bool PlaybackBenchmark::makeSeries(const std::string &gridPath)
     base = ::base(gridPath);
     if (!setTimestepCount(gridPath, timesteps))
         return false;
-    const QString first = QString::fromStdString(Dataset::dataFileName(base, 0));
+    const QString first = QString::fromStdString(GridFileReader::dataFileName(base, 0));
     for (int t = 1; t < timesteps; ++t) {
-        const QString link = QString::fromStdString(Dataset::dataFileName(base, unsigned(t)));
+        const QString link = QString::fromStdString(GridFileReader::dataFileName(base, unsigned(t)));
         QFile::remove(link);
         if (!QFile::link(first, link))
             return false;
@@ -102,7 +104,7 @@ bool PlaybackBenchmark::makeSeries(const std::string &gridPath)
 void PlaybackBenchmark::removeSeries()
 {
     for (int t = 1; t < timesteps; ++t)
-        QFile::remove(QString::fromStdString(Dataset::dataFileName(base, unsigned(t))));
+        QFile::remove(QString::fromStdString(GridFileReader::dataFileName(base, unsigned(t))));
 }
 
 bool PlaybackBenchmark::run(int fieldSize, const std::string &gridPath)
@@ -117,7 +119,7 @@ bool PlaybackBenchmark::run(int fieldSize, const std::string &gridPath)
     bool shown = false;
     {
         QuietStdout quiet;
-        shown = dataset->load(gridPath, false) && view.loadData(dataset.get());
+        shown = DatasetLoader::load(*dataset, gridPath, false) && view.loadData(dataset.get());
     }
     if (!shown) {
         std::cerr << "+ Cannot show the timesteps of '" << gridPath << "'." << std::endl;

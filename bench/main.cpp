@@ -4,6 +4,7 @@
 // Needs a display for the view's GL context; scripts/bench provides one.
 
 #include "dataset/Dataset.h"
+#include "formats/gri/GridFileReader.h"
 
 #include "view/FlowWidget.h"
 
@@ -59,7 +60,7 @@ void removeField(const std::string &folder, int size)
 {
     const std::string base = folder + "/" + fieldName(size);
     QFile::remove(QString::fromStdString(base + ".gri"));
-    QFile::remove(QString::fromStdString(Dataset::dataFileName(base, 0)));
+    QFile::remove(QString::fromStdString(GridFileReader::dataFileName(base, 0)));
 }
 
 // Shows the view at 640 x 640 and waits until its GL set-up has run.

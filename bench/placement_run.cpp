@@ -14,6 +14,8 @@
 // placements), then one point "x y" per line with a blank line between lines.
 
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
+#include "formats/gri/GridFileReader.h"
 
 #include <QPointF>
 #include <QVector>
@@ -108,7 +110,7 @@ bool writeField(const std::string &base, int n, const std::function<Velocity(dou
             appendFloat(nodes, float(v.v));
         }
     }
-    return writeFile(base + ".gri", grid) && writeFile(Dataset::dataFileName(base, 0), data)
+    return writeFile(base + ".gri", grid) && writeFile(GridFileReader::dataFileName(base, 0), data)
         && writeFile(base + ".nodes", nodes);
 }
 
@@ -177,7 +179,7 @@ int main(int argc, char **argv)
     bool loaded = false;
     {
         QuietStdout quiet;
-        loaded = dataset.load(base + ".gri", false);
+        loaded = DatasetLoader::load(dataset, base + ".gri", false);
     }
     if (!loaded) {
         std::cerr << "+ Cannot load the field '" << base << ".gri'." << std::endl;

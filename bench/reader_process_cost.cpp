@@ -6,7 +6,8 @@
 //   ondrevo_reader_cost [--reps N] [--timesteps N]
 #include "bench/QuietStdout.h"
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfReader.h"
+#include "reader/DatasetLoader.h"
+#include "formats/netcdf/NetcdfReader.h"
 #include "tools/GlobalWindSample.h"
 
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
         return dataset.open(std::make_shared<NetcdfReader>(path, DatasetOptions()));
     };
     const auto openThere = [&path](Dataset &dataset) {
-        return dataset.load(path, false);   // NetCDF goes through the reader process
+        return DatasetLoader::load(dataset, path, false);   // NetCDF goes through the reader process
     };
     const double openedHere = medianOpenMs(reps, openHere);
     const double openedThere = medianOpenMs(reps, openThere);

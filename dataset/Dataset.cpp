@@ -1,9 +1,6 @@
 #include "dataset/Dataset.h"
 
-#include "dataset/GridFileReader.h"
 #include "dataset/LoadProgress.h"
-#include "dataset/NetcdfProcessReader.h"
-#include "dataset/NetcdfReader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,23 +18,6 @@ bool isSlot(int slot)
 Dataset::~Dataset()
 {
     discard();
-}
-
-std::string Dataset::dataFileName(const std::string &base, unsigned timestep)
-{
-    return GridFileReader::dataFileName(base, timestep);
-}
-
-bool Dataset::load(std::string path, bool swap, const DatasetOptions &options)
-{
-    if (hasChannels()) {
-        std::cerr << "+ A dataset is loaded only once; load '" << path << "' into a new one." << std::endl
-                  << std::endl;
-        return false;
-    }
-    if (NetcdfReader::looksLikeNetcdf(path))
-        return open(std::make_shared<NetcdfProcessReader>(path, options));
-    return open(std::make_shared<GridFileReader>(path, swap));
 }
 
 bool Dataset::open(std::shared_ptr<DatasetReader> newReader)

@@ -33,17 +33,15 @@ public:
     Dataset(const Dataset &) = delete;
     Dataset &operator=(const Dataset &) = delete;
 
-    // A NetCDF file (told by its first bytes) is read as such, with options.
-    // Otherwise path is any path whose extension is replaced by ".gri" for
-    // the grid file and by ".00000.dat" for the data file (the last dot
-    // counts, even one in a folder name). swap: the files hold big-endian
-    // floats. Returns true when the grid and timestep 0 were read completely.
-    bool load(std::string path, bool swap, const DatasetOptions &options = DatasetOptions());
-    // Builds the grid and the file's channels through reader, which the
+    // Builds the grid and the file's channels through reader (DatasetLoader
+    // picks the reader of a file), which the
     // dataset keeps for reading further timesteps. True when timestep 0 was
     // read completely. A LoadProgress installed on the calling thread sees
     // how far it is and may cancel it: false then, with the dataset empty.
     bool open(std::shared_ptr<DatasetReader> reader);
+
+    // Some slot holds a channel: the dataset is loaded (or being built).
+    bool hasChannels() const;
 
     // Slot number of a new channel on the grid, or -1 when all slots are taken.
     int createChannel();
@@ -99,13 +97,9 @@ public:
     int getTimesteps() const { return timesteps; }
     const GridGeometry *getGrid() const { return &grid; }
 
-    // Data file name of a timestep: base + ".%.5u.dat".
-    static std::string dataFileName(const std::string &base, unsigned timestep);
-
 private:
     // open() after its checks; LoadCancelled passes through.
     bool readThrough(std::shared_ptr<DatasetReader> newReader);
-    bool hasChannels() const;
     // The first free slot; -1, with the error line, when there is none.
     int freeSlot() const;
     // A new channel taking values (one per node) with the progress lines of

@@ -1,7 +1,7 @@
 #include "fuzz/NetcdfInputs.h"
 
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfReader.h"
+#include "formats/netcdf/NetcdfReader.h"
 
 #include <netcdf.h>
 

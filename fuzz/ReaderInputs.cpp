@@ -1,6 +1,8 @@
 #include "fuzz/ReaderInputs.h"
 
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
+#include "formats/gri/GridFileReader.h"
 #include "transfer/TransferFunctionFile.h"
 
 #include <cstdio>
@@ -102,14 +104,14 @@ ReaderOutcome runDatasetInput(const std::uint8_t *bytes, std::size_t size, const
 {
     const DatasetInput input = DatasetInput::split(bytes, size);
     const std::string gridPath = folder + "/input.gri";
-    const std::string dataPath = Dataset::dataFileName(folder + "/input", 0);
+    const std::string dataPath = GridFileReader::dataFileName(folder + "/input", 0);
     std::remove(dataPath.c_str());
     if (!writeFile(gridPath, input.grid) || (input.hasDataFile && !writeFile(dataPath, input.data)))
         fail("cannot write the input files");
 
     ReaderOutcome outcome;
     Dataset dataset;
-    outcome.accepted = dataset.load(gridPath, input.swap);
+    outcome.accepted = DatasetLoader::load(dataset, gridPath, input.swap);
     if (!outcome.accepted)
         return outcome;
     outcome.nodes = dataset.getGrid()->getNodeCount();
@@ -150,7 +152,7 @@ ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, co
 
     ReaderOutcome outcome;
     Dataset dataset;
-    outcome.accepted = dataset.load(path, false);
+    outcome.accepted = DatasetLoader::load(dataset, path, false);
     if (!outcome.accepted)
         return outcome;
     outcome.nodes = dataset.getGrid()->getNodeCount();

@@ -29,6 +29,7 @@
 
 #include "GlobalWindSample.h"
 #include "dataset/Dataset.h"
+#include "formats/gri/GridFileReader.h"
 
 #include <cerrno>
 #include <cmath>
@@ -142,7 +143,7 @@ bool writeSample(const Sample &sample, const std::filesystem::path &folder)
     files.emplace_back(folder / (sample.name + ".gri"), gridBytes(sample));
     for (int timestep = 0; timestep < sample.timesteps; ++timestep) {
         const std::string base = (folder / sample.name).string();
-        files.emplace_back(Dataset::dataFileName(base, static_cast<unsigned>(timestep)), dataBytes(sample, timestep));
+        files.emplace_back(GridFileReader::dataFileName(base, static_cast<unsigned>(timestep)), dataBytes(sample, timestep));
     }
     for (const auto &[path, bytes] : files) {
         if (!writeFile(path, bytes)) {

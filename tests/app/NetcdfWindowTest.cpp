@@ -24,6 +24,7 @@
 #include "app/TimeGroup.h"
 #include "app/VelocityPairDialog.h"
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
@@ -168,7 +169,7 @@ void NetcdfWindowTest::levelSelectorOpensAnotherLevel()
         DatasetOptions options;
         options.level = 2;
         Dataset dataset;
-        QVERIFY(dataset.load(QFile::encodeName(levels).toStdString(), false, options));
+        QVERIFY(DatasetLoader::load(dataset, QFile::encodeName(levels).toStdString(), false, options));
         commandLineLines = console.out();
     }
     ConsoleCapture console;

@@ -20,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "app/TimeControls.h"
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 #include "app/TimeGroup.h"
 #include "streamlines/EvenStreamlines.h"
 #include "view/FieldTexels.h"
@@ -521,7 +522,7 @@ void TestTimeControls::streamlinesFollowTheField()
     // The evenly spaced lines follow the new field as placing them on its
     // file's bilinear vector texels does.
     Dataset referenceData;
-    QVERIFY(referenceData.load(referenceOf(2).toStdString(), false));
+    QVERIFY(DatasetLoader::load(referenceData, referenceOf(2).toStdString(), false));
     std::vector<float> referenceTexels(size_t(fieldSize) * size_t(fieldSize) * 3);
     FieldTexels(*referenceData.getGrid())
         .computeBilinearVectorTexels(*referenceData.getChannel(0), *referenceData.getChannel(1), referenceTexels.data());

@@ -2,7 +2,7 @@
 #include "NetcdfFixture.h"
 #include "OpenedDataset.h"
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfReader.h"
+#include "formats/netcdf/NetcdfReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ QString windCdl(bool lonFirst, bool latDown, bool lonDown)
 OpenedDataset openFile(const QString &path, const DatasetOptions &options = DatasetOptions())
 {
     // The reader itself, in this process: the rules are tested here, the
-    // reader process in NetcdfProcessReaderTest.
+    // reader process in ProcessReaderTest.
     return openWith(std::make_shared<NetcdfReader>(QFile::encodeName(path).toStdString(), options));
 }
 

@@ -3,7 +3,7 @@
 int runDatasetTests(int argc, char **argv);
 int runCfTimeTests(int argc, char **argv);
 int runNetcdfReaderTests(int argc, char **argv);
-int runNetcdfProcessReaderTests(int argc, char **argv);
+int runProcessReaderTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -12,6 +12,6 @@ int main(int argc, char **argv)
     failures += runDatasetTests(argc, argv);
     failures += runCfTimeTests(argc, argv);
     failures += runNetcdfReaderTests(argc, argv);
-    failures += runNetcdfProcessReaderTests(argc, argv);
+    failures += runProcessReaderTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

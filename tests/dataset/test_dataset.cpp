@@ -2,6 +2,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 #include "dataset/GridHeader.h"
 #include "SelectedTests.h"
 
@@ -77,7 +78,7 @@ QByteArray gridBytes(const char *header, const std::vector<float> &records, bool
 bool loadQuietly(Dataset &dataset, const QString &path, bool swap = false)
 {
     ConsoleCapture console;
-    return dataset.load(local(path), swap);
+    return DatasetLoader::load(dataset, local(path), swap);
 }
 
 Vector3 at(float x, float y)
@@ -212,7 +213,7 @@ void TestDataset::readsHeaderAndStorageOrder()
 
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(dataset.load(local(path), false));
+    QVERIFY(DatasetLoader::load(dataset, local(path), false));
     console.stop();
     const QString out = QString::fromStdString(console.out());
     QVERIFY2(out.contains("' ... \n" + gridLines + "Channels: 1\n"), qPrintable(out));
@@ -815,7 +816,7 @@ void TestDataset::successfulLoadConsole()
 
     auto dataset = std::make_unique<Dataset>();
     ConsoleCapture console;
-    QVERIFY(dataset->load(gridPath, false));
+    QVERIFY(DatasetLoader::load(*dataset, gridPath, false));
     dataset.reset();
     QCOMPARE(console.err(), std::string());
     QCOMPARE(console.out(), "- Loading grid file '" + gridPath + "' ... \n"
@@ -1010,7 +1011,7 @@ void TestDataset::refusesBrokenFiles()
     Dataset dataset;
     ConsoleCapture console;
     AllocationProbe::reset();
-    const bool loaded = dataset.load(local(base + ".gri"), false);
+    const bool loaded = DatasetLoader::load(dataset, local(base + ".gri"), false);
     const size_t largest = AllocationProbe::largest();
     console.stop();
     QVERIFY(!loaded);
@@ -1077,7 +1078,7 @@ void TestDataset::extensionIsCutAtTheLastDot()
     const std::string requested = local(base + ".folder/flow");
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(dataset.load(requested, false));
+    QVERIFY(DatasetLoader::load(dataset, requested, false));
     console.stop();
     QCOMPARE(console.out().substr(0, console.out().find('\n')),
              "- Loading grid file '" + local(base) + ".gri' ... ");
@@ -1100,7 +1101,7 @@ void TestDataset::loadsNonAsciiFileName()
 
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(dataset.load(utf8 + ".gri", false));
+    QVERIFY(DatasetLoader::load(dataset, utf8 + ".gri", false));
     console.stop();
     QCOMPARE(console.out().substr(0, console.out().find('\n')), "- Loading grid file '" + utf8 + ".gri' ... ");
     QCOMPARE(dataset.getChannel(3)->getValue(dataset.getGrid()->getIndex(1, 2)), 5.0f);
@@ -1137,7 +1138,7 @@ void TestDataset::sampleDatasetsLoad()
     QVERIFY2(!folder.isEmpty(), "ONDREVO_DAT_DIR is not set");
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(dataset.load(local(folder + "/" + name + ".gri"), false));
+    QVERIFY(DatasetLoader::load(dataset, local(folder + "/" + name + ".gri"), false));
     console.stop();
     QCOMPARE(console.err(), std::string());
     const GridGeometry &grid = *dataset.getGrid();

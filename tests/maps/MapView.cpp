@@ -9,6 +9,7 @@
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
 #include "formats/gshhg/GshhgFiles.h"
+#include "reader/DatasetLoader.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ bool MapView::load(double west, double east, double south, double north, int col
     const QString grid = files.write(base);
     auto dataset = std::make_unique<Dataset>();
     ConsoleCapture quiet;
-    if (!dataset->load(grid.toStdString(), false))
+    if (!DatasetLoader::load(*dataset, grid.toStdString(), false))
         return false;
     dataset->setGeographic(geographic);
     widget->makeCurrent();

@@ -1,5 +1,6 @@
 // The CPU side of the field textures: texel layout, vector encoding, data
 // normalisation, and the per-row/column computation against plain sampling.
+#include "reader/DatasetLoader.h"
 #include "SelectedTests.h"
 #include "RenderFixtures.h"
 
@@ -271,7 +272,7 @@ void FieldTexelsTest::fastTexelsEqualSampledTexels()
     bool loaded = false;
     {
         ConsoleCapture quiet;
-        loaded = dataset.load(gridPath.toStdString(), false);
+        loaded = DatasetLoader::load(dataset, gridPath.toStdString(), false);
     }
     QVERIFY(loaded);
     QCOMPARE(dataset.getGrid()->isFlipped(), files.yFastest);
@@ -350,7 +351,7 @@ void FieldTexelsTest::parallelBuildEqualsSerial()
     bool loaded = false;
     {
         ConsoleCapture quiet;
-        loaded = dataset.load(gridPath.toStdString(), false);
+        loaded = DatasetLoader::load(dataset, gridPath.toStdString(), false);
     }
     QVERIFY(loaded);
     FieldTexels serial(*dataset.getGrid());

@@ -3,6 +3,7 @@
 // stored picture, every change of what the view shows brings a new frame that
 // equals the one a fresh view draws in the same state, and the window on
 // screen shows the picture throughout.
+#include "reader/DatasetLoader.h"
 #include "SelectedTests.h"
 #include "RenderFixtures.h"
 
@@ -35,7 +36,7 @@ bool showSample(FlowWidget &view, const QString &name, std::vector<std::unique_p
     const QString folder = qEnvironmentVariable("ONDREVO_DAT_DIR");
     std::unique_ptr<Dataset> dataset(new Dataset);
     ConsoleCapture quiet;
-    if (folder.isEmpty() || !dataset->load(QDir(folder).filePath(name + ".gri").toStdString(), false))
+    if (folder.isEmpty() || !DatasetLoader::load(*dataset, QDir(folder).filePath(name + ".gri").toStdString(), false))
         return false;
     view.makeCurrent();
     if (!view.loadData(dataset.get()))

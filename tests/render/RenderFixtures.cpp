@@ -1,3 +1,4 @@
+#include "reader/DatasetLoader.h"
 #include "RenderFixtures.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ std::unique_ptr<Dataset> loadDataset(const DatasetFiles &files)
     bool loaded = false;
     {
         ConsoleCapture quiet;
-        loaded = dataset->load(gridPath.toStdString(), false);
+        loaded = DatasetLoader::load(*dataset, gridPath.toStdString(), false);
     }
     if (!loaded)
         return nullptr;

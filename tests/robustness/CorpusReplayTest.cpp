@@ -4,7 +4,8 @@
 #include "fuzz/NetcdfInputs.h"
 #include "fuzz/ReaderInputs.h"
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfReader.h"
+#include "reader/DatasetLoader.h"
+#include "formats/netcdf/NetcdfReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,7 +246,7 @@ void CorpusReplayTest::netcdfInputsThroughTheReaderProcess()
         hereLoaded = here.open(std::make_shared<NetcdfReader>(file, DatasetOptions()));
     }
     ConsoleCapture console;
-    const bool thereLoaded = there.load(file, false);
+    const bool thereLoaded = DatasetLoader::load(there, file, false);
     console.stop();
     QCOMPARE(thereLoaded, hereLoaded);
     if (!thereLoaded) {

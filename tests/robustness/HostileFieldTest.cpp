@@ -4,6 +4,7 @@
 // fails instead of stalling the suite.
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 
 #include "view/FlowWidget.h"
 
@@ -117,7 +118,7 @@ void HostileFieldTest::gridsThatDoNotGrowAreRefused()
 
     Dataset dataset;
     ConsoleCapture console;
-    const bool loaded = dataset.load(gridPath.toStdString(), false);
+    const bool loaded = DatasetLoader::load(dataset, gridPath.toStdString(), false);
     console.stop();
     QVERIFY(!loaded);
     QCOMPARE(QString::fromStdString(console.err()), grid.errorLines.arg(gridPath));
@@ -186,7 +187,7 @@ void HostileFieldCase::load(const HostileField &field)
         field.patchGrid(gridPath);
     dataset.reset(new Dataset);
     ConsoleCapture console;
-    const bool loaded = dataset->load(gridPath.toStdString(), false);
+    const bool loaded = DatasetLoader::load(*dataset, gridPath.toStdString(), false);
     console.stop();
     QVERIFY2(loaded, console.err().c_str());
     // A single row or column reads the same in either storage order.

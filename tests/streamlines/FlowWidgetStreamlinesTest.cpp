@@ -1,5 +1,6 @@
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 #include "dataset/DataChannel.h"
 
 #include "view/FlowWidget.h"
@@ -151,7 +152,7 @@ bool FlowWidgetStreamlinesTest::load(const DatasetFiles &files)
     ConsoleCapture quiet;
     std::unique_ptr<Dataset> dataset(new Dataset);
     const QString path = files.write(folder.filePath(QString("field%1").arg(datasets.size())));
-    if (!dataset->load(path.toStdString(), false))
+    if (!DatasetLoader::load(*dataset, path.toStdString(), false))
         return false;
     view->makeCurrent();
     view->loadData(dataset.get());

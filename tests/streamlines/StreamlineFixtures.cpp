@@ -1,4 +1,5 @@
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 
 #include "StreamlineFixtures.h"
 
@@ -13,7 +14,7 @@ LoadedField::LoadedField(const DatasetFiles &files)
     // Loading reports progress on the console; keep it out of the test log.
     ConsoleCapture quiet;
     const QString gridPath = files.write(folder.filePath("field"));
-    loaded = dataset->load(gridPath.toStdString(), false);
+    loaded = DatasetLoader::load(*dataset, gridPath.toStdString(), false);
     if (!loaded)
         return;
     positionXSlot = dataset->createPositionChannel(0);

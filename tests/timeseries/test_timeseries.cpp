@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 #include "timeseries/ChannelArrayPool.h"
 #include "timeseries/Playback.h"
 #include "timeseries/TimeSeries.h"
@@ -59,7 +60,7 @@ std::unique_ptr<Dataset> loadQuietly(const QString &gridPath)
 {
     ConsoleCapture quiet;
     auto dataset = std::make_unique<Dataset>();
-    if (!dataset->load(gridPath.toStdString(), false))
+    if (!DatasetLoader::load(*dataset, gridPath.toStdString(), false))
         return nullptr;
     // The view adds these; their slots follow the file's channels.
     dataset->createPositionChannel(0);
@@ -696,7 +697,7 @@ void TestTimeSeries::sampleGyreSwaysOverOnePeriod()
     QVERIFY2(!folder.isEmpty(), "ONDREVO_DAT_DIR is not set");
     ConsoleCapture quiet;
     Dataset dataset;
-    QVERIFY(dataset.load((folder + "/periodic_gyre.gri").toStdString(), false));
+    QVERIFY(DatasetLoader::load(dataset, (folder + "/periodic_gyre.gri").toStdString(), false));
     const TimestepSource source(dataset);
     QCOMPARE(source.declaredCount(), 50);
     const std::shared_ptr<TimestepData> first = source.read(0);

@@ -1,6 +1,7 @@
 // The view's lifecycle, settings, GL set-up, projection, wheel and keys, and
 // screenshots; the start-up of the real program with good and broken files.
 #include "dataset/Dataset.h"
+#include "reader/DatasetLoader.h"
 
 #include <GL/glew.h>
 
@@ -148,7 +149,7 @@ private:
         const QString grid = files.write(name);
         std::unique_ptr<Dataset> dataset(new Dataset);
         ConsoleCapture quiet;
-        if (!dataset->load(grid.toStdString(), false))
+        if (!DatasetLoader::load(*dataset, grid.toStdString(), false))
             return false;
         view.makeCurrent();
         view.loadData(dataset.get());

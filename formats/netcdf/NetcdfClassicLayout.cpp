@@ -1,4 +1,4 @@
-#include "dataset/NetcdfClassicLayout.h"
+#include "formats/netcdf/NetcdfClassicLayout.h"
 
 #include "dataset/FileBytes.h"
 

@@ -1,6 +1,7 @@
-#include "dataset/NetcdfReaderServer.h"
+#include "reader/ReaderServer.h"
 
-#include "dataset/ReaderMessage.h"
+#include "formats/FormatRegistry.h"
+#include "reader/ReaderMessage.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -105,19 +106,19 @@ void injectFault(const std::string &where)
 
 } // namespace
 
-NetcdfReaderServer::NetcdfReaderServer(int socket, int sharedMemory)
+ReaderServer::ReaderServer(int socket, int sharedMemory)
     : socket(socket),
       sharedMemory(sharedMemory)
 {
 }
 
-NetcdfReaderServer::~NetcdfReaderServer()
+ReaderServer::~ReaderServer()
 {
     if (mapped)
         ::munmap(mapped, mappedBytes);
 }
 
-int NetcdfReaderServer::run()
+int ReaderServer::run()
 {
     for (;;) {
         ReaderMessage request;
@@ -133,15 +134,18 @@ int NetcdfReaderServer::run()
     }
 }
 
-bool NetcdfReaderServer::open(ReaderMessage &request)
+bool ReaderServer::open(ReaderMessage &request)
 {
     std::string path;
+    int format = 0;
     DatasetOptions options;
-    if (!request.getText(path) || !request.getText(options.velocityU) || !request.getText(options.velocityV)
+    if (!request.getText(path) || !request.getInt(format) || !request.getText(options.velocityU) || !request.getText(options.velocityV)
         || !request.getInt(options.level))
         return false;
     injectFault("open");
-    reader = std::make_unique<NetcdfReader>(path, options);
+    reader = FormatRegistry::createLibraryReader(format, path, options);
+    if (!reader)
+        return false;
     std::vector<float> columns;
     std::vector<float> rows;
     bool accepted = false;
@@ -193,7 +197,7 @@ bool growTo(int sharedMemory, std::size_t bytes)
 
 } // namespace
 
-void NetcdfReaderServer::prepareSharedMemory(std::size_t bytes)
+void ReaderServer::prepareSharedMemory(std::size_t bytes)
 {
     const int memory = sharedMemory;
     std::thread([memory, bytes] {
@@ -210,7 +214,7 @@ void NetcdfReaderServer::prepareSharedMemory(std::size_t bytes)
     }).detach();
 }
 
-bool NetcdfReaderServer::mapAtLeast(std::size_t bytes)
+bool ReaderServer::mapAtLeast(std::size_t bytes)
 {
     if (bytes <= mappedBytes)
         return true;
@@ -230,7 +234,7 @@ bool NetcdfReaderServer::mapAtLeast(std::size_t bytes)
     return true;
 }
 
-bool NetcdfReaderServer::read(ReaderMessage &request)
+bool ReaderServer::read(ReaderMessage &request)
 {
     int timestep = 0;
     if (!request.getInt(timestep))

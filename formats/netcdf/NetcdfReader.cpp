@@ -1,4 +1,4 @@
-#include "dataset/NetcdfReader.h"
+#include "formats/netcdf/NetcdfReader.h"
 
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"

@@ -1,4 +1,4 @@
-#include "dataset/GridFileReader.h"
+#include "formats/gri/GridFileReader.h"
 
 #include "dataset/DataFile.h"
 #include "dataset/Dataset.h"

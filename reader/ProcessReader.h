@@ -2,38 +2,39 @@
 
 #include "dataset/DatasetOptions.h"
 #include "dataset/DatasetReader.h"
-#include "dataset/ReaderProcess.h"
+#include "formats/FormatRegistry.h"
+#include "reader/ReaderProcess.h"
 
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
-// A NetCDF file read by NetcdfReader in a reader process of its own
-// (ondrevo_netcdf_reader beside the program, NetcdfReaderServer), so that a
-// damaged file that crashes or hangs the netCDF library or HDF5 costs a
-// "+ " line, not the window. The process opens the file once and stays while
+// A file of a library format (NetCDF, ...) read by its reader in a reader
+// process of its own (ondrevo_reader beside the program, ReaderServer), so
+// that a damaged file that crashes or hangs the library costs a "+ " line,
+// not the window. The process opens the file once and stays while
 // the dataset is open; open() replays its console lines and keeps its
 // answers, and each timestep's channels come through shared memory.
 //
 // When the process crashes, ends or does not answer within the time limit,
-// it is ended: at open() a "+ Error reading NetCDF file:" line says what
+// it is ended: at open() a "+ Error reading NetCDF file:" line (the format's title in place of NetCDF) says what
 // happened, and a timestep read fails, its unreadableTimestepLine() saying
 // what happened. The next read starts a new process (which opens the file
 // again, quietly); a timestep that crashed or hung one is not asked again.
 // Calls from several threads are served one at a time.
-class NetcdfProcessReader : public DatasetReader
+class ProcessReader : public DatasetReader
 {
 public:
     // timeLimitMs: longest wait for an answer, 0 for defaultTimeLimitMs();
     // program: the reader program, empty for the one beside us.
-    NetcdfProcessReader(const std::string &path, const DatasetOptions &options, int timeLimitMs = 0,
-                        const std::string &program = std::string());
-    ~NetcdfProcessReader() override;
+    ProcessReader(FormatRegistry::Format format, const std::string &path, const DatasetOptions &options,
+                  int timeLimitMs = 0, const std::string &program = std::string());
+    ~ProcessReader() override;
 
     // 20 s, or the seconds ONDREVO_READER_TIMEOUT gives (a slow network drive).
     static int defaultTimeLimitMs();
-    static const char *programName() { return "ondrevo_netcdf_reader"; }
+    static const char *programName() { return "ondrevo_reader"; }
     // From now on a reader program waits ready for the next open (the window
     // calls it at start: an open then skips the program's start-up).
     static void keepSpareReaders();
@@ -80,6 +81,12 @@ private:
     bool readThroughProcess(int timestep, std::vector<std::vector<float>> &channels, std::string &error) const;
     std::size_t nodes() const { return opened.columns.size() * opened.rows.size(); }
 
+    // "+ Error reading NetCDF file:" and the like.
+    std::string errorPrefix() const;
+    // The refusal line for the file, with the blank line after it; false.
+    bool refuse(const std::string &reason) const;
+
+    FormatRegistry::Format format;
     std::string path;
     DatasetOptions options;
     int timeLimitMs;

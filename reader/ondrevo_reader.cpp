@@ -1,8 +1,8 @@
-// The NetCDF reader process: the window starts it beside itself to do the
-// netCDF library's work (NetcdfProcessReader), so that a damaged file that
-// crashes or hangs the library ends this process, not the window.
-#include "dataset/NetcdfReaderServer.h"
-#include "dataset/ReaderProcess.h"
+// The reader process: the window starts it beside itself to do the work of
+// the file-format libraries (ProcessReader), so that a damaged file that
+// crashes or hangs a library ends this process, not the window.
+#include "reader/ReaderServer.h"
+#include "reader/ReaderProcess.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     struct stat status {};
     struct stat memory {};
     if (::fstat(socket, &status) != 0 || !S_ISSOCK(status.st_mode) || ::fstat(sharedMemory, &memory) != 0) {
-        std::cerr << "+ This program reads NetCDF files for ondrevo, which starts it; it is not run by hand."
+        std::cerr << "+ This program reads data files for ondrevo, which starts it; it is not run by hand."
                   << std::endl;
         return 2;
     }
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
         }
         ::_exit(0);
     }).detach();
-    NetcdfReaderServer server(socket, sharedMemory);
+    ReaderServer server(socket, sharedMemory);
     if (argc == 3 && std::strcmp(argv[1], ReaderProcess::expectedBytesArgument) == 0) {
         char *end = nullptr;
         const unsigned long long bytes = std::strtoull(argv[2], &end, 10);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "dataset/NetcdfReader.h"
-#include "dataset/ReaderMessage.h"
+#include "formats/LibraryReader.h"
+#include "reader/ReaderMessage.h"
 
 #include <memory>
 #include <vector>
 
-// The reader process's side of NetcdfProcessReader: answers the window's
-// requests on a socket with a NetcdfReader of its own. Whatever the reader
+// The reader process's side of ProcessReader: answers the window's
+// requests on a socket with a reader of its own, of the format the window
+// names (FormatRegistry). Whatever the reader
 // writes to the console while opening goes back line by line (Console
 // messages), then the answers of open() (Opened); each Read request gets the
 // timestep's channels, read straight into the shared memory file one after
@@ -18,11 +19,11 @@
 // column and row coordinates, the channel count, the declared timestep
 // count, each channel's name and units, each timestep's label, whether the
 // grid is geographic, the level count, the level shown and each level's label.
-class NetcdfReaderServer
+class ReaderServer
 {
 public:
-    NetcdfReaderServer(int socket, int sharedMemory);
-    ~NetcdfReaderServer();
+    ReaderServer(int socket, int sharedMemory);
+    ~ReaderServer();
 
     // Serves until the socket closes. The exit status of the program.
     int run();
@@ -40,5 +41,5 @@ private:
     int sharedMemory;
     void *mapped = nullptr;         // the shared memory file, writable
     std::size_t mappedBytes = 0;
-    std::unique_ptr<NetcdfReader> reader;
+    std::unique_ptr<LibraryReader> reader;
 };

@@ -15,11 +15,11 @@ public:
     enum Kind : std::uint32_t {
         None = 0,
         // Window to reader.
-        Open = 1,           // path, velocity u, velocity v, level
+        Open = 1,           // path, format (FormatRegistry), velocity u, velocity v, level
         Read = 2,           // timestep
         // Reader to window.
         Console = 10,       // stream (0 standard output, 1 standard error), text
-        Opened = 11,        // what open() found (see NetcdfReaderServer)
+        Opened = 11,        // what open() found (see ReaderServer)
         Values = 12,        // the channels' lengths; their floats lie one after another in the shared memory
         Unreadable = 14,    // the timestep cannot be read
     };

@@ -1,4 +1,4 @@
-#include "dataset/NetcdfFile.h"
+#include "formats/netcdf/NetcdfFile.h"
 
 #include <netcdf.h>
 

@@ -1,4 +1,4 @@
-#include "dataset/ReaderProcess.h"
+#include "reader/ReaderProcess.h"
 
 #include <algorithm>
 #include <atomic>

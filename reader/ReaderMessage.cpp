@@ -1,4 +1,4 @@
-#include "dataset/ReaderMessage.h"
+#include "reader/ReaderMessage.h"
 
 #include <cerrno>
 #include <cstring>

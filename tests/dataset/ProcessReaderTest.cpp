@@ -8,9 +8,9 @@
 #include "ScopedVariable.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
-#include "dataset/NetcdfProcessReader.h"
-#include "dataset/NetcdfReader.h"
-#include "dataset/ReaderProcess.h"
+#include "reader/ProcessReader.h"
+#include "formats/netcdf/NetcdfReader.h"
+#include "reader/ReaderProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,7 +192,7 @@ void TestNetcdfProcessReader::sameAsInProcess()
         options.velocityV = velocity.section(',', 1, 1).toStdString();
     }
     auto direct = std::make_shared<NetcdfReader>(local(path), options);
-    auto proxied = std::make_shared<NetcdfProcessReader>(local(path), options);
+    auto proxied = std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), options);
     const OpenedDataset here = openWith(direct);
     const OpenedDataset there = openWith(proxied);
     QCOMPARE(there.out, here.out);
@@ -250,8 +250,8 @@ void TestNetcdfProcessReader::failureWhileOpening_data()
                           << "the reader process did not answer within 2 s and was stopped.";
     QTest::newRow("crash reading timestep 0") << QByteArray("crash-timestep:0") << ""
                                               << "the reader process crashed (signal 11, segmentation fault).";
-    QTest::newRow("missing program") << QByteArray() << "/nonexistent/ondrevo_netcdf_reader"
-                                     << "the reader program /nonexistent/ondrevo_netcdf_reader is missing or cannot be run.";
+    QTest::newRow("missing program") << QByteArray() << "/nonexistent/ondrevo_reader"
+                                     << "the reader program /nonexistent/ondrevo_reader is missing or cannot be run.";
     QTest::newRow("not the reader program") << QByteArray() << "/bin/true"
                                             << "the reader process ended unexpectedly (status 0).";
     // Executable, but nothing the system can run: "[notAProgram]" is made by the test.
@@ -276,7 +276,7 @@ void TestNetcdfProcessReader::failureWhileOpening()
     OpenedDataset opened;
     {
         ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
-        opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000, local(program)));
+        opened = openWith(std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions(), 2000, local(program)));
     }
     QVERIFY(!opened.dataset);
     // One line naming the file and what happened, after what the reader wrote before.
@@ -313,7 +313,7 @@ void TestNetcdfProcessReader::failedTimestepRestartsTheReader()
     QVERIFY(direct.readTimestep(0, expected));
 
     ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
-    const OpenedDataset opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions(), 2000));
+    const OpenedDataset opened = openWith(std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions(), 2000));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> values;
@@ -342,7 +342,7 @@ void TestNetcdfProcessReader::readsFromSeveralThreads()
 {
     const QString path = write(oceanCdl, "nc4");
     QVERIFY(!path.isEmpty());
-    const OpenedDataset opened = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+    const OpenedDataset opened = openWith(std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions()));
     QVERIFY2(opened.dataset, opened.err.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
     std::vector<std::vector<float>> expected[2];
@@ -382,14 +382,14 @@ void TestNetcdfProcessReader::readerEndsWithItsParent()
         ::setenv("ONDREVO_READER_FAULT", "hang-open", 1);
         std::thread([&path] {
             GridGeometry grid;
-            NetcdfProcessReader reader(local(path), DatasetOptions(), 600000);
+            ProcessReader reader(FormatRegistry::Netcdf, local(path), DatasetOptions(), 600000);
             reader.open(grid);
         }).detach();
         // Wait for the reader to be started; then tell its process id and die.
         for (int tries = 0; tries < 10000; ++tries) {
             for (const QString &id : processIds()) {
                 const QByteArray line = statLine(id);
-                if (line.contains("(ondrevo_netcdf_") && isChildOf(line, ::getpid())) {
+                if (line.contains("(ondrevo_reader)") && isChildOf(line, ::getpid())) {
                     const int reader = id.toInt();
                     (void)!::write(pipeEnds[1], &reader, sizeof reader);
                     ::_exit(0);
@@ -432,12 +432,12 @@ void TestNetcdfProcessReader::readsUnderAHostWithoutStandardStreams()
         for (int stream : {0, 1, 2})
             ::close(stream);
         GridGeometry gridThere;
-        NetcdfProcessReader there(local(path), DatasetOptions());
+        ProcessReader there(FormatRegistry::Netcdf, local(path), DatasetOptions());
         if (!there.open(gridThere))
             ::_exit(2);
         for (const QString &id : processIds()) {
             const QByteArray line = statLine(id);
-            if (!line.contains("(ondrevo_netcdf_") || !isChildOf(line, ::getpid()))
+            if (!line.contains("(ondrevo_reader)") || !isChildOf(line, ::getpid()))
                 continue;
             for (const char *stream : {"/fd/1", "/fd/2"}) {
                 if (QFile::symLinkTarget("/proc/" + id + stream) != QLatin1String("/dev/null"))
@@ -468,11 +468,11 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
 {
     const QString path = write(windCdl);
     QVERIFY(!path.isEmpty());
-    NetcdfProcessReader::keepSpareReaders();
+    ProcessReader::keepSpareReaders();
     QCOMPARE(childProcesses(), 1);
     {
         const OpenedDataset here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
-        const OpenedDataset there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset there = openWith(std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions()));
         // The spare became the reader, and the next spare waits.
         QCOMPARE(childProcesses(), 2);
         QCOMPARE(there.out, here.out);
@@ -489,7 +489,7 @@ void TestNetcdfProcessReader::spareReaderServesTheNextOpen()
     {
         // A spare started before the environment changed does not serve.
         ScopedVariable faulty("ONDREVO_READER_FAULT", "crash-open");
-        const OpenedDataset crashed = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset crashed = openWith(std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions()));
         QVERIFY(!crashed.dataset);
         QCOMPARE(QString::fromStdString(crashed.err),
                  "+ Error reading NetCDF file:" + path
@@ -513,10 +513,10 @@ void TestNetcdfProcessReader::spareReaderPreparedForAnotherSize()
     const QString path = write(windCdl);
     QVERIFY(!path.isEmpty());
     ReaderProcess::expectSharedBytes(std::size_t(expectedBytes));
-    NetcdfProcessReader::keepSpareReaders();
+    ProcessReader::keepSpareReaders();
     {
         const OpenedDataset here = openWith(std::make_shared<NetcdfReader>(local(path), DatasetOptions()));
-        const OpenedDataset there = openWith(std::make_shared<NetcdfProcessReader>(local(path), DatasetOptions()));
+        const OpenedDataset there = openWith(std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions()));
         QCOMPARE(childProcesses(), 2);
         QVERIFY(here.dataset && there.dataset);
         for (int timestep : {0, 1, 0}) {
@@ -533,10 +533,10 @@ void TestNetcdfProcessReader::spareReaderPreparedForAnotherSize()
     ReaderProcess::expectSharedBytes(0);
 }
 
-int runNetcdfProcessReaderTests(int argc, char **argv)
+int runProcessReaderTests(int argc, char **argv)
 {
     TestNetcdfProcessReader test;
     return execSelectedTests(&test, argc, argv);
 }
 
-#include "NetcdfProcessReaderTest.moc"
+#include "ProcessReaderTest.moc"

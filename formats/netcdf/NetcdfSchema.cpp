@@ -1,4 +1,4 @@
-#include "dataset/NetcdfSchema.h"
+#include "formats/netcdf/NetcdfSchema.h"
 
 #include <netcdf.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset/NetcdfSchema.h"
+#include "formats/netcdf/NetcdfSchema.h"
 
 #include <cstddef>
 #include <string>

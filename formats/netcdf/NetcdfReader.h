@@ -2,10 +2,10 @@
 
 #include "dataset/DatasetOptions.h"
 #include "dataset/CfTime.h"
-#include "dataset/DatasetReader.h"
-#include "dataset/NetcdfClassicLayout.h"
-#include "dataset/NetcdfFile.h"
-#include "dataset/NetcdfSchema.h"
+#include "formats/LibraryReader.h"
+#include "formats/netcdf/NetcdfClassicLayout.h"
+#include "formats/netcdf/NetcdfFile.h"
+#include "formats/netcdf/NetcdfSchema.h"
 
 #include <cstddef>
 #include <string>
@@ -20,7 +20,7 @@
 // and values outside the valid range become NaN. Axes that decrease are
 // reversed and longitudes that jump back across the antimeridian unwrapped,
 // so the grid always increases and the values land where they belong.
-class NetcdfReader : public DatasetReader
+class NetcdfReader : public LibraryReader
 {
 public:
     NetcdfReader(const std::string &path, const DatasetOptions &options);
@@ -32,7 +32,7 @@ public:
     bool open(GridGeometry &grid) override;
     // open() up to the grid: the coordinates of its columns and rows, which
     // buildGrid then makes the grid of.
-    bool openAxes(std::vector<float> &columns, std::vector<float> &rows);
+    bool openAxes(std::vector<float> &columns, std::vector<float> &rows) override;
     // The grid of the file at path from its axes; false, with the line
     // written, when it is too large.
     static bool buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
@@ -45,8 +45,8 @@ public:
     // readTimestep into nodeCount() floats at targets[k] for each channel k,
     // for a caller that wants the values in memory of its own (the reader
     // process's shared memory). On failure the targets hold no meaning.
-    bool readTimestepInto(int timestep, float *const *targets) const;
-    std::size_t nodeCount() const { return nx * ny; }
+    bool readTimestepInto(int timestep, float *const *targets) const override;
+    std::size_t nodeCount() const override { return nx * ny; }
     std::string timestepName(int timestep) const override;
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;

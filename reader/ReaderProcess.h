@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset/ReaderMessage.h"
+#include "reader/ReaderMessage.h"
 
 #include <cstddef>
 #include <string>

@@ -1,30 +1,30 @@
-#include "dataset/NetcdfProcessReader.h"
+#include "reader/ProcessReader.h"
 
 #include "dataset/GridGeometry.h"
-#include "dataset/NetcdfReader.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 
-NetcdfProcessReader::NetcdfProcessReader(const std::string &path, const DatasetOptions &options, int timeLimitMs,
-                                         const std::string &program)
-    : path(path),
+ProcessReader::ProcessReader(FormatRegistry::Format format, const std::string &path, const DatasetOptions &options,
+                             int timeLimitMs, const std::string &program)
+    : format(format),
+      path(path),
       options(options),
       timeLimitMs(timeLimitMs > 0 ? timeLimitMs : defaultTimeLimitMs()),
       program(program.empty() ? ReaderProcess::besideUs(programName()) : program)
 {
 }
 
-NetcdfProcessReader::~NetcdfProcessReader() = default;
+ProcessReader::~ProcessReader() = default;
 
-void NetcdfProcessReader::keepSpareReaders()
+void ProcessReader::keepSpareReaders()
 {
     ReaderProcess::setSparesKept(true);
     ReaderProcess::prepareSpare(ReaderProcess::besideUs(programName()));
 }
 
-int NetcdfProcessReader::defaultTimeLimitMs()
+int ProcessReader::defaultTimeLimitMs()
 {
     if (const char *text = std::getenv("ONDREVO_READER_TIMEOUT")) {
         char *end = nullptr;
@@ -35,12 +35,13 @@ int NetcdfProcessReader::defaultTimeLimitMs()
     return 20000;
 }
 
-bool NetcdfProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error) const
+bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error) const
 {
     if (!process.start(program, error))
         return false;
     ReaderMessage request(ReaderMessage::Open);
     request.putText(path);
+    request.putInt(format);
     request.putText(options.velocityU);
     request.putText(options.velocityV);
     request.putInt(options.level);
@@ -81,7 +82,18 @@ bool NetcdfProcessReader::startAndOpen(bool echo, Answers &answers, std::string 
     return complete || process.rejectAnswer(error);
 }
 
-bool NetcdfProcessReader::open(GridGeometry &grid)
+std::string ProcessReader::errorPrefix() const
+{
+    return "+ Error reading " + FormatRegistry::title(format) + " file:";
+}
+
+bool ProcessReader::refuse(const std::string &reason) const
+{
+    std::cerr << errorPrefix() << path << ": " << reason << std::endl << std::endl;
+    return false;
+}
+
+bool ProcessReader::open(GridGeometry &grid)
 {
     std::lock_guard<std::mutex> lock(serving);
     Answers answers;
@@ -89,14 +101,16 @@ bool NetcdfProcessReader::open(GridGeometry &grid)
     if (!startAndOpen(true, answers, error)) {
         process.stop();
         // The line comes on a line of its own, after what the reader wrote.
-        return NetcdfReader::refuse(path, error + ".");
+        return refuse(error + ".");
     }
     opened.candidates = answers.candidates;
     if (!answers.accepted) {
         process.stop();
         return false;
     }
-    if (!NetcdfReader::buildGrid(path, grid, answers.columns, answers.rows)) {
+    if (!grid.setAxes(answers.columns, answers.rows)) {
+        refuse("the grid of " + std::to_string(answers.columns.size()) + " x " + std::to_string(answers.rows.size())
+               + " nodes is too large.");
         process.stop();
         return false;
     }
@@ -104,36 +118,36 @@ bool NetcdfProcessReader::open(GridGeometry &grid)
     return true;
 }
 
-std::string NetcdfProcessReader::channelName(int channel) const
+std::string ProcessReader::channelName(int channel) const
 {
     return channel >= 0 && channel < channelCount() ? opened.names[static_cast<std::size_t>(channel)] : std::string();
 }
 
-std::string NetcdfProcessReader::channelUnits(int channel) const
+std::string ProcessReader::channelUnits(int channel) const
 {
     return channel >= 0 && channel < channelCount() ? opened.units[static_cast<std::size_t>(channel)] : std::string();
 }
 
-std::string NetcdfProcessReader::timestepLabel(int timestep) const
+std::string ProcessReader::timestepLabel(int timestep) const
 {
     return timestep >= 0 && static_cast<std::size_t>(timestep) < opened.labels.size()
         ? opened.labels[static_cast<std::size_t>(timestep)] : std::string();
 }
 
-std::string NetcdfProcessReader::levelLabel(int index) const
+std::string ProcessReader::levelLabel(int index) const
 {
     return index >= 0 && static_cast<std::size_t>(index) < opened.levelLabels.size()
         ? opened.levelLabels[static_cast<std::size_t>(index)] : std::string();
 }
 
-std::string NetcdfProcessReader::timestepName(int timestep) const
+std::string ProcessReader::timestepName(int timestep) const
 {
-    return NetcdfReader::timestepName(path, timestep);
+    return path + " (timestep " + std::to_string(timestep) + ")";
 }
 
-std::string NetcdfProcessReader::unreadableTimestepLine(int timestep) const
+std::string ProcessReader::unreadableTimestepLine(int timestep) const
 {
-    std::string line = NetcdfReader::unreadableTimestepLine(path, timestep);
+    std::string line = errorPrefix() + timestepName(timestep);
     std::lock_guard<std::mutex> lock(serving);
     const auto failure = failures.find(timestep);
     if (failure != failures.end())
@@ -141,7 +155,7 @@ std::string NetcdfProcessReader::unreadableTimestepLine(int timestep) const
     return line;
 }
 
-bool NetcdfProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
+bool ProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
 {
     if (timestep < 0 || timestep >= opened.timesteps || opened.names.empty()) {
         channels.clear();
@@ -161,7 +175,7 @@ bool NetcdfProcessReader::readTimestep(int timestep, std::vector<std::vector<flo
     return false;
 }
 
-bool NetcdfProcessReader::readThroughProcess(int timestep, std::vector<std::vector<float>> &channels,
+bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<float>> &channels,
                                              std::string &error) const
 {
     if (!process.isRunning()) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dataset/DatasetOptions.h"
+#include "formats/LibraryReader.h"
+
+#include <memory>
+#include <string>
+
+// The one place that knows every file format: which one a file is in (by
+// its first bytes, then by its name, so that a damaged file is refused as the
+// format it claims to be), and the reader of each. Formats read through a
+// library run in the reader process; the grid file's reader is our own code.
+class FormatRegistry
+{
+public:
+    enum Format {
+        GridFile = 0,   // a ".gri" grid file and its ".NNNNN.dat" data files
+        Netcdf = 1,
+    };
+
+    // The format of the file at path; GridFile when no other claims it.
+    static Format recognise(const std::string &path);
+    // Read through a library in the reader process.
+    static bool readThroughLibrary(Format format) { return format != GridFile; }
+    // How a format is named in messages ("NetCDF").
+    static std::string title(Format format);
+    // A reader of a library format, for the reader process; null for the
+    // grid file or a number that is no format.
+    static std::unique_ptr<LibraryReader> createLibraryReader(int format, const std::string &path,
+                                                              const DatasetOptions &options);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "dataset/DatasetReader.h"
+
+#include <cstddef>
+#include <vector>
+
+// A reader built on a file-format library, as the reader process hosts it.
+// It opens without building the grid (the window builds that from the axes
+// it is sent), and reads a timestep's channels straight into memory the
+// process shares with the window, one array of nodeCount() floats each.
+class LibraryReader : public DatasetReader
+{
+public:
+    // open() up to the grid: the coordinates of its columns and rows.
+    virtual bool openAxes(std::vector<float> &columns, std::vector<float> &rows) = 0;
+    // Nodes of the grid openAxes described.
+    virtual std::size_t nodeCount() const = 0;
+    // readTimestep into nodeCount() floats at targets[k] for each channel k.
+    // On failure the targets hold no meaning.
+    virtual bool readTimestepInto(int timestep, float *const *targets) const = 0;
+};
