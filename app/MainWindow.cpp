@@ -25,6 +25,7 @@
 #include "app/RecentDatasets.h"
 #include "app/TimeControls.h"
 #include "app/VelocityPairDialog.h"
+#include "reader/ProcessMapLines.h"
 #include "app/WindowKeys.h"
 #include "view/ResourceFile.h"
 #include "transfer/ColourMapSelector.h"
@@ -69,6 +70,8 @@ void MainWindow::createViewAndTransferFunction()
 {
     flowWidget = new FlowWidget(centralwidget);
     flowWidget->setGeometry(QRect(360, 10, 640, 640));
+    // Coastlines are read by the reader process, as every library read is.
+    flowWidget->setMapLineSource(std::make_shared<ProcessMapLines>());
     transferFuncWidget = new TransferFuncWidget(this);
     transferFuncDisplayWidget = new TransferFuncDisplayWidget(transferFuncWidget->height(), this);
     // The preset row goes above the preview; the box grows upwards to hold

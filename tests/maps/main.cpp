@@ -3,6 +3,7 @@
 int runGshhgTests(int argc, char **argv);
 int runMapLinePlacementTests(int argc, char **argv);
 int runCoastlineFramesTests(int argc, char **argv);
+int runProcessMapLinesTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
     failures += runGshhgTests(argc, argv);
     failures += runMapLinePlacementTests(argc, argv);
     failures += runCoastlineFramesTests(argc, argv);
+    failures += runProcessMapLinesTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
