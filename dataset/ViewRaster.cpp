@@ -189,10 +189,19 @@ ViewRaster ViewRaster::forMesh(const Mesh &mesh, int maxSide, int threads)
     const double nodes = std::max(4.0, double(mesh.nodeCount()));
     double spacing = std::sqrt(width * height / nodes);
     spacing = std::max({spacing, width / (maxSide - 1), height / (maxSide - 1)});
-    const int columns = std::min(maxSide, std::max(2, int(std::ceil(width / spacing - 1e-9)) + 1));
-    const int rows = std::min(maxSide, std::max(2, int(std::ceil(height / spacing - 1e-9)) + 1));
+    int columns = std::min(maxSide, std::max(2, int(std::ceil(width / spacing - 1e-9)) + 1));
+    int rows = std::min(maxSide, std::max(2, int(std::ceil(height / spacing - 1e-9)) + 1));
     // The last column and row land on the box's far edges, or just past one of them.
     spacing = std::max(width / (columns - 1), height / (rows - 1));
+    if (wraps) {
+        // All around: the last column is the first one turn on, as on any global grid.
+        columns = std::min(maxSide, std::max(2, int(std::lround(width / spacing)) + 1));
+        spacing = width / (columns - 1);
+        rows = std::min(maxSide, std::max(2, int(std::ceil(height / spacing - 1e-9)) + 1));
+        spacing = std::max(spacing, height / (rows - 1));
+        columns = std::min(maxSide, std::max(2, int(std::lround(width / spacing)) + 1));
+        spacing = width / (columns - 1);
+    }
     ViewRaster raster(box.minX, box.minY, spacing, columns, rows, wraps);
     raster.setGeographic(mesh.isGeographic());
     return raster;

@@ -15,7 +15,8 @@ class Mesh;
 // range that holds every cell, which may run past 180 (a mesh across the
 // antimeridian spans, say, 170 … 190) or past 360; a mesh all around the
 // globe spans 360 degrees from -180 or, when it has no negative longitude,
-// from 0, and wrapsLongitude() is true.
+// from 0, its last column exactly one turn east of its first, and
+// wrapsLongitude() is true.
 class ViewRaster
 {
 public:

@@ -377,6 +377,8 @@ void MeshResamplingTest::closesLongitudeSeams()
     const double span = raster.columnX(raster.columns() - 1) - raster.x0();
     QVERIFY2(span >= expectedSpan - 1e-3 && span < expectedSpan + raster.spacing(), qPrintable(QString::number(span)));
     QCOMPARE(raster.wrapsLongitude(), global);
+    if (global)
+        QCOMPARE(raster.columnX(raster.columns() - 1), raster.x0() + 360.0);
 
     // A field of the unwrapped longitude: a cell stretched across the map
     // would blend values from both ends.
