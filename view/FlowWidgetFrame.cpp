@@ -119,7 +119,7 @@ void FlowWidget::drawPicture()
                 recoverFromDrawingError(exception);
             }
         }
-        if (glyphs.shown && vectorTexture != 0) {
+        if (glyphs.shown && vectorTexture != 0 && hasVelocity()) {
             try {
                 drawGlyphPass();
             } catch (const Exception &exception) {

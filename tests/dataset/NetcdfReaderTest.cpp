@@ -16,6 +16,14 @@ namespace {
 
 // The value a fixture stores at node (i, j) of timestep t; base tells the
 // variables apart.
+// The channel in slot with its values for timestep 0, read as when it is shown.
+const DataChannel &shownChannel(Dataset &dataset, int slot)
+{
+    if (!dataset.readChannel(slot, 0))
+        qFatal("channel %d cannot be read", slot);
+    return *dataset.getChannel(slot);
+}
+
 float fieldValue(int base, int i, int j, int t)
 {
     return float(base + i + 3 * j + 6 * t);
@@ -131,21 +139,24 @@ void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues()
     QVERIFY(!path.isEmpty());
     const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
-    const Dataset &dataset = *opened.dataset;
+    Dataset &dataset = *opened.dataset;
     const GridGeometry *grid = dataset.getGrid();
     QCOMPARE(grid->getDimX(), 3);
     QCOMPARE(grid->getDimY(), 2);
     QCOMPARE(grid->getMin().x, 0.0f);
     QCOMPARE(grid->getMax().y, 20.0f);
     QVERIFY(dataset.isGeographic());
-    QCOMPARE(dataset.getNumChannels(), 4);
+    // The velocity's variables are channels as well.
+    QCOMPARE(dataset.getNumChannels(), 6);
     QCOMPARE(dataset.getTimesteps(), 2);
     QCOMPARE(dataset.getTimestepLabel(1), std::string("2000-01-01 06:00"));
-    QCOMPARE(dataset.getChannelName(3), std::string("temp"));
-    QCOMPARE(dataset.getChannelUnits(3), std::string("K"));
+    QCOMPARE(dataset.getChannelName(3), std::string("u"));
+    QCOMPARE(dataset.getChannelName(5), std::string("temp"));
+    QCOMPARE(dataset.getChannelUnits(5), std::string("K"));
     std::vector<std::vector<float>> second;
     QVERIFY(dataset.getReader()->readTimestep(1, second));
-    QCOMPARE(int(second.size()), 4);
+    QCOMPARE(int(second.size()), 6);
+    const DataChannel &temp = shownChannel(dataset, 5);
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 3; ++i) {
             const int n = grid->getIndex(i, j);
@@ -154,9 +165,10 @@ void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues()
             QCOMPARE(dataset.getChannel(0)->getValue(n), fieldValue(1, i, j, 0));
             QCOMPARE(dataset.getChannel(1)->getValue(n), fieldValue(100, i, j, 0));
             QCOMPARE(dataset.getChannel(2)->getValue(n), 0.0f);
-            QCOMPARE(dataset.getChannel(3)->getValue(n), fieldValue(1000, i, j, 0));
+            QCOMPARE(temp.getValue(n), fieldValue(1000, i, j, 0));
             QCOMPARE(second[0][size_t(n)], fieldValue(1, i, j, 1));
-            QCOMPARE(second[3][size_t(n)], fieldValue(1000, i, j, 1));
+            QCOMPARE(second[3][size_t(n)], fieldValue(1, i, j, 1));
+            QCOMPARE(second[5][size_t(n)], fieldValue(1000, i, j, 1));
         }
     }
 }
@@ -280,12 +292,12 @@ void TestNetcdfReader::unpacksAndMarksMissingValues()
                                "  v = 0, 0, 0, 0, 0, 0 ;\n  t = 10, 20, 30, 40, 50, 60 ;\n", kind);
     const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
-    const DataChannel *t = opened.dataset->getChannel(3);
+    const DataChannel &t = shownChannel(*opened.dataset, 5);
     for (int n = 0; n < 6; ++n) {
         if (missingNodes.contains(n))
-            QVERIFY2(isNan(t->getValue(n)), qPrintable(QString::number(n)));
+            QVERIFY2(isNan(t.getValue(n)), qPrintable(QString::number(n)));
         else
-            QCOMPARE(t->getValue(n), 0.5f * float(10 * (n + 1)) - 3.0f);
+            QCOMPARE(t.getValue(n), 0.5f * float(10 * (n + 1)) - 3.0f);
     }
 }
 
@@ -303,7 +315,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
     QVERIFY2(first.dataset, first.err.c_str());
     QCOMPARE(first.dataset->getLevelCount(), 3);
     QCOMPARE(first.dataset->getChannel(0)->getValue(3), 3.0f);
-    QCOMPARE(first.dataset->getChannelName(3), std::string("mask"));
+    QCOMPARE(first.dataset->getChannelName(5), std::string("mask"));
     QVERIFY2(first.out.find("- Level: index 0 of 'depth' (0 to 2), 0 m; choose another with --level K.")
              != std::string::npos, first.out.c_str());
 
@@ -314,7 +326,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
     QCOMPARE(last.dataset->getShownLevel(), 2);
     QCOMPARE(last.dataset->getLevelLabel(2), std::string("50 m"));
     QCOMPARE(last.dataset->getChannel(0)->getValue(1), 21.0f);
-    QCOMPARE(last.dataset->getChannel(3)->getValue(1), 0.0f);
+    QCOMPARE(shownChannel(*last.dataset, 5).getValue(1), 0.0f);
 
     DatasetOptions beyond;
     beyond.level = 3;
@@ -329,11 +341,10 @@ void TestNetcdfReader::namedVelocityPair()
                                "  float east(y, x) ; float north(y, x) ; float depth(y, x) ;\n"
                                "data:\n  y = 0, 1 ;\n  x = 0, 1 ;\n  east = 1, 2, 3, 4 ;\n"
                                "  north = 5, 6, 7, 8 ;\n  depth = 9, 9, 9, 9 ;\n");
+    // No pair by their names: the dataset has no velocity until one is named.
     const OpenedDataset none = openFile(path);
-    QVERIFY(!none.dataset);
-    QCOMPARE(none.err, "+ Error reading NetCDF file:" + QFile::encodeName(path).toStdString()
-                           + ": no velocity pair found among its variables (y, x, east, north, depth); "
-                             "name one with --velocity U,V.\n\n");
+    QVERIFY2(none.dataset, none.err.c_str());
+    QVERIFY(!none.dataset->hasVelocity());
 
     DatasetOptions named;
     named.velocityU = "north";
@@ -342,7 +353,8 @@ void TestNetcdfReader::namedVelocityPair()
     QVERIFY2(opened.dataset, opened.err.c_str());
     QCOMPARE(opened.dataset->getChannel(0)->getValue(0), 5.0f);
     QCOMPARE(opened.dataset->getChannel(1)->getValue(0), 1.0f);
-    QCOMPARE(opened.dataset->getChannelName(3), std::string("depth"));
+    QVERIFY(opened.dataset->hasVelocity());
+    QCOMPARE(opened.dataset->getChannelName(5), std::string("depth"));
 
     named.velocityV = "west";
     const OpenedDataset wrong = openFile(path, named);
@@ -473,7 +485,7 @@ void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
         std::vector<std::vector<float>> values;
         for (int t = 0; t < 2; ++t)
             QCOMPARE(opened.dataset->getReader()->readTimestep(t, values), t < whole);
-        QCOMPARE(opened.dataset->getChannel(3)->getValue(0), fieldValue(1000, 0, 0, 0));
+        QCOMPARE(shownChannel(*opened.dataset, 5).getValue(0), fieldValue(1000, 0, 0, 0));
         return;
     }
     QCOMPARE(whole, 0);
@@ -487,7 +499,7 @@ void TestNetcdfReader::realWorldShapes_data()
 {
     QTest::addColumn<QString>("cdl");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("channels");      // velocity x, y, z and the scalar channels
+    QTest::addColumn<int>("channels");      // velocity x, y, z and the scalar channels (u and v among them)
     QTest::addColumn<int>("timesteps");
     QTest::addColumn<bool>("geographic");
     QTest::addColumn<float>("firstU");
@@ -506,7 +518,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "data:\n  longitude = 0, 90, 180, 270 ;\n  latitude = 90, 0, -90 ;\n  time = 1000000, 1000006 ;\n"
            "  u10 = 1000, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -32767 ;\n"
            "  v10 = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
-        << "nc3" << 3 << 2 << true << 0.009f + 1.5f << "2014-01-29 22:00";
+        << "nc3" << 5 << 2 << true << 0.009f + 1.5f << "2014-01-29 22:00";
     // Ocean currents: a land mask, depth levels, fill values on land.
     QTest::newRow("ocean currents with land and depth")
         << "dimensions: time = 1 ; depth = 2 ; lat = 2 ; lon = 3 ;\nvariables:\n"
@@ -524,7 +536,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "  uo = 1.e20, 0.5, 0.25, 1, 1, 1, 1.e20, 1, 1, 1, 1, 1 ;\n"
            "  vo = 1.e20, 0, 0, 0, 0, 0, 1.e20, 0, 0, 0, 0, 0 ;\n  mask = 0, 1, 1, 1, 1, 1 ;\n"
            "  thetao = 1.e20, 20, 20, 20, 20, 20, 1.e20, 4, 4, 4, 4, 4 ;\n"
-        << "nc4" << 5 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-18 00:00";
+        << "nc4" << 7 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-18 00:00";
     // xarray output of a simulation: time in plain seconds, dimensions (time, x, y).
     QTest::newRow("xarray simulation output, (time, x, y)")
         << "dimensions: time = 2 ; x = 3 ; y = 2 ;\nvariables:\n"
@@ -534,14 +546,14 @@ void TestNetcdfReader::realWorldShapes_data()
            "data:\n  time = 0, 0.5 ;\n  x = 0, 0.5, 1 ;\n  y = 0, 0.25 ;\n"
            "  u = 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
            "  pressure = 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1 ;\n"
-        << "nc4" << 4 << 2 << false << 7.0f << "0.5";
+        << "nc4" << 6 << 2 << false << 7.0f << "0.5";
     QTest::newRow("xarray simulation output, (time, y, x), classic")
         << "dimensions: time = 2 ; y = 2 ; x = 3 ;\nvariables:\n"
            "  double time(time) ; double x(x) ; double y(y) ;\n"
            "  float u(time, y, x) ; float v(time, y, x) ;\n"
            "data:\n  time = 0, 0.5 ;\n  x = 0, 0.5, 1 ;\n  y = 0, 0.25 ;\n"
            "  u = 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
-        << "nc3" << 3 << 2 << false << 7.0f << "0.5";
+        << "nc3" << 5 << 2 << false << 7.0f << "0.5";
 }
 
 void TestNetcdfReader::realWorldShapes()
