@@ -23,12 +23,21 @@ std::string ProbeRun::missingTimestepLine(int timestep, int count)
                          : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".");
 }
 
+std::string ProbeRun::noVelocityLine(const std::string &option)
+{
+    return "+ " + option + " needs a velocity, and this dataset has none (name one with --velocity U,V).";
+}
+
 int ProbeRun::run()
 {
     Dataset dataset;
     if (!DatasetLoader::load(dataset, QFile::encodeName(options.dataset).toStdString(), false, options.datasetOptions()))
         return 1;   // the loader has said why
     const int magnitudeSlot = dataset.hasVelocity() ? dataset.createMagnitudeChannel(0, 1, 2) : -1;
+    if (!dataset.hasVelocity() && (options.glyphs == 1 || options.evenStreamlines)) {
+        std::cerr << noVelocityLine(options.glyphs == 1 ? "--glyphs on" : "--streamlines even") << std::endl;
+        return 1;
+    }
     TimeSeries time;
     time.setDataset(&dataset);
     if (options.hasTimestep) {
