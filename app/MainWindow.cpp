@@ -88,17 +88,17 @@ void MainWindow::createViewAndTransferFunction()
     connect(levelSelector, &LevelSelector::levelChosen, this, &MainWindow::showLevel);
     // The channel list and the velocity share the Data Channel box.
     groupBox_2->setGeometry(QRect(20, 10, 331, 61));
-    ChannelActive->setGeometry(QRect(10, 20, 61, 19));
-    ChannelSelector->setGeometry(QRect(70, 20, 110, 22));
+    ChannelActive->setGeometry(QRect(10, 20, 66, 19));
+    ChannelSelector->setGeometry(QRect(78, 20, 110, 22));
     velocitySelector = new VelocitySelector(groupBox_2);
-    velocitySelector->setGeometry(QRect(186, 20, 139, 22));
+    velocitySelector->setGeometry(QRect(194, 20, 131, 22));
     connect(velocitySelector, &VelocitySelector::pairChosen, this, &MainWindow::showVelocityPair);
     connect(velocitySelector, &VelocitySelector::otherChosen, this, &MainWindow::askOtherVelocityPair);
     connect(velocitySelector, &VelocitySelector::noneChosen, this, &MainWindow::showWithoutVelocity);
-    noVelocityNote = new QLabel(tr("No velocity: no arrows or streamlines (choose one under Velocity)."), groupBox);
+    // In the strip between the Glyphs and the Streamline boxes, which both need a velocity.
+    noVelocityNote = new QLabel(tr("No velocity, so no arrows or streamlines."), centralwidget);
     noVelocityNote->setObjectName(QStringLiteral("noVelocityNote"));
-    noVelocityNote->setGeometry(QRect(10, 110, 315, 19));
-    noVelocityNote->setWordWrap(true);
+    noVelocityNote->setGeometry(QRect(24, 221, 327, 18));
     noVelocityNote->hide();
     new WindowKeys(this, flowWidget);   // the view's keys work wherever the focus is
 }
