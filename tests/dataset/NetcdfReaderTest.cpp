@@ -3,6 +3,7 @@
 #include "OpenedDataset.h"
 #include "dataset/Dataset.h"
 #include "formats/netcdf/NetcdfReader.h"
+#include "reader/ProcessReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -114,6 +115,8 @@ private slots:
     void refusesFilesThatAreNotNetcdf();
     void realWorldShapes_data();
     void realWorldShapes();
+    void manyVariablesReadOnlyWhenShown_data();
+    void manyVariablesReadOnlyWhenShown();
 };
 
 void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues_data()
@@ -585,6 +588,74 @@ void TestNetcdfReader::realWorldShapes()
     }
     QVERIFY(dataset.getGrid()->getMax().y > dataset.getGrid()->getMin().y);
     QCOMPARE(dataset.getTimestepLabel(timesteps - 1), timeLabel.toStdString());
+}
+
+void TestNetcdfReader::manyVariablesReadOnlyWhenShown_data()
+{
+    QTest::addColumn<bool>("inProcess");
+    QTest::newRow("reader in this process") << true;
+    QTest::newRow("reader process") << false;
+}
+
+// Every variable on the grid is a channel, however many there are; a
+// channel's values are read when it is shown, and they are its variable's.
+void TestNetcdfReader::manyVariablesReadOnlyWhenShown()
+{
+    QFETCH(bool, inProcess);
+    const int fields = 24;
+    // Field k at node n of timestep t: 100 k + n + 1000 t.
+    auto values = [](int base) {
+        QStringList numbers;
+        for (int t = 0; t < 2; ++t)
+            for (int n = 0; n < 6; ++n)
+                numbers << QString::number(base + n + 1000 * t);
+        return numbers.join(", ");
+    };
+    QString variables = "  float u(time, y, x) ; float v(time, y, x) ;\n";
+    QString data = "  u = " + values(-100) + " ;\n  v = " + values(-200) + " ;\n";
+    QStringList names{"u", "v"};
+    for (int k = 0; k < fields; ++k) {
+        const QString name = QString("f%1").arg(k, 2, 10, QChar('0'));
+        names << name;
+        variables += "  float " + name + "(time, y, x) ; " + name + ":units = \"u" + QString::number(k) + "\" ;\n";
+        data += "  " + name + " = " + values(100 * k) + " ;\n";
+    }
+    const QString path = write("dimensions: time = UNLIMITED ; y = 2 ; x = 3 ;\nvariables:\n"
+                               "  double time(time) ; time:units = \"hours since 2000-01-01\" ;\n"
+                               "  float y(y) ; float x(x) ;\n" + variables
+                               + "data:\n  time = 0, 1 ;\n  y = 0, 1 ;\n  x = 0, 1, 2 ;\n" + data, "nc4");
+    QVERIFY(!path.isEmpty());
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::shared_ptr<DatasetReader> reader;
+    if (inProcess)
+        reader = std::make_shared<NetcdfReader>(name, DatasetOptions());
+    else
+        reader = std::make_shared<ProcessReader>(FormatRegistry::Netcdf, name, DatasetOptions());
+    const OpenedDataset opened = openWith(reader);
+    QVERIFY2(opened.dataset, opened.err.c_str());
+    Dataset &dataset = *opened.dataset;
+    QVERIFY2(opened.out.find("- Channels: " + names.join(", ").toStdString() + ".\n") != std::string::npos,
+             opened.out.c_str());
+    QVERIFY2(opened.out.find("skipped") == std::string::npos, opened.out.c_str());
+    QCOMPARE(dataset.getNumChannels(), 3 + 2 + fields);
+    QCOMPARE(dataset.getChannelName(3 + 2 + fields - 1), std::string("f23"));
+    QCOMPARE(dataset.getChannelUnits(3 + 2 + 7), std::string("u7"));
+    // The velocity is read for the first picture, nothing else.
+    for (int k = 0; k < dataset.getNumChannels(); ++k)
+        QCOMPARE(dataset.holdsValues(k), k < 3);
+    // Channel 3 is u, the velocity's x component as a channel of its own.
+    for (int k : {20, 5, 3}) {
+        const int base = k == 3 ? -100 : 100 * (k - 5);
+        QVERIFY(dataset.readChannel(k, 0));
+        for (int n = 0; n < 6; ++n)
+            QCOMPARE(dataset.getChannel(k)->getValue(n), float(base + n));
+    }
+    std::vector<std::vector<float>> second;
+    QVERIFY(dataset.getReader()->readChannels(1, {28}, second));
+    QCOMPARE(int(second.size()), dataset.getNumChannels());
+    for (int k = 0; k < dataset.getNumChannels(); ++k)
+        QCOMPARE(second[size_t(k)].size(), size_t(k == 28 ? 6 : 0));
+    QCOMPARE(second[28][5], float(100 * 23 + 5 + 1000));
 }
 
 int runNetcdfReaderTests(int argc, char **argv)
