@@ -135,7 +135,8 @@ private slots:
     void refusesBrokenFiles();
     void nodeCountLimits_data();
     void nodeCountLimits();
-    void extensionIsCutAtTheLastDot();
+    void gridFileNames_data();
+    void gridFileNames();
     void loadsNonAsciiFileName();
     void sampleDatasetsLoad_data();
     void sampleDatasetsLoad();
@@ -1067,25 +1068,55 @@ void TestDataset::nodeCountLimits()
     QCOMPARE(QString::fromStdString(GridGeometry::nodeCountProblem(dimX, dimY, memory)), problem);
 }
 
-void TestDataset::extensionIsCutAtTheLastDot()
+void TestDataset::gridFileNames_data()
 {
-    const QString base = freshBase();
-    if (base.contains('.'))
-        QSKIP("the temporary folder's path holds a dot");
-    DatasetFiles::uniform(2, 2).write(base);
+    QTest::addColumn<QString>("gridFile");      // the files written, in the test's folder
+    QTest::addColumn<QString>("dataFile");
+    QTest::addColumn<QString>("requested");     // the name opened
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("lower case") << "flow.gri" << "flow.00000.dat" << "flow.gri" << true;
+    QTest::newRow("upper case") << "upper/CAVITY.GRI" << "upper/CAVITY.00000.DAT" << "upper/CAVITY.GRI" << true;
+    QTest::newRow("upper-case grid, lower-case data")
+        << "upper/CAVITY.GRI" << "upper/CAVITY.00000.dat" << "upper/CAVITY.GRI" << true;
+    QTest::newRow("mixed case") << "run.Gri" << "run.00000.dat" << "run.Gri" << true;
+    // Only the file name's dot starts an extension; a name without one gets ".gri".
+    QTest::newRow("dotted folder, no extension") << "dotted.dir/run.gri" << "dotted.dir/run.00000.dat"
+                                                  << "dotted.dir/run" << true;
+    QTest::newRow("dotted folder, other extension") << "dotted.dir/run.gri" << "dotted.dir/run.00000.dat"
+                                                     << "dotted.dir/run.txt" << true;
+    QTest::newRow("dot-file name") << "dotted.dir/.gri.gri" << "dotted.dir/.gri.00000.dat"
+                                    << "dotted.dir/.gri" << true;
+    // "run.00000" + ".gri" does not exist.
+    QTest::newRow("data file named") << "run.gri" << "run.00000.dat" << "run.00000.dat" << false;
+}
 
-    // The only dot sits in a folder name: everything from it is replaced.
-    const std::string requested = local(base + ".folder/flow");
+void TestDataset::gridFileNames()
+{
+    QFETCH(QString, gridFile);
+    QFETCH(QString, dataFile);
+    QFETCH(QString, requested);
+    QFETCH(bool, loads);
+    QTemporaryDir work;
+    const QDir root(work.path());
+    for (const QString &name : {gridFile, dataFile})
+        QVERIFY(root.mkpath(QFileInfo(name).path()));
+    DatasetFiles files = DatasetFiles::uniform(2, 2);
+    const QString written = files.write(root.filePath("written"));
+    QVERIFY(QFile::rename(written, root.filePath(gridFile)));
+    QVERIFY(QFile::rename(root.filePath("written.00000.dat"), root.filePath(dataFile)));
+
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(DatasetLoader::load(dataset, requested, false));
+    const bool loaded = DatasetLoader::load(dataset, local(root.filePath(requested)), false);
     console.stop();
+    QVERIFY2(loaded == loads, (console.out() + console.err()).c_str());
+    if (!loads) {
+        QCOMPARE(dataset.getNumChannels(), 0);
+        return;
+    }
     QCOMPARE(console.out().substr(0, console.out().find('\n')),
-             "- Loading grid file '" + local(base) + ".gri' ... ");
-
-    Dataset fromData;
-    QVERIFY(!loadQuietly(fromData, base + ".00000.dat"));   // base ".00000" + ".gri" does not exist
-    QCOMPARE(fromData.getNumChannels(), 0);
+             "- Loading grid file '" + local(root.filePath(gridFile)) + "' ... ");
+    QCOMPARE(dataset.getNumChannels(), 3);
 }
 
 void TestDataset::loadsNonAsciiFileName()
