@@ -137,6 +137,8 @@ private slots:
     void nodeCountLimits();
     void gridFileNames_data();
     void gridFileNames();
+    void optionsAGridFileHasNoChoiceFor_data();
+    void optionsAGridFileHasNoChoiceFor();
     void loadsNonAsciiFileName();
     void sampleDatasetsLoad_data();
     void sampleDatasetsLoad();
@@ -1117,6 +1119,43 @@ void TestDataset::gridFileNames()
     QCOMPARE(console.out().substr(0, console.out().find('\n')),
              "- Loading grid file '" + local(root.filePath(gridFile)) + "' ... ");
     QCOMPARE(dataset.getNumChannels(), 3);
+}
+
+void TestDataset::optionsAGridFileHasNoChoiceFor_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("velocity");      // U,V or empty
+    QTest::addColumn<QString>("refusal");       // the line after the path; empty: the file opens
+    QTest::newRow("none") << 0 << QString() << QString();
+    QTest::newRow("level") << 2 << QString() << "+ --level 2 does not apply to the grid file '{path}'.";
+    QTest::newRow("velocity") << 0 << "u,v" << "+ --velocity u,v does not apply to the grid file '{path}'.";
+    QTest::newRow("both") << 5 << "a,b" << "+ --level 5 and --velocity a,b do not apply to the grid file '{path}'.";
+}
+
+// Choices that only other formats leave open refuse a grid file before it
+// is read, rather than being passed over in silence.
+void TestDataset::optionsAGridFileHasNoChoiceFor()
+{
+    QFETCH(int, level);
+    QFETCH(QString, velocity);
+    QFETCH(QString, refusal);
+    const std::string path = local(DatasetFiles::uniform(2, 2).write(freshBase()));
+    DatasetOptions options;
+    options.level = level;
+    if (!velocity.isEmpty()) {
+        options.velocityU = velocity.section(',', 0, 0).toStdString();
+        options.velocityV = velocity.section(',', 1, 1).toStdString();
+    }
+    Dataset dataset;
+    ConsoleCapture console;
+    const bool loaded = DatasetLoader::load(dataset, path, false, options);
+    console.stop();
+    QCOMPARE(loaded, refusal.isEmpty());
+    if (refusal.isEmpty())
+        return;
+    QCOMPARE(QString::fromStdString(console.err()), QString(refusal).replace("{path}", QString::fromStdString(path)) + "\n\n");
+    QVERIFY2(console.out().find("Loading grid file") == std::string::npos, console.out().c_str());
+    QCOMPARE(dataset.getNumChannels(), 0);
 }
 
 void TestDataset::loadsNonAsciiFileName()
