@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "SelectedTests.h"
 
@@ -87,6 +89,7 @@ private slots:
     void droppedDatasetOpens();
     void cancelledOpenKeepsTheShownDataset_data();
     void cancelledOpenKeepsTheShownDataset();
+    void openWithoutAThreadIsRefused();
     void rejectedDropsSayWhy_data();
     void rejectedDropsSayWhy();
     void recentListSurvivesRestart();
@@ -312,6 +315,36 @@ void ColoursAndFilesTest::cancelledOpenKeepsTheShownDataset()
     }
     QVERIFY(!opening->wasCancelled());
     QCOMPARE(w->ChannelSelector->count(), 3);
+}
+
+// A process at its thread limit: the open is refused with a line, the
+// program goes on, and the dataset shown stays.
+void ColoursAndFilesTest::openWithoutAThreadIsRefused()
+{
+    const QString other = signedFiles().write(files.filePath("unthreaded"));
+    MainWindow *w = shownWindow();
+    {
+        ConsoleCapture quiet;
+        QVERIFY(w->openDataset(signedGrid));
+    }
+    DatasetOpening *opening = w->datasetOpening();
+    opening->setThreadStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    ConsoleCapture console;
+    QVERIFY(!w->openDataset(other));
+    console.stop();
+    QCOMPARE(QString::fromStdString(console.err()),
+             "+ Cannot open '" + other + "': the system refused the thread that would read it (too many threads "
+             "or processes); the dataset shown stays.\n");
+    QVERIFY(!QString::fromStdString(console.out()).contains("Loading grid file"));
+    QVERIFY(w->view()->hasDataset());
+    QCOMPARE(recentEntries(*w), QStringList({signedGrid}));
+    QVERIFY(!w->findChild<QProgressBar *>("openingProgressBar")->isVisible());
+
+    opening->setThreadStarter(nullptr);
+    ConsoleCapture quiet;
+    QVERIFY(w->openDataset(other));
 }
 
 void ColoursAndFilesTest::rejectedDropsSayWhy_data()
