@@ -202,7 +202,16 @@ ViewRaster ViewRaster::forMesh(const Mesh &mesh, int maxSide, int threads)
         columns = std::min(maxSide, std::max(2, int(std::lround(width / spacing)) + 1));
         spacing = width / (columns - 1);
     }
-    ViewRaster raster(box.minX, box.minY, spacing, columns, rows, wraps);
+    double y0 = box.minY;
+    if (mesh.isGeographic() && y0 + (rows - 1) * spacing > 90.0) {
+        // No row beyond a pole: the raster moves south, or loses its last row.
+        y0 = 90.0 - (rows - 1) * spacing;
+        if (y0 < -90.0) {
+            rows = std::max(2, rows - 1);
+            y0 = std::max(-90.0, box.minY);
+        }
+    }
+    ViewRaster raster(box.minX, y0, spacing, columns, rows, wraps);
     raster.setGeographic(mesh.isGeographic());
     return raster;
 }

@@ -34,9 +34,16 @@ double smallestSpacing(const std::vector<float> &coordinates)
 
 FieldProbe::FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
                        const DataChannel *shownChannel, const QString &shownName)
-    : velocityX(velocityX), velocityY(velocityY), shownChannel(shownChannel), shownName(shownName)
+    : grid(*velocityX.getGrid()), velocityX(&velocityX), velocityY(&velocityY), shownChannel(shownChannel),
+      shownName(shownName)
 {
-    const GridGeometry &grid = *velocityX.getGrid();
+    spacingX = smallestSpacing(grid.getColumnXs());
+    spacingY = smallestSpacing(grid.getRowYs());
+}
+
+FieldProbe::FieldProbe(const GridGeometry &grid, const DataChannel *shownChannel, const QString &shownName)
+    : grid(grid), velocityX(nullptr), velocityY(nullptr), shownChannel(shownChannel), shownName(shownName)
+{
     spacingX = smallestSpacing(grid.getColumnXs());
     spacingY = smallestSpacing(grid.getRowYs());
 }
@@ -50,7 +57,6 @@ void FieldProbe::sampleMesh(const DatasetReader *reader, int timestep, int shown
 
 FieldReading FieldProbe::readAt(double viewX, double viewY) const
 {
-    const GridGeometry &grid = *velocityX.getGrid();
     // Far outside (a huge zoom) the position only has to stay a float.
     const double limit = 1e30;
     const double x = std::max(-limit, std::min(limit, viewX));
@@ -71,7 +77,6 @@ FieldReading FieldProbe::readAt(double viewX, double viewY) const
 
 FieldReading FieldProbe::readAtWorld(double x, double y) const
 {
-    const GridGeometry &grid = *velocityX.getGrid();
     const double limit = 1e30;
     const Vector3 world(float(std::max(-limit, std::min(limit, x))), float(std::max(-limit, std::min(limit, y))),
                         grid.getMin().z);
@@ -83,11 +88,11 @@ FieldReading FieldProbe::readAtWorld(double x, double y) const
 
 FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
 {
-    const GridGeometry &grid = *velocityX.getGrid();
     FieldReading reading;
     reading.x = world.x;
     reading.y = world.y;
     reading.channelName = shownChannel ? shownName : QString();
+    reading.hasVelocity = velocityX != nullptr;
     reading.spacingX = spacingX;
     reading.spacingY = spacingY;
     // Only an empty grid has no cell at a point inside.
@@ -98,21 +103,29 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
     SampleCell::weighBilinear(grid, world, corners, weights);
 
     reading.inside = true;
-    reading.velocityX = SampleCell::sample(velocityX, corners, weights);
-    reading.velocityY = SampleCell::sample(velocityY, corners, weights);
+    if (velocityX) {
+        reading.velocityX = SampleCell::sample(*velocityX, corners, weights);
+        reading.velocityY = SampleCell::sample(*velocityY, corners, weights);
+        reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
+    }
     if (shownChannel)
         reading.channelValue = SampleCell::sample(*shownChannel, corners, weights);
-    std::vector<int> wanted{0, 1};
+    // On a mesh the file's own cells give the values.
+    std::vector<int> wanted;
+    if (velocityX)
+        wanted = {0, 1};
     if (shownChannel && meshShownChannel >= 0)
         wanted.push_back(meshShownChannel);
     std::vector<float> values;
-    if (meshReader && meshReader->probeMesh(meshTimestep, world.x, world.y, wanted, values)) {
-        reading.velocityX = values[0];
-        reading.velocityY = values[1];
-        if (wanted.size() > 2)
-            reading.channelValue = values[2];
+    if (meshReader && !wanted.empty() && meshReader->probeMesh(meshTimestep, world.x, world.y, wanted, values)) {
+        if (velocityX) {
+            reading.velocityX = values[0];
+            reading.velocityY = values[1];
+            reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
+        }
+        if (shownChannel && meshShownChannel >= 0)
+            reading.channelValue = values.back();
     }
-    reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
     return reading;
 }
 
@@ -136,6 +149,13 @@ QString FieldProbe::valuesText(const FieldReading &reading)
     if (!reading.inside)
         return line + QStringLiteral("outside the data");
     const QString noData = QStringLiteral("no data");
+    if (!reading.hasVelocity) {
+        if (reading.channelName.isEmpty())
+            return line.trimmed();
+        return line + QStringLiteral("%1 = %2").arg(reading.channelName, std::isnan(reading.channelValue)
+                                                                                ? noData
+                                                                                : readoutNumber(reading.channelValue));
+    }
     const bool velocityMissing = std::isnan(reading.velocityX) || std::isnan(reading.velocityY);
     const bool hasChannel = !reading.channelName.isEmpty();
     const bool channelMissing = hasChannel && std::isnan(reading.channelValue);

@@ -124,14 +124,18 @@ std::vector<std::string> NetcdfReader::velocityCandidates() const
 
 std::vector<std::string> NetcdfReader::velocityPairCandidates() const
 {
-    return velocityPairMissing ? velocityCandidates() : std::vector<std::string>();
+    return velocityPairMissing || accepted ? velocityCandidates() : std::vector<std::string>();
 }
 
 bool NetcdfReader::open(GridGeometry &grid)
 {
     std::vector<float> columns;
     std::vector<float> rows;
-    return openAxes(columns, rows) && buildGrid(path, grid, columns, rows);
+    if (!openAxes(columns, rows) || !buildGrid(path, grid, columns, rows))
+        return false;
+    // The report ends as every format's does.
+    std::cout << "Timesteps: " << timesteps << std::endl;
+    return true;
 }
 
 bool NetcdfReader::buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
@@ -159,7 +163,8 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     fieldVariables = survey.fields();
     int u = -1;
     int v = -1;
-    if (NetcdfMesh::hasUnstructuredMesh(schema)) {
+    const bool unstructured = NetcdfMesh::hasUnstructuredMesh(schema);
+    if (unstructured) {
         if (!chooseMeshPair(u, v))
             return false;
     } else {
@@ -171,14 +176,23 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
         if (!choosePair(survey, u, v))
             return false;
     }
-    if (!findMesh(u, v))
+    // Without a velocity the first field in file order gives the grid, and is shown first.
+    int shaping = u >= 0 ? u : fieldVariables.empty() ? -1 : fieldVariables.front();
+    for (std::size_t k = 0; unstructured && shaping < 0 && k < schema.variables.size(); ++k) {
+        const NetcdfVariable &variable = schema.variables[k];
+        if (variable.isNumeric() && !variable.text("mesh").empty())
+            shaping = static_cast<int>(k);
+    }
+    if (shaping < 0)
+        return refuse("it holds no variable of two or more dimensions to show.");
+    if (!findMesh(shaping, v))
         return false;
     if (mesh) {
-        roles = meshRoles(u);
+        roles = meshRoles(shaping);
         columns = mesh->resampled().raster().columnXs();
         rows = mesh->resampled().raster().rowYs();
     } else {
-        roles = survey.roles(u);
+        roles = survey.roles(shaping);
         if (!chooseAxes())
             return false;
         if (!readAxis(xDimension, roles.xCoordinate, geographic, columns, xReversed)
@@ -188,24 +202,32 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     if (!chooseTime() || !chooseLevel())
         return false;
 
-    channels.push_back(describeChannel(u));
-    channels.push_back(describeChannel(v));
+    velocityFound = u >= 0;
+    if (velocityFound) {
+        channels.push_back(describeChannel(u));
+        channels.push_back(describeChannel(v));
+    } else {
+        // Never read: the dataset has no velocity.
+        channels.resize(2);
+        std::cout << "- The dataset has no velocity: arrows and streamlines are off; choose a pair with "
+                     "--velocity U,V."
+                  << std::endl;
+    }
     Channel z;
     z.name = "Velocity z";
     channels.push_back(z);
     std::vector<std::string> scalars;
     std::vector<std::string> skipped;
+    // Every variable on the grid is a channel, the velocity's too (a user colours by the zonal wind).
     for (std::size_t k = 0; k < schema.variables.size(); ++k) {
         const NetcdfVariable &variable = schema.variables[k];
         const int index = static_cast<int>(k);
-        if (index == u || index == v)
-            continue;
         // A coordinate variable lies on its one dimension alone.
         if (variable.dimensions.size() == 1 && schema.coordinateVariable(variable.dimensions.front()) == index)
             continue;
         if (mesh && mesh->placesNodes(index))
             continue;
-        if (!fitsGrid(variable) || static_cast<int>(channels.size()) >= Dataset::slotCount - 1) {
+        if (!fitsGrid(variable)) {
             skipped.push_back(variable.name);
             continue;
         }
@@ -217,7 +239,17 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
     if (laidOut)
         markCutTimesteps(layout);
+    accepted = true;
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> NetcdfReader::velocityPairs() const
+{
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto &pair : foundPairs)
+        names.emplace_back(schema.variables[static_cast<std::size_t>(pair.first)].name,
+                           schema.variables[static_cast<std::size_t>(pair.second)].name);
+    return names;
 }
 
 void NetcdfReader::markCutTimesteps(const NetcdfClassicLayout &layout)
@@ -277,7 +309,7 @@ bool NetcdfReader::chooseMeshPair(int &u, int &v)
 bool NetcdfReader::choosePairBy(const std::function<std::string(int)> &signature, int &u, int &v)
 {
     u = v = -1;
-    if (!options.velocityU.empty() || !options.velocityV.empty()) {
+    if (!options.noVelocity && (!options.velocityU.empty() || !options.velocityV.empty())) {
         u = schema.findVariable(options.velocityU);
         v = schema.findVariable(options.velocityV);
         if (u < 0 || v < 0 || signature(u).empty() || signature(v).empty())
@@ -297,18 +329,20 @@ bool NetcdfReader::choosePairBy(const std::function<std::string(int)> &signature
     }
     const std::vector<VelocityPairing::Pair> pairs = VelocityPairing::find(described);
     const auto name = [this](int k) { return schema.variables[static_cast<std::size_t>(k)].name; };
+    foundPairs.clear();
+    for (const VelocityPairing::Pair &pair : pairs)
+        foundPairs.emplace_back(pair.u, pair.v);
+    if (options.noVelocity) {
+        std::cout << "- Velocity: none (chosen)." << std::endl;
+        return true;
+    }
     if (pairs.empty()) {
         int a = -1;
         int b = -1;
         if (VelocityPairing::findMismatched(described, a, b))
             return refuse("its velocity '" + name(a) + "' and '" + name(b)
                           + "' lies on different dimensions (a staggered grid), which is not supported yet.");
-        std::vector<std::string> all;
-        for (const NetcdfVariable &var : schema.variables)
-            all.push_back(var.name);
-        velocityPairMissing = true;
-        return refuse("no velocity pair found among its variables (" + joined(all)
-                      + "); name one with --velocity U,V.");
+        return true;   // a dataset without velocity
     }
     u = pairs.front().u;
     v = pairs.front().v;
@@ -598,30 +632,63 @@ std::string NetcdfReader::channelUnits(int channel) const
 
 bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &values) const
 {
-    // The buffers values holds are filled again rather than made afresh:
-    // fresh ones cost a page fault every few kilobytes.
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        all[k] = static_cast<int>(k);
+    return readChannels(timestep, all, values);
+}
+
+bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
+{
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        all[k] = static_cast<int>(k);
+    return readChannelsInto(timestep, all, targets);
+}
+
+bool NetcdfReader::readChannels(int timestep, const std::vector<int> &wanted,
+                                std::vector<std::vector<float>> &values) const
+{
     values.resize(channels.size());
     std::vector<float *> targets;
-    for (std::vector<float> &channel : values) {
-        channel.resize(nodeCount());
-        targets.push_back(channel.data());
+    for (int k : wanted) {
+        if (k < 0 || k >= channelCount()) {
+            values.clear();
+            return false;
+        }
+        values[static_cast<std::size_t>(k)].resize(nodeCount());
+        targets.push_back(values[static_cast<std::size_t>(k)].data());
     }
-    if (!readTimestepInto(timestep, targets.data())) {
+    // What is not wanted is let go: memory holds what is shown.
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (std::find(wanted.begin(), wanted.end(), static_cast<int>(k)) == wanted.end())
+            std::vector<float>().swap(values[k]);
+    }
+    if (!readChannelsInto(timestep, wanted, targets.data())) {
         values.clear();
         return false;
     }
     return true;
 }
 
-bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
+bool NetcdfReader::readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values)
+{
+    if (readChannels(0, wanted, values))
+        return true;
+    std::cerr << unreadableTimestepLine(0) << std::endl << std::endl;
+    return false;
+}
+
+bool NetcdfReader::readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const
 {
     if (timestep < 0 || timestep >= timesteps || channels.empty()
         || (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)]))
         return false;
     if (mesh)
-        return readMeshTimestep(timestep, targets);
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        if (!readChannel(channels[k], timestep, targets[k]))
+        return readMeshChannels(timestep, wanted, targets);
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] < 0 || wanted[i] >= channelCount()
+            || !readChannel(channels[static_cast<std::size_t>(wanted[i])], timestep, targets[i]))
             return false;
     }
     return true;
@@ -828,25 +895,30 @@ bool NetcdfReader::meshValues(int timestep, int channel, std::vector<float> &val
     return true;
 }
 
-bool NetcdfReader::readMeshTimestep(int timestep, float *const *targets) const
+bool NetcdfReader::readMeshChannels(int timestep, const std::vector<int> &wanted, float *const *targets) const
 {
     const ResampledMesh &resampled = mesh->resampled();
     const std::size_t texels = nodeCount();
-    std::vector<float> values;
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        const Channel &channel = channels[k];
+    std::vector<float> values, u, v;
+    bool turned = false;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const int k = wanted[i];
+        if (k < 0 || k >= channelCount())
+            return false;
+        const Channel &channel = channels[static_cast<std::size_t>(k)];
         if (channel.variable < 0) {
-            std::fill(targets[k], targets[k] + texels, 0.0f);
+            std::fill(targets[i], targets[i] + texels, 0.0f);
             continue;
         }
-        if (k == 0 && mesh->turnsVelocity()) {
-            std::vector<float> u, v;
-            if (!readMeshChannel(channels[0], timestep, u) || !readMeshChannel(channels[1], timestep, v))
-                return false;
-            mesh->turnToEastNorth(u, v);
-            resampled.gather(u.data(), Mesh::ValueLocation::Nodes, targets[0]);
-            resampled.gather(v.data(), Mesh::ValueLocation::Nodes, targets[1]);
-            ++k;
+        if (k < 2 && mesh->turnsVelocity()) {
+            // The velocity's components are turned together.
+            if (!turned) {
+                if (!readMeshChannel(channels[0], timestep, u) || !readMeshChannel(channels[1], timestep, v))
+                    return false;
+                mesh->turnToEastNorth(u, v);
+                turned = true;
+            }
+            resampled.gather((k == 0 ? u : v).data(), Mesh::ValueLocation::Nodes, targets[i]);
             continue;
         }
         const NetcdfVariable &variable = schema.variables[static_cast<std::size_t>(channel.variable)];
@@ -854,7 +926,7 @@ bool NetcdfReader::readMeshTimestep(int timestep, float *const *targets) const
         if (!readMeshChannel(channel, timestep, values)
             || values.size() != static_cast<std::size_t>(resampled.mesh().valueCount(location)))
             return false;
-        resampled.gather(values.data(), location, targets[k]);
+        resampled.gather(values.data(), location, targets[i]);
     }
     return true;
 }

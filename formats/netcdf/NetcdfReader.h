@@ -50,6 +50,14 @@ public:
     std::string channelName(int channel) const override;
     std::string channelUnits(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
+    // Only the channels wanted are read: a file of many variables costs what is shown.
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &values) const override;
+    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values) override;
+    bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
+    bool hasVelocity() const override { return velocityFound; }
+    std::vector<std::pair<std::string, std::string>> velocityPairs() const override;
+    bool velocityChoosable() const override { return true; }
     // readTimestep into nodeCount() floats at targets[k] for each channel k,
     // for a caller that wants the values in memory of its own (the reader
     // process's shared memory). On failure the targets hold no meaning.
@@ -112,13 +120,14 @@ private:
     // The roles of the velocity's dimensions on the mesh: its grid dimensions
     // as x (and y), staggered ones counting as their mass dimensions.
     DimensionRoles meshRoles(int u) const;
-    // A timestep on the mesh: each channel's mesh values, velocity turned to
-    // east and north, gathered onto the raster.
-    bool readMeshTimestep(int timestep, float *const *targets) const;
+    // Channels of a timestep on the mesh: each one's mesh values, the
+    // velocity turned to east and north, gathered onto the raster.
+    bool readMeshChannels(int timestep, const std::vector<int> &wanted, float *const *targets) const;
     // Channel k's mesh values at timestep (velocity turned).
     bool meshValues(int timestep, int channel, std::vector<float> &values) const;
     bool readMeshChannel(const Channel &channel, int timestep, std::vector<float> &values) const;
     static float unpackValue(const Channel &channel, double packed);
+    // The velocity pair, or u and v -1 for a dataset without velocity.
     bool choosePair(const FieldSurvey &survey, int &u, int &v);
     // The grid, time and level of the roles found.
     bool chooseAxes();
@@ -172,4 +181,7 @@ private:
     mutable std::mutex probing;
     mutable int probedTimestep = -1;
     mutable std::map<int, std::vector<float>> probedValues;
+    bool velocityFound = false;         // channels 0 and 1 hold a velocity pair
+    bool accepted = false;              // open() accepted the file
+    std::vector<std::pair<int, int>> foundPairs;  // the velocity pairs the file holds, the one taken first
 };

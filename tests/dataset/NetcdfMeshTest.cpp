@@ -172,8 +172,12 @@ void NetcdfMeshTest::turnsStaggeredGridRelativeVelocity()
     }
     QVERIFY(arrows > grid.getNodeCount() / 5);
 
-    const int temperature = 3;
-    QCOMPARE(QString::fromStdString(reader.channelName(temperature)), model == "WRF" ? QString("T2") : QString("temp"));
+    int temperature = -1;
+    for (int k = 0; k < reader.channelCount(); ++k) {
+        if (reader.channelName(k) == (model == "WRF" ? "T2" : "temp"))
+            temperature = k;
+    }
+    QVERIFY(temperature >= 3);
     for (int j = 0; j < TurnedGrid::rows; ++j) {
         for (int i = 0; i < TurnedGrid::columns; ++i) {
             // The file's float positions of the node, as its mesh holds them.
@@ -241,7 +245,12 @@ void NetcdfMeshTest::opensUnstructuredMeshes()
     QVERIFY2(opened.dataset, opened.err.c_str());
     QVERIFY2(QString::fromStdString(opened.out).contains(said), opened.out.c_str());
     const DatasetReader &reader = *opened.dataset->getReader();
-    const int depth = 3;
+    int depth = -1;
+    for (int k = 0; k < reader.channelCount(); ++k) {
+        if (reader.channelName(k) == "depth")
+            depth = k;
+    }
+    QVERIFY(depth >= 3);
     const float nodeU[4] = {0, 2, 2, 0}, nodeV[4] = {1, 1, 3, 3};
     const double nodeX[4] = {0, 2, 2, 0}, nodeY[4] = {0, 0, 2, 2};
     std::vector<float> values;
