@@ -1,11 +1,14 @@
 #include "formats/FormatRegistry.h"
 
+#include "formats/grib/GribReader.h"
 #include "formats/netcdf/NetcdfReader.h"
 
 FormatRegistry::Format FormatRegistry::recognise(const std::string &path)
 {
     if (NetcdfReader::looksLikeNetcdf(path))
         return Netcdf;
+    if (GribReader::looksLikeGrib(path))
+        return Grib;
     return GridFile;
 }
 
@@ -14,6 +17,8 @@ std::string FormatRegistry::title(Format format)
     switch (format) {
     case Netcdf:
         return "NetCDF";
+    case Grib:
+        return "GRIB";
     case GridFile:
         break;
     }
@@ -25,5 +30,7 @@ std::unique_ptr<LibraryReader> FormatRegistry::createLibraryReader(int format, c
 {
     if (format == Netcdf)
         return std::make_unique<NetcdfReader>(path, options);
+    if (format == Grib)
+        return std::make_unique<GribReader>(path, options);
     return nullptr;
 }
