@@ -56,20 +56,30 @@ std::string GribField::timeText(long long minutes)
     return CfTime::format(when);
 }
 
-bool GribField::describe(const GribHandle &handle)
+bool GribField::describePlace(const GribHandle &handle)
 {
     long date = 0;
     long time = 0;
-    if (!handle.getString("shortName", shortName) || !handle.getLong("numberOfValues", points)
-        || !handle.getString("gridType", gridType))
+    if (!handle.getLong("numberOfValues", points) || !handle.getString("gridType", gridType))
         return false;
-    paramId = handle.longOr("paramId", 0);
-    name = handle.stringOr("name", shortName);
-    units = handle.stringOr("units", std::string());
-    if (units == "unknown")
-        units.clear();
-    typeOfLevel = handle.stringOr("typeOfLevel", "unknown");
     edition = handle.longOr("edition", 0);
+    parameterKey = std::to_string(edition);
+    const char *const edition2[] = {"discipline", "parameterCategory", "parameterNumber", "productDefinitionTemplateNumber",
+                                    "typeOfStatisticalProcessing", "typeOfFirstFixedSurface", "scaleFactorOfFirstFixedSurface",
+                                    "scaledValueOfFirstFixedSurface", "typeOfSecondFixedSurface",
+                                    "scaleFactorOfSecondFixedSurface", "scaledValueOfSecondFixedSurface", "centre",
+                                    "tablesVersion", "localTablesVersion", "localDefinitionNumber", "aerosolType",
+                                    "constituentType", "typeOfWavelengthInterval", "scaledValueOfFirstWavelength"};
+    const char *const edition1[] = {"table2Version", "indicatorOfParameter", "indicatorOfTypeOfLevel", "level",
+                                    "topLevel", "bottomLevel", "timeRangeIndicator", "centre", "localDefinitionNumber",
+                                    "subCentre"};
+    if (edition == 2) {
+        for (const char *key : edition2)
+            parameterKey += " " + std::to_string(handle.longOr(key, -1));
+    } else {
+        for (const char *key : edition1)
+            parameterKey += " " + std::to_string(handle.longOr(key, -1));
+    }
     long top = 0;
     long bottom = 0;
     if (handle.getLong("topLevel", top) && handle.getLong("bottomLevel", bottom) && top != bottom) {
@@ -106,4 +116,26 @@ bool GribField::describe(const GribHandle &handle)
     }
     gridRelative = handle.longOr("uvRelativeToGrid", 0) == 1;
     return true;
+}
+
+bool GribField::describeParameter(const GribHandle &handle)
+{
+    if (!handle.getString("shortName", shortName))
+        return false;
+    paramId = handle.longOr("paramId", 0);
+    name = handle.stringOr("name", shortName);
+    units = handle.stringOr("units", std::string());
+    if (units == "unknown")
+        units.clear();
+    typeOfLevel = handle.stringOr("typeOfLevel", "unknown");
+    return true;
+}
+
+void GribField::takeParameter(const GribField &other)
+{
+    shortName = other.shortName;
+    paramId = other.paramId;
+    name = other.name;
+    units = other.units;
+    typeOfLevel = other.typeOfLevel;
 }

@@ -28,9 +28,19 @@ struct GribField
     bool gridRelative = false;      // vector components along the grid's axes, not east/north
     long edition = 0;
 
-    // Reads the header of the field in handle; false when the keys that
-    // place a field are not there.
-    bool describe(const GribHandle &handle);
+    // The numbers in the header that decide the parameter, its names and
+    // its type of level (ecCodes looks these up in its tables, which costs
+    // far more than reading the header): fields with equal parameterKey get
+    // the same parameter().
+    std::string parameterKey;
+
+    // Reads where the field lies (levels, member, times, grid) and its
+    // parameterKey; false when the keys that place a field are not there.
+    bool describePlace(const GribHandle &handle);
+    // Reads the parameter, its names and units and the type of level.
+    bool describeParameter(const GribHandle &handle);
+    // Takes those of a field with the same parameterKey.
+    void takeParameter(const GribField &other);
     bool isLayer() const { return bottomLevel != level; }
 
     // Minutes since 1970-01-01 00:00 of a GRIB date (YYYYMMDD) and time (hhmm).

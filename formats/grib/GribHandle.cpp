@@ -117,3 +117,11 @@ bool GribHandle::values(std::vector<double> &values) const
 {
     return getDoubles("values", values);
 }
+
+bool GribHandle::values(double *target, std::size_t count) const
+{
+    std::size_t size = 0;
+    if (!handle || codes_get_size(handle, "values", &size) != CODES_SUCCESS || size != count)
+        return false;
+    return codes_get_double_array(handle, "values", target, &size) == CODES_SUCCESS && size == count;
+}

@@ -39,6 +39,8 @@ public:
     // The field's values in the message's point order, missing points as
     // missingValue.
     bool values(std::vector<double> &values) const;
+    // The same into count doubles at target; false unless the field holds exactly count.
+    bool values(double *target, std::size_t count) const;
 
     // Messages of several fields are read field by field; called once by
     // each program that reads GRIB before any handle is made.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -81,6 +82,10 @@ const PairNames velocityPairs[] = {
     {"ucurr", "vcurr", 0, 0},     {"u10", "v10", 0, 0},
 };
 
+// Channels of a file the window shows: its slots less the three the view
+// adds (node positions and the velocity's magnitude).
+const int largestChannelCount = Dataset::slotCount - 3;
+
 // How many threads decode a timestep's fields at once.
 unsigned decodingThreads(std::size_t fieldCount)
 {
@@ -131,30 +136,80 @@ bool GribReader::open(GridGeometry &geometry)
     return true;
 }
 
+namespace {
+
+// Runs work(k) for k = 0 ... count - 1 on up to threads threads.
+void inParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)> &work)
+{
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t k = next++; k < count; k = next++)
+            work(k);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned h = 1; h < std::min<std::size_t>(threads, count); ++h)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
 bool GribReader::readCatalogue()
 {
     std::string error;
     if (!file.open(path, error))
         return refuse("it cannot be read (" + error + ").");
-    std::size_t unreadable = 0;
-    for (std::size_t k = 0; k < file.fieldCount(); ++k) {
+    // Where every field lies, read from the headers on several threads.
+    const std::size_t count = file.fieldCount();
+    std::vector<GribField> found(count);
+    std::vector<char> readable(count, 0);
+    const unsigned threads = decodingThreads(count);
+    inParallel(count, threads, [&](std::size_t k) {
         std::vector<unsigned char> buffer;
-        std::size_t length = 0;
-        const unsigned char *bytes = file.fieldBytes(k, buffer, length);
-        GribHandle handle(bytes, length);
-        GribField field;
-        if (!handle.valid() || !field.describe(handle)) {
+        if (!file.headerBytes(k, buffer))
+            return;
+        GribHandle handle(buffer.data(), buffer.size());
+        readable[k] = handle.valid() && found[k].describePlace(handle);
+        found[k].index = k;
+    });
+    // The parameter of each distinct parameterKey, from its first field.
+    std::map<std::string, std::size_t> firstOfKey;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (readable[k])
+            firstOfKey.emplace(found[k].parameterKey, k);
+    }
+    std::vector<std::size_t> representatives;
+    for (const auto &entry : firstOfKey)
+        representatives.push_back(entry.second);
+    inParallel(representatives.size(), threads, [&](std::size_t r) {
+        const std::size_t k = representatives[r];
+        std::vector<unsigned char> buffer;
+        if (!file.headerBytes(k, buffer))
+            return;
+        GribHandle handle(buffer.data(), buffer.size());
+        readable[k] = handle.valid() && found[k].describeParameter(handle);
+    });
+    std::size_t unreadable = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t first = readable[k] ? firstOfKey[found[k].parameterKey] : k;
+        if (!readable[k] || !readable[first]) {
             ++unreadable;
             continue;
         }
-        field.index = k;
-        fields.push_back(std::move(field));
+        if (first != k)
+            found[k].takeParameter(found[first]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (readable[k] && readable[firstOfKey[found[k].parameterKey]])
+            fields.push_back(found[k]);
     }
     if (fields.empty()) {
-        if (file.fieldCount() == 0)
+        if (count == 0)
             return refuse(file.damaged() ? "its messages are cut short or damaged; none can be read."
                                          : "it holds no GRIB message.");
-        return refuse("none of its " + std::to_string(file.fieldCount()) + " fields can be read.");
+        return refuse("none of its " + std::to_string(count) + " fields can be read.");
     }
     if (unreadable > 0 || file.damaged())
         std::cout << "- Damaged messages skipped: " << (unreadable > 0 ? std::to_string(unreadable) : "part of one")
@@ -385,9 +440,9 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     {
         const GribField &first = fields[velocity.fields.front()];
         std::vector<unsigned char> buffer;
-        std::size_t length = 0;
-        const unsigned char *bytes = file.fieldBytes(first.index, buffer, length);
-        GribHandle handle(bytes, length);
+        if (!file.headerBytes(first.index, buffer))
+            return refuse("the header of its first velocity field cannot be read.");
+        GribHandle handle(buffer.data(), buffer.size());
         if (first.gridType == "regular_ll" || first.gridType == "regular_gg") {
             std::string problem;
             if (!grid.read(handle, problem))
@@ -413,7 +468,7 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
             continue;
         if (variables[k].gridKey != gridKey)
             skipped.push_back(variables[k].channelName);
-        else if (static_cast<int>(chosen.size()) >= Dataset::slotCount - 1)
+        else if (static_cast<int>(chosen.size()) >= largestChannelCount)
             beyond.push_back(variables[k].channelName);
         else
             chosen.push_back(index);
@@ -520,9 +575,35 @@ bool GribReader::readField(long index, float *target) const
         std::fill(target, target + nodes, std::numeric_limits<float>::quiet_NaN());
         return true;
     }
-    std::vector<unsigned char> buffer;
-    std::size_t length = 0;
-    const unsigned char *bytes = file.fieldBytes(fields[static_cast<std::size_t>(index)].index, buffer, length);
+    std::unique_ptr<Scratch> scratch = takeScratch();
+    const bool read = decode(index, *scratch, target);
+    giveBack(std::move(scratch));
+    return read;
+}
+
+std::unique_ptr<GribReader::Scratch> GribReader::takeScratch() const
+{
+    std::lock_guard<std::mutex> lock(scratchGuard);
+    if (spareScratch.empty())
+        return std::make_unique<Scratch>();
+    std::unique_ptr<Scratch> scratch = std::move(spareScratch.back());
+    spareScratch.pop_back();
+    return scratch;
+}
+
+void GribReader::giveBack(std::unique_ptr<Scratch> scratch) const
+{
+    std::lock_guard<std::mutex> lock(scratchGuard);
+    spareScratch.push_back(std::move(scratch));
+}
+
+bool GribReader::decode(long index, Scratch &scratch, float *target) const
+{
+    const std::size_t field = fields[static_cast<std::size_t>(index)].index;
+    const std::size_t length = file.fieldLength(field);
+    unsigned char *bytes = static_cast<unsigned char *>(scratch.bytes.reserve(length));
+    if (!bytes || !file.readField(field, bytes))
+        return false;
     GribHandle handle(bytes, length);
     if (!handle.valid())
         return false;
@@ -531,10 +612,11 @@ bool GribReader::readField(long index, float *target) const
     const double missing = -1.0e300;
     if (hasMissing && !handle.setDouble("missingValue", missing))
         return false;
-    thread_local std::vector<double> values;
-    if (!handle.values(values) || values.size() != grid.pointCount())
+    const std::size_t count = grid.pointCount();
+    double *values = static_cast<double *>(scratch.values.reserve(count * sizeof(double)));
+    if (!values || !handle.values(values, count))
         return false;
-    grid.scatter(values.data(), values.size(), hasMissing, missing, target);
+    grid.scatter(values, count, hasMissing, missing, target);
     return true;
 }
 
@@ -550,22 +632,12 @@ bool GribReader::readTimestepInto(int timestep, float *const *targets) const
         else
             decoded.push_back(k);
     }
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    const auto work = [&] {
-        for (std::size_t n = next++; n < decoded.size() && !failed; n = next++) {
-            const std::size_t k = decoded[n];
-            if (!readField(channels[k].fieldAt[t], targets[k]))
-                failed = true;
-        }
-    };
-    std::vector<std::thread> helpers;
-    const unsigned threads = decodingThreads(decoded.size());
-    for (unsigned h = 1; h < threads; ++h)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    inParallel(decoded.size(), decodingThreads(decoded.size()), [&](std::size_t n) {
+        const std::size_t k = decoded[n];
+        if (!failed && !readField(channels[k].fieldAt[t], targets[k]))
+            failed = true;
+    });
     return !failed;
 }
 

@@ -5,8 +5,11 @@
 #include "formats/grib/GribField.h"
 #include "formats/grib/GribFile.h"
 #include "formats/grib/GribRegularGrid.h"
+#include "formats/grib/ScratchBuffer.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,7 +78,17 @@ private:
     bool choosePair(int &u, int &v);
     bool chooseLevel(const Variable &velocity);
     Channel channelOf(int variable) const;
+    // Buffers of one decoding, kept between reads: fresh ones for a global
+    // field cost more in page faults than decoding it.
+    struct Scratch
+    {
+        ScratchBuffer bytes;
+        ScratchBuffer values;
+    };
     bool readField(long field, float *target) const;
+    bool decode(long field, Scratch &scratch, float *target) const;
+    std::unique_ptr<Scratch> takeScratch() const;
+    void giveBack(std::unique_ptr<Scratch> scratch) const;
     std::string levelText(const Variable &variable, std::size_t level) const;
     std::string levelsText(const Variable &variable) const;
 
@@ -94,4 +107,6 @@ private:
     int level = 0;
     int levelVariable = -1;                    // the velocity's variable, whose levels the dimension holds
     bool velocityPairMissing = false;
+    mutable std::mutex scratchGuard;
+    mutable std::vector<std::unique_ptr<Scratch>> spareScratch;
 };
