@@ -68,6 +68,9 @@ const QCommandLineOption velocityOption(QStringLiteral("velocity"),
 const QCommandLineOption levelOption(QStringLiteral("level"),
     QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
                    "pressure level or ensemble member."), QStringLiteral("K"));
+const QCommandLineOption gridOption(QStringLiteral("grid"),
+    QStringLiteral("Read the grid of a NetCDF file whose mesh lives in another file (ICON, NEMO, ROMS "
+                   "grid files) from FILE."), QStringLiteral("FILE"));
 const QCommandLineOption probeOption(QStringLiteral("probe"),
     QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
                    "and end; without --screenshot or --all-timesteps no window opens."),
@@ -85,7 +88,7 @@ void setUp(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, axesOption, coastlinesOption, bordersOption, timestepOption, screenshotOption, allTimestepsOption,
-                       sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
+                       sizeOption, overwriteOption, probeOption, velocityOption, levelOption, gridOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
                                  QStringLiteral("Grid file, NetCDF file or GRIB file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
@@ -360,6 +363,7 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
                                                  QStringLiteral("a whole number from 0"), parsed.level);
     if (!levelRefusal.isEmpty())
         return levelRefusal;
+    parsed.gridFile = parser.value(gridOption);
     for (const QString &text : parser.values(probeOption)) {
         QPointF point;
         if (!parseSeed(text, point))

@@ -5,6 +5,7 @@
 
 #include <QPointF>
 #include <QSize>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -44,16 +45,18 @@ struct StartupOptions
     QString velocityU;          // --velocity U,V: the variables of the velocity; empty: the file's own
     QString velocityV;
     int level = 0;              // --level K: index along a further dimension (depth, height, ...)
+    QString gridFile;           // --grid FILE: the file holding the data file's grid; empty: none
     QList<QPointF> probes;      // world points whose read-out is printed before the run ends
 
     bool batch() const { return !screenshot.isEmpty() || !allTimesteps.isEmpty(); }
-    // How the dataset's file becomes a dataset (--velocity, --level).
+    // How the dataset's file becomes a dataset (--velocity, --level, --grid).
     DatasetOptions datasetOptions() const
     {
         DatasetOptions chosen;
         chosen.velocityU = velocityU.toStdString();
         chosen.velocityV = velocityV.toStdString();
         chosen.level = level;
+        chosen.gridPath = QFile::encodeName(gridFile).toStdString();
         return chosen;
     }
 };

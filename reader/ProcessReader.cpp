@@ -66,6 +66,7 @@ bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error
     request.putText(options.velocityU);
     request.putText(options.velocityV);
     request.putInt(options.level);
+    request.putText(options.gridPath);
     request.putInt(options.noVelocity ? 1 : 0);
     if (!process.send(request, error))
         return false;

@@ -146,7 +146,7 @@ bool ReaderServer::open(ReaderMessage &request)
     int format = 0;
     DatasetOptions options;
     if (!request.getText(path) || !request.getInt(format) || !request.getText(options.velocityU) || !request.getText(options.velocityV)
-        || !request.getInt(options.level))
+        || !request.getInt(options.level) || !request.getText(options.gridPath))
         return false;
     int noVelocity = 0;
     if (!request.getInt(noVelocity))

@@ -200,8 +200,14 @@ bool NetcdfMesh::hasUnstructuredMesh(const NetcdfSchema &schema)
 NetcdfMesh::Outcome NetcdfMesh::build(const NetcdfSchema &schema, const NetcdfFile &file, int field, int partner,
                                       const std::string &gridFile, std::string &reason)
 {
-    (void)gridFile;
     const NetcdfVariable &variable = schema.variables[size_t(field)];
+    if (!gridFile.empty()) {
+        if (!buildFromGridFile(schema, field, gridFile, reason))
+            return Outcome::Refused;
+        if (partner >= 0 && mesh->mesh().isStructured())
+            chooseTurning(schema, file, field, partner);
+        return Outcome::Built;
+    }
 
     // UGRID: the field names its mesh topology.
     const int topology = schema.findVariable(variable.text("mesh"));
@@ -242,7 +248,7 @@ NetcdfMesh::Outcome NetcdfMesh::build(const NetcdfSchema &schema, const NetcdfFi
             return Outcome::Refused;
     } else if (schema.coordinateVariable(x) >= 0 && schema.coordinateVariable(y) >= 0 && !staggered) {
         return Outcome::NotAMesh;
-    } else if (!buildCurvilinear(schema, file, field, reason)) {
+    } else if (!buildCurvilinear(schema, file, variable.text("coordinates"), reason)) {
         if (!reason.empty())
             return Outcome::Refused;
         // No coordinates here: perhaps in a file of their own.
@@ -280,9 +286,9 @@ bool NetcdfMesh::finish(Mesh &&built, std::string &reason)
     return true;
 }
 
-bool NetcdfMesh::buildCurvilinear(const NetcdfSchema &schema, const NetcdfFile &file, int field, std::string &reason)
+bool NetcdfMesh::buildCurvilinear(const NetcdfSchema &schema, const NetcdfFile &file, const std::string &coordinates,
+                                  std::string &reason)
 {
-    const NetcdfVariable &variable = schema.variables[size_t(field)];
     const int x = massX, y = massY;
     auto onGrid = [&](int k) {
         const NetcdfVariable &v = schema.variables[size_t(k)];
@@ -291,7 +297,7 @@ bool NetcdfMesh::buildCurvilinear(const NetcdfSchema &schema, const NetcdfFile &
     };
     int lon = -1, lat = -1;
     // Named by the field's coordinates attribute.
-    for (const std::string &name : words(variable.text("coordinates"))) {
+    for (const std::string &name : words(coordinates)) {
         const int k = schema.findVariable(name);
         if (k < 0 || !onGrid(k))
             continue;
@@ -351,11 +357,63 @@ bool NetcdfMesh::buildCurvilinear(const NetcdfSchema &schema, const NetcdfFile &
     return finish(std::move(built), reason);
 }
 
+bool NetcdfMesh::buildFromGridFile(const NetcdfSchema &schema, int field, const std::string &gridFile,
+                                   std::string &reason)
+{
+    NetcdfFile grid;
+    NetcdfSchema gridSchema;
+    std::string error;
+    if (!grid.open(gridFile, error) || !grid.describe(gridSchema, error)) {
+        reason = "its grid file '" + gridFile + "' cannot be read (" + error + ").";
+        return false;
+    }
+    std::cout << "- Grid from '" << gridFile << "'." << std::endl;
+    const NetcdfVariable &variable = schema.variables[size_t(field)];
+    auto length = [](const NetcdfSchema &in, int d) { return in.dimensions[size_t(d)].length; };
+    // ICON cells: clon/clat on a dimension as long as one of the field's.
+    const int clon = gridSchema.findVariable("clon"), clat = gridSchema.findVariable("clat");
+    if (clon >= 0 && clat >= 0 && gridSchema.variables[size_t(clon)].dimensions.size() == 1) {
+        const int cells = gridSchema.variables[size_t(clon)].dimensions[0];
+        for (int d : variable.dimensions) {
+            if (length(schema, d) != length(gridSchema, cells))
+                continue;
+            if (!buildIcon(gridSchema, grid, cells, clon, clat, reason))
+                return false;
+            cellDimension = massX = d;
+            geometry.clear();
+            return true;
+        }
+    }
+    // 2-D longitudes and latitudes on dimensions as long as the field's last two.
+    if (variable.dimensions.size() >= 2) {
+        const int y = massDimension(schema, variable.dimensions[variable.dimensions.size() - 2]);
+        const int x = massDimension(schema, variable.dimensions[variable.dimensions.size() - 1]);
+        for (size_t gy = 0; gy < gridSchema.dimensions.size(); ++gy) {
+            for (size_t gx = 0; gx < gridSchema.dimensions.size(); ++gx) {
+                if (gx == gy || length(gridSchema, int(gy)) != length(schema, y) || length(gridSchema, int(gx)) != length(schema, x))
+                    continue;
+                massX = int(gx);
+                massY = int(gy);
+                if (buildCurvilinear(gridSchema, grid, std::string(), reason)) {
+                    massX = x;
+                    massY = y;
+                    geometry.clear();
+                    return true;
+                }
+                if (!reason.empty())
+                    return false;
+            }
+        }
+    }
+    reason = "its grid file '" + gridFile + "' holds no grid of its fields' size.";
+    return false;
+}
+
 bool NetcdfMesh::buildRotatedPole(const NetcdfSchema &schema, const NetcdfFile &file, int field, int mapping,
                                   std::string &reason)
 {
     // The file's own longitudes and latitudes, where it has them.
-    if (buildCurvilinear(schema, file, field, reason))
+    if (buildCurvilinear(schema, file, schema.variables[size_t(field)].text("coordinates"), reason))
         return true;
     if (!reason.empty())
         return false;

@@ -85,7 +85,13 @@ public:
     void turnToEastNorth(std::vector<float> &u, std::vector<float> &v) const;
 
 private:
-    bool buildCurvilinear(const NetcdfSchema &schema, const NetcdfFile &file, int field, std::string &reason);
+    // 2-D longitude and latitude on massX, massY of schema, those the
+    // coordinates attribute names first.
+    bool buildCurvilinear(const NetcdfSchema &schema, const NetcdfFile &file, const std::string &coordinates,
+                          std::string &reason);
+    // The mesh from a grid file of its own: ICON cells or 2-D longitudes and
+    // latitudes on dimensions as long as the field's.
+    bool buildFromGridFile(const NetcdfSchema &schema, int field, const std::string &gridFile, std::string &reason);
     bool buildRotatedPole(const NetcdfSchema &schema, const NetcdfFile &file, int field, int mapping,
                           std::string &reason);
     bool buildUgrid(const NetcdfSchema &schema, const NetcdfFile &file, int field, int topology,

@@ -163,7 +163,8 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     fieldVariables = survey.fields();
     int u = -1;
     int v = -1;
-    const bool unstructured = NetcdfMesh::hasUnstructuredMesh(schema);
+    // A grid from a file of its own (--grid) is taken as a mesh, whatever its fields' shape.
+    const bool unstructured = NetcdfMesh::hasUnstructuredMesh(schema) || !options.gridPath.empty();
     if (unstructured) {
         if (!chooseMeshPair(u, v))
             return false;
@@ -845,7 +846,7 @@ bool NetcdfReader::findMesh(int u, int v)
 {
     auto found = std::make_unique<NetcdfMesh>();
     std::string reason;
-    switch (found->build(schema, file, u, v, std::string(), reason)) {
+    switch (found->build(schema, file, u, v, options.gridPath, reason)) {
     case NetcdfMesh::Outcome::NotAMesh:
         return true;
     case NetcdfMesh::Outcome::Refused:

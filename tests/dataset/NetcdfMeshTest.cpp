@@ -26,6 +26,8 @@ private slots:
     void opensUnstructuredMeshes();
     void placesRotatedPoleGrid();
     void refusesGridHeldElsewhere();
+    void readsGridFromItsOwnFile_data();
+    void readsGridFromItsOwnFile();
 
 private:
     QString write(const QString &cdl)
@@ -330,6 +332,68 @@ void NetcdfMeshTest::refusesGridHeldElsewhere()
                  .contains("its grid lives in another file, 'icon_grid_0010_R02B04_G.nc' (its grid_file "
                            "attribute); open it with --grid FILE."),
              opened.err.c_str());
+}
+
+void NetcdfMeshTest::readsGridFromItsOwnFile_data()
+{
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<float>("expected");
+    // Two triangles in radians over (0, 0) … (2, 2) degrees; the second cell holds 20.
+    const double r = pi / 180.0;
+    QTest::newRow("ICON cells")
+        << "dimensions: time = 1 ; ncells = 2 ;\nvariables:\n"
+           "  double time(time) ; time:units = \"hours since 2000-01-01\" ;\n"
+           "  float u(time, ncells) ; u:grid_file = \"grid.nc\" ; float v(time, ncells) ;\n"
+           "  float temp(time, ncells) ;\n"
+           "data:\n  time = 0 ;\n  u = 1, 2 ;\n  v = 0, 0 ;\n  temp = 10, 20 ;\n"
+        << QString("dimensions: cell = 2 ; nv = 3 ;\nvariables:\n"
+                   "  double clon(cell) ; clon:units = \"radian\" ; clon:bounds = \"clon_vertices\" ;\n"
+                   "  double clat(cell) ; clat:units = \"radian\" ; clat:bounds = \"clat_vertices\" ;\n"
+                   "  double clon_vertices(cell, nv) ; double clat_vertices(cell, nv) ;\n"
+                   "data:\n  clon = 0, 0 ;\n  clat = 0, 0 ;\n"
+                   "  clon_vertices = 0, %1, %1, 0, %1, 0 ;\n  clat_vertices = 0, 0, %1, 0, %1, %1 ;\n")
+               .arg(2 * r, 0, 'g', 17)
+        << 0.5 << 1.5 << 20.0f;
+    QTest::newRow("2-D longitudes and latitudes")
+        << "dimensions: y = 2 ; x = 3 ;\nvariables:\n  float u(y, x) ; float v(y, x) ; float temp(y, x) ;\n"
+           "data:\n  u = 1, 1, 1, 1, 1, 1 ;\n  v = 0, 0, 0, 0, 0, 0 ;\n  temp = 1, 2, 3, 4, 5, 6 ;\n"
+        << QString("dimensions: ny = 2 ; nx = 3 ;\nvariables:\n"
+                   "  float nav_lon(ny, nx) ; nav_lon:units = \"degrees_east\" ;\n"
+                   "  float nav_lat(ny, nx) ; nav_lat:units = \"degrees_north\" ;\n"
+                   "data:\n  nav_lon = 10, 11, 12, 10.5, 11.5, 12.5 ;\n  nav_lat = 40, 40, 40, 41, 41, 41 ;\n")
+        << 11.5 << 41.0 << 5.0f;
+}
+
+// --grid FILE: the grid comes from a file of its own, matched by the lengths
+// of the field's dimensions.
+void NetcdfMeshTest::readsGridFromItsOwnFile()
+{
+    QFETCH(QString, data);
+    QFETCH(QString, grid);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(float, expected);
+    const QString dataPath = write(data);
+    const QString gridPath = write(grid);
+    QVERIFY(!dataPath.isEmpty() && !gridPath.isEmpty());
+    DatasetOptions options;
+    options.gridPath = QFile::encodeName(gridPath).toStdString();
+    const OpenedDataset opened =
+        openWith(std::make_shared<NetcdfReader>(QFile::encodeName(dataPath).toStdString(), options));
+    QVERIFY2(opened.dataset, opened.err.c_str());
+    QVERIFY2(QString::fromStdString(opened.out).contains("- Grid from '" + gridPath + "'."), opened.out.c_str());
+    const DatasetReader &reader = *opened.dataset->getReader();
+    int temperature = -1;
+    for (int k = 0; k < reader.channelCount(); ++k) {
+        if (reader.channelName(k) == "temp")
+            temperature = k;
+    }
+    std::vector<float> values;
+    QVERIFY(reader.probeMesh(0, x, y, {temperature}, values));
+    QCOMPARE(values[0], expected);
 }
 
 int runNetcdfMeshTests(int argc, char **argv)
