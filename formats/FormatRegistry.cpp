@@ -1,11 +1,36 @@
 #include "formats/FormatRegistry.h"
 
 #include "formats/netcdf/NetcdfReader.h"
+#include "formats/vtk/VtkReader.h"
+
+namespace {
+
+FormatRegistry::Format formatOf(VtkReader::Kind kind)
+{
+    switch (kind) {
+    case VtkReader::Kind::OpenFoam: return FormatRegistry::OpenFoam;
+    case VtkReader::Kind::Fluent: return FormatRegistry::Fluent;
+    case VtkReader::Kind::EnSight: return FormatRegistry::EnSight;
+    case VtkReader::Kind::Cgns: return FormatRegistry::Cgns;
+    case VtkReader::Kind::VtkFile:
+    case VtkReader::Kind::Collection: break;
+    }
+    return FormatRegistry::Vtk;
+}
+
+} // namespace
 
 FormatRegistry::Format FormatRegistry::recognise(const std::string &path)
 {
+    // CFD results by their first bytes before NetCDF, whose HDF5 files a
+    // CGNS file shares its first bytes with; then by name.
+    VtkReader::Kind kind = VtkReader::Kind::VtkFile;
+    if (VtkReader::recogniseBytes(path, kind))
+        return formatOf(kind);
     if (NetcdfReader::looksLikeNetcdf(path))
         return Netcdf;
+    if (VtkReader::recogniseName(path, kind))
+        return formatOf(kind);
     return GridFile;
 }
 
@@ -14,6 +39,16 @@ std::string FormatRegistry::title(Format format)
     switch (format) {
     case Netcdf:
         return "NetCDF";
+    case Vtk:
+        return VtkReader::title(VtkReader::Kind::VtkFile);
+    case OpenFoam:
+        return VtkReader::title(VtkReader::Kind::OpenFoam);
+    case Fluent:
+        return VtkReader::title(VtkReader::Kind::Fluent);
+    case EnSight:
+        return VtkReader::title(VtkReader::Kind::EnSight);
+    case Cgns:
+        return VtkReader::title(VtkReader::Kind::Cgns);
     case GridFile:
         break;
     }
@@ -25,5 +60,17 @@ std::unique_ptr<LibraryReader> FormatRegistry::createLibraryReader(int format, c
 {
     if (format == Netcdf)
         return std::make_unique<NetcdfReader>(path, options);
+    if (format == Vtk || format == OpenFoam || format == Fluent || format == EnSight || format == Cgns) {
+        // A .pvd is told by its first bytes, else by its name.
+        VtkReader::Kind kind = VtkReader::Kind::VtkFile;
+        if (!VtkReader::recogniseBytes(path, kind))
+            VtkReader::recogniseName(path, kind);
+        if (formatOf(kind) != Format(format))
+            kind = format == OpenFoam ? VtkReader::Kind::OpenFoam
+                 : format == Fluent ? VtkReader::Kind::Fluent
+                 : format == EnSight ? VtkReader::Kind::EnSight
+                 : format == Cgns ? VtkReader::Kind::Cgns : VtkReader::Kind::VtkFile;
+        return std::make_unique<VtkReader>(kind, path, options);
+    }
     return nullptr;
 }
