@@ -57,7 +57,8 @@ const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
 const QCommandLineOption velocityOption(QStringLiteral("velocity"),
-    QStringLiteral("Take the NetCDF variables U and V as the velocity."), QStringLiteral("U,V"));
+    QStringLiteral("Take the NetCDF variables U and V, the scalar arrays U and V of a CFD result, or its "
+                   "vector array NAME as the velocity."), QStringLiteral("U,V|NAME"));
 const QCommandLineOption levelOption(QStringLiteral("level"),
     QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
                    "pressure level or ensemble member."), QStringLiteral("K"));
@@ -334,10 +335,11 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     }
     if (parser.isSet(velocityOption)) {
         const QStringList names = parser.value(velocityOption).split(QLatin1Char(','));
-        if (names.size() != 2 || names[0].trimmed().isEmpty() || names[1].trimmed().isEmpty())
-            return refused(velocityOption, QStringLiteral("two variable names U,V"), parser.value(velocityOption));
+        if (names.size() > 2 || names[0].trimmed().isEmpty() || (names.size() == 2 && names[1].trimmed().isEmpty()))
+            return refused(velocityOption, QStringLiteral("two variable names U,V or one array NAME"),
+                           parser.value(velocityOption));
         parsed.velocityU = names[0].trimmed();
-        parsed.velocityV = names[1].trimmed();
+        parsed.velocityV = names.size() == 2 ? names[1].trimmed() : QString();
     }
     const QString levelRefusal = takeWholeNumber(parser, levelOption, 0, std::numeric_limits<int>::max(),
                                                  QStringLiteral("a whole number from 0"), parsed.level);

@@ -259,6 +259,9 @@ bool NetcdfReader::choosePair(int &u, int &v)
         const NetcdfVariable &var = schema.variables[static_cast<std::size_t>(k)];
         return var.isNumeric() && var.dimensions.size() >= 2;
     };
+    if (!options.velocityU.empty() && options.velocityV.empty())
+        return refuse("its velocity is two variables, named with --velocity U,V, not the one name '"
+                      + options.velocityU + "'.");
     if (!options.velocityU.empty() || !options.velocityV.empty()) {
         u = schema.findVariable(options.velocityU);
         v = schema.findVariable(options.velocityV);
