@@ -1,5 +1,6 @@
 #include "formats/vtk/VtkPlane.h"
 
+#include <vtkCellArray.h>
 #include <vtkCellType.h>
 #include <vtkCutter.h>
 #include <vtkDataArray.h>
@@ -14,6 +15,8 @@
 #include <vtkPolyData.h>
 #include <vtkRectilinearGrid.h>
 #include <vtkStructuredGrid.h>
+#include <vtkUnsignedCharArray.h>
+#include <vtkUnstructuredGrid.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,12 +53,32 @@ bool structuredDimensions(vtkDataSet *set, int dims[3])
     return false;
 }
 
-void pointXY(vtkDataSet *set, vtkIdType point, float &x, float &y)
+// x and y of every point of set.
+void pointsXY(vtkDataSet *set, std::vector<float> &x, std::vector<float> &y)
 {
-    double p[3];
-    set->GetPoint(point, p);
-    x = float(p[0]);
-    y = float(p[1]);
+    const vtkIdType count = set->GetNumberOfPoints();
+    x.resize(std::size_t(count));
+    y.resize(std::size_t(count));
+    vtkPointSet *points = vtkPointSet::SafeDownCast(set);
+    vtkDataArray *coordinates = points && points->GetPoints() ? points->GetPoints()->GetData() : nullptr;
+    const auto copy = [&](const auto *xyz) {
+        for (vtkIdType p = 0; p < count; ++p) {
+            x[std::size_t(p)] = float(xyz[3 * p]);
+            y[std::size_t(p)] = float(xyz[3 * p + 1]);
+        }
+    };
+    if (coordinates && coordinates->GetNumberOfComponents() == 3 && coordinates->GetDataType() == VTK_FLOAT)
+        copy(static_cast<const float *>(coordinates->GetVoidPointer(0)));
+    else if (coordinates && coordinates->GetNumberOfComponents() == 3 && coordinates->GetDataType() == VTK_DOUBLE)
+        copy(static_cast<const double *>(coordinates->GetVoidPointer(0)));
+    else {
+        for (vtkIdType p = 0; p < count; ++p) {
+            double point[3];
+            set->GetPoint(p, point);
+            x[std::size_t(p)] = float(point[0]);
+            y[std::size_t(p)] = float(point[1]);
+        }
+    }
 }
 
 } // namespace
@@ -174,10 +197,9 @@ bool VtkPlane::buildMesh(vtkDataSet *plane, Mesh &mesh, std::string &problem)
     int dims[3] = {0, 0, 0};
     if (form == Shape::Flat && structuredDimensions(plane, dims) && dims[2] == 1 && dims[0] >= 2 && dims[1] >= 2) {
         // Point and cell order of a structured data set are the mesh's.
-        std::vector<float> x(static_cast<std::size_t>(planePoints));
-        std::vector<float> y(static_cast<std::size_t>(planePoints));
-        for (vtkIdType p = 0; p < planePoints; ++p)
-            pointXY(plane, p, x[std::size_t(p)], y[std::size_t(p)]);
+        std::vector<float> x;
+        std::vector<float> y;
+        pointsXY(plane, x, y);
         if (!mesh.setStructured(dims[0], dims[1], std::move(x), std::move(y), false)) {
             problem = "its grid cannot be used (" + mesh.problem() + ")";
             return false;
@@ -189,6 +211,7 @@ bool VtkPlane::buildMesh(vtkDataSet *plane, Mesh &mesh, std::string &problem)
     std::vector<float> y;
     std::vector<int> starts{0};
     std::vector<int> nodes;
+    bool sameCells = false;     // every cell of the plane is a mesh cell of the same number
     vtkNew<vtkIdList> ids;
     if (form == Shape::MidPlane) {
         // Front nodes are the mesh's nodes; the back node at the same x and y is each one's partner.
@@ -246,67 +269,98 @@ bool VtkPlane::buildMesh(vtkDataSet *plane, Mesh &mesh, std::string &problem)
             cellSource.push_back(c);
         }
     } else {
-        x.resize(std::size_t(planePoints));
-        y.resize(std::size_t(planePoints));
-        for (vtkIdType p = 0; p < planePoints; ++p)
-            pointXY(plane, p, x[std::size_t(p)], y[std::size_t(p)]);
-        const auto add = [&](const vtkIdType *corners, int count) {
-            for (int k = 0; k < count; ++k)
-                nodes.push_back(int(corners[k]));
-            starts.push_back(int(nodes.size()));
-        };
-        vtkPolyData *poly = vtkPolyData::SafeDownCast(plane);
-        for (vtkIdType c = 0; c < planeCells; ++c) {
-            const int type = plane->GetCellType(c);
-            vtkIdType count = 0;
-            const vtkIdType *corners = nullptr;
-            if (poly) {
-                poly->GetCellPoints(c, count, corners);
-            } else {
-                plane->GetCellPoints(c, ids);
-                count = ids->GetNumberOfIds();
-                corners = ids->GetPointer(0);
-            }
+        pointsXY(plane, x, y);
+        const auto add = [&](vtkIdType cell, int type, vtkIdType count, const auto *corners) {
             const std::size_t before = starts.size();
+            const auto take = [&](int taken) {
+                for (int k = 0; k < taken; ++k)
+                    nodes.push_back(int(corners[k]));
+                starts.push_back(int(nodes.size()));
+            };
             switch (type) {
             case VTK_TRIANGLE:
             case VTK_QUADRATIC_TRIANGLE:
             case VTK_BIQUADRATIC_TRIANGLE:
                 if (count >= 3)
-                    add(corners, 3);
+                    take(3);
                 break;
             case VTK_QUAD:
             case VTK_QUADRATIC_QUAD:
             case VTK_BIQUADRATIC_QUAD:
             case VTK_QUADRATIC_LINEAR_QUAD:
                 if (count >= 4)
-                    add(corners, 4);
+                    take(4);
                 break;
             case VTK_PIXEL:
                 if (count == 4) {
-                    const vtkIdType ordered[4] = {corners[0], corners[1], corners[3], corners[2]};
-                    add(ordered, 4);
+                    // A pixel's corners run row by row, not around it.
+                    nodes.insert(nodes.end(), {int(corners[0]), int(corners[1]), int(corners[3]), int(corners[2])});
+                    starts.push_back(int(nodes.size()));
                 }
                 break;
             case VTK_POLYGON:
                 if (count >= 3 && count <= Mesh::maxCellNodes)
-                    add(corners, int(count));
+                    take(int(count));
                 break;
             case VTK_TRIANGLE_STRIP:
                 for (vtkIdType k = 0; k + 2 < count; ++k) {
-                    const vtkIdType triangle[3] = {corners[k], corners[k + 1], corners[k + 2]};
-                    add(triangle, 3);
-                    cellSource.push_back(c);
+                    nodes.insert(nodes.end(), {int(corners[k]), int(corners[k + 1]), int(corners[k + 2])});
+                    starts.push_back(int(nodes.size()));
+                    cellSource.push_back(cell);
                 }
-                continue;
+                return;
             default:
                 break;   // points, lines and 3-D cells have no area in the plane
             }
             if (starts.size() > before)
-                cellSource.push_back(c);
+                cellSource.push_back(cell);
+        };
+        starts.reserve(std::size_t(planeCells) + 1);
+        cellSource.reserve(std::size_t(planeCells));
+        vtkUnstructuredGrid *grid = vtkUnstructuredGrid::SafeDownCast(plane);
+        vtkPolyData *poly = vtkPolyData::SafeDownCast(plane);
+        if (grid && grid->GetCells() && grid->GetCellTypesArray()) {
+            // Straight from the grid's arrays: a virtual call per cell costs more than VTK's read.
+            vtkCellArray *cells = grid->GetCells();
+            const unsigned char *types = grid->GetCellTypesArray()->GetPointer(0);
+            const auto walk = [&](const auto *offsets, const auto *connectivity) {
+                // Cells that are all triangles, quadrilaterals or polygons are the mesh's as they stand.
+                bool whole = true;
+                for (vtkIdType c = 0; c < planeCells && whole; ++c) {
+                    const vtkIdType count = vtkIdType(offsets[c + 1] - offsets[c]);
+                    whole = (types[c] == VTK_TRIANGLE && count == 3) || (types[c] == VTK_QUAD && count == 4)
+                         || (types[c] == VTK_POLYGON && count >= 3 && count <= Mesh::maxCellNodes);
+                }
+                if (whole) {
+                    starts.assign(offsets, offsets + planeCells + 1);
+                    nodes.assign(connectivity, connectivity + offsets[planeCells]);
+                    sameCells = true;
+                    return;
+                }
+                nodes.reserve(std::size_t(offsets[planeCells]));
+                for (vtkIdType c = 0; c < planeCells; ++c)
+                    add(c, types[c], vtkIdType(offsets[c + 1] - offsets[c]), connectivity + offsets[c]);
+            };
+            if (cells->IsStorage64Bit())
+                walk(cells->GetOffsetsArray64()->GetPointer(0), cells->GetConnectivityArray64()->GetPointer(0));
+            else
+                walk(cells->GetOffsetsArray32()->GetPointer(0), cells->GetConnectivityArray32()->GetPointer(0));
+        } else {
+            for (vtkIdType c = 0; c < planeCells; ++c) {
+                vtkIdType count = 0;
+                const vtkIdType *corners = nullptr;
+                if (poly) {
+                    poly->GetCellPoints(c, count, corners);
+                } else {
+                    plane->GetCellPoints(c, ids);
+                    count = ids->GetNumberOfIds();
+                    corners = ids->GetPointer(0);
+                }
+                add(c, plane->GetCellType(c), count, corners);
+            }
         }
     }
-    if (cellSource.empty()) {
+    if (cellSource.empty() && !sameCells) {
         problem = form == Shape::Cut ? "its cut at z = " + std::to_string(levelZ(shown)) + " holds no cells"
                                      : std::string("it holds no cells with an area in the x-y plane");
         return false;
@@ -333,12 +387,20 @@ void VtkPlane::values(vtkDataArray *array, bool cells, int component, float *out
     const int components = array->GetNumberOfComponents();
     if (components == 1)
         component = 0;
+    // Float and double arrays are read in place: a virtual call per value
+    // costs more than the rest of a timestep.
+    const float *floats = array->GetDataType() == VTK_FLOAT ? static_cast<const float *>(array->GetVoidPointer(0)) : nullptr;
+    const double *doubles = array->GetDataType() == VTK_DOUBLE ? static_cast<const double *>(array->GetVoidPointer(0)) : nullptr;
+    const auto at = [&](vtkIdType tuple, int k) -> double {
+        const vtkIdType index = tuple * components + k;
+        return floats ? double(floats[index]) : doubles ? doubles[index] : array->GetComponent(tuple, k);
+    };
     const auto value = [&](vtkIdType tuple) -> double {
         if (component >= 0)
-            return array->GetComponent(tuple, component);
+            return at(tuple, component);
         double sum = 0.0;
         for (int k = 0; k < components; ++k) {
-            const double v = array->GetComponent(tuple, k);
+            const double v = at(tuple, k);
             sum += v * v;
         }
         return std::sqrt(sum);
