@@ -27,6 +27,9 @@ const QCommandLineOption colourMapOption(QStringLiteral("colormap"),
     QStringLiteral("NAME"));
 const QCommandLineOption opaqueOption(QStringLiteral("opaque"),
     QStringLiteral("Make the transfer function opaque (opacity 1 everywhere)."));
+const QCommandLineOption keepOpacityOption(QStringLiteral("keep-opacity"),
+    QStringLiteral("With --colormap: keep the transfer function's opacity (the start-up ramp) instead of "
+                   "showing the map's colours opaque."));
 const QCommandLineOption symmetricOption(QStringLiteral("symmetric"),
     QStringLiteral("Centre the transfer function's axis on zero, as Centre on 0."));
 const QCommandLineOption channelOption(QStringLiteral("channel"),
@@ -77,7 +80,7 @@ void setUp(QCommandLineParser &parser)
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
+    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, axesOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
@@ -287,6 +290,7 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
                           name));
     }
     parsed.opaque = parser.isSet(opaqueOption);
+    parsed.keepOpacity = parser.isSet(keepOpacityOption);
     parsed.symmetric = parser.isSet(symmetricOption);
     check(takeText(parser, channelOption, QStringLiteral("a channel name"), parsed.channel));
     int glyphs = -1;
@@ -315,6 +319,10 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     // Options that only mean something together.
     if (parser.isSet(colourMapOption) && parser.isSet(transferFunctionOption))
         return QStringLiteral("--colormap and --transfer-function exclude each other.");
+    if (parsed.keepOpacity && parsed.colourMap.isEmpty())
+        return QStringLiteral("--keep-opacity goes with --colormap.");
+    if (parsed.keepOpacity && parsed.opaque)
+        return QStringLiteral("--opaque and --keep-opacity exclude each other.");
     if ((parser.isSet(dsepOption) || parser.isSet(seedOption)) && !parsed.evenStreamlines)
         return QStringLiteral("--dsep and --seed go with --streamlines even.");
     parsed.legend = parser.isSet(legendOption);

@@ -23,6 +23,7 @@ struct StartupOptions
     QString colourMap;          // colour-map preset to set the transfer function from; empty for none
     bool colourMapReversed = false;
     bool opaque = false;        // opacity 1 everywhere in the transfer function
+    bool keepOpacity = false;   // the colour map keeps the transfer function's opacity profile
     bool symmetric = false;     // the transfer function's axis centred on zero
     QString channel;            // selector text of the channel to show; empty: Velocity
     int glyphs = -1;            // 1 on, 0 off, -1 as the panel starts

@@ -108,7 +108,7 @@ bool StartupRun::apply(bool stopAtFailure)
     if (!options.transferFunction.isEmpty() && !step(window.openTransferFunction(options.transferFunction)))
         return false;
     if (!options.colourMap.isEmpty())
-        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, options.opaque);
+        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, !options.keepOpacity);
     else if (options.opaque)
         window.makeTransferFunctionOpaque();
     if (options.symmetric)

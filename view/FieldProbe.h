@@ -30,6 +30,11 @@ struct FieldReading
     QString channelName;        // the shown channel's selector text; empty for none
     float channelValue = 0.0f;  // its value at the point (not normalised)
     QString time;               // the shown timestep's time as the file tells it; empty: none
+    // The grid's smallest distance between neighbouring nodes along x and y
+    // (world units; 0 for a single column or row): how finely the position
+    // is written.
+    double spacingX = 0.0;
+    double spacingY = 0.0;
 };
 
 class FieldProbe
@@ -45,8 +50,8 @@ public:
     // bounding box, its edges included (command-line probes).
     FieldReading readAtWorld(double x, double y) const;
 
-    // The status-bar line, numbers by readoutNumber:
-    // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.1268   Data 1 = 0.456",
+    // The status-bar line, positions by readoutPosition, values by readoutNumber:
+    // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.126848   Data 1 = 0.456",
     // outside the grid "x = 1.2  y = 0.25   outside the data".
     // Missing values (NaN, see SampleCell::sampleAroundMissing) read "no data":
     // "velocity no data" or "Data 1 = no data", and where the velocity and
@@ -65,4 +70,6 @@ private:
     const DataChannel &velocityY;
     const DataChannel *shownChannel;
     QString shownName;
+    double spacingX = 0.0;
+    double spacingY = 0.0;
 };

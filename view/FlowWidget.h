@@ -263,7 +263,8 @@ private:
     void drawEvenStreamlines();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
-    bool writeScreenshot(const std::string &name);
+    // replace: an existing file of that name may be replaced.
+    bool writeScreenshot(const std::string &name, bool replace);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
     int shownEntry() const;      // entry of the shown data texture, -1 for none

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One open NetCDF file (classic, 64-bit offset or netCDF-4), the only place
@@ -24,7 +25,9 @@ public:
     void close();
     bool isOpen() const { return handle >= 0; }
 
-    // Dimensions, variables and attributes of the root group. Declarations
+    // Dimensions, variables and attributes of the root group and of the
+    // groups inside it (depth first, each group after its parent's variables;
+    // a variable of a group is named "group/variable"). Declarations
     // beyond sane counts (thousands of dimensions or variables, attributes of
     // more than a few thousand values) are refused or skipped rather than
     // read, since the header is outside input.
@@ -46,5 +49,12 @@ private:
     bool readWith(int variable, const std::vector<std::size_t> &start, const std::vector<std::size_t> &count,
                   std::vector<Value> &values, Read read, std::string &error) const;
 
+    // describe() for one group and those inside it; ids[k] is the library's
+    // id of schema.dimensions[k].
+    bool describeGroup(int group, const std::string &prefix, int depth, NetcdfSchema &schema, std::vector<int> &ids,
+                       std::string &error) const;
+
     int handle = -1;
+    // [k]: the group and variable id of schema variable k, as describe() found them.
+    mutable std::vector<std::pair<int, int>> locations;
 };

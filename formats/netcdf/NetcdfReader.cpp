@@ -2,6 +2,9 @@
 
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
+#include "formats/netcdf/CfUnits.h"
+#include "formats/netcdf/FieldSurvey.h"
+#include "formats/netcdf/VelocityPairing.h"
 
 #include <netcdf.h>
 
@@ -19,11 +22,9 @@ namespace {
 // declare any size.
 const std::size_t maxNodes = static_cast<std::size_t>(GridGeometry::maxNodes);
 
-std::string lower(std::string text)
+std::string lower(const std::string &text)
 {
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return CfUnits::lower(text);
 }
 
 bool isOneOf(const std::string &text, std::initializer_list<const char *> choices)
@@ -37,12 +38,12 @@ bool isOneOf(const std::string &text, std::initializer_list<const char *> choice
 
 bool isLongitudeUnits(const std::string &units)
 {
-    return isOneOf(lower(units), {"degrees_east", "degree_east", "degree_e", "degrees_e", "degreee", "degreese"});
+    return CfUnits::isLongitude(units);
 }
 
 bool isLatitudeUnits(const std::string &units)
 {
-    return isOneOf(lower(units), {"degrees_north", "degree_north", "degree_n", "degrees_n", "degreen", "degreesn"});
+    return CfUnits::isLatitude(units);
 }
 
 // The CF default fill value of a type, which marks values never written.
@@ -55,6 +56,9 @@ bool defaultFill(int type, double &fill)
     case NC_UINT: fill = NC_FILL_UINT; return true;
     case NC_FLOAT: fill = static_cast<double>(NC_FILL_FLOAT); return true;
     case NC_DOUBLE: fill = NC_FILL_DOUBLE; return true;
+    // Compared as the doubles the library reads them as, like the values.
+    case NC_INT64: fill = static_cast<double>(NC_FILL_INT64); return true;
+    case NC_UINT64: fill = static_cast<double>(NC_FILL_UINT64); return true;
     default: return false;   // bytes have no default fill, as CF says
     }
 }
@@ -73,30 +77,6 @@ std::string formatNumber(double value)
     out.imbue(std::locale::classic());
     out << value;
     return out.str();
-}
-
-// Pairs of common variable names for (u, v), in the order they are tried.
-const char *const commonPairs[][2] = {
-    {"u", "v"}, {"U", "V"}, {"u10", "v10"}, {"U10", "V10"}, {"u100", "v100"}, {"uo", "vo"},
-    {"uas", "vas"}, {"ugrd", "vgrd"}, {"UGRD", "VGRD"}, {"water_u", "water_v"}, {"ucur", "vcur"},
-    {"uwnd", "vwnd"}, {"uwind", "vwind"}, {"u_wind", "v_wind"}, {"u_velocity", "v_velocity"},
-    {"x_velocity", "y_velocity"}, {"velocity_x", "velocity_y"}, {"vx", "vy"}, {"ux", "uy"},
-};
-
-// The standard name of the v partner of a u standard name, or empty.
-std::string northwardPartner(const std::string &standardName)
-{
-    if (standardName.compare(0, 9, "eastward_") == 0)
-        return "northward_" + standardName.substr(9);
-    const std::size_t east = standardName.find("_eastward_");
-    if (east != std::string::npos)
-        return standardName.substr(0, east) + "_northward_" + standardName.substr(east + 10);
-    if (standardName.compare(0, 2, "x_") == 0)
-        return "y_" + standardName.substr(2);
-    const std::size_t x = standardName.find("_x_");
-    if (x != std::string::npos)
-        return standardName.substr(0, x) + "_y_" + standardName.substr(x + 3);
-    return std::string();
 }
 
 } // namespace
@@ -136,10 +116,8 @@ bool NetcdfReader::refuse(const std::string &path, const std::string &reason)
 std::vector<std::string> NetcdfReader::velocityCandidates() const
 {
     std::vector<std::string> names;
-    for (const NetcdfVariable &v : schema.variables) {
-        if (v.isNumeric() && v.dimensions.size() >= 2)
-            names.push_back(v.name);
-    }
+    for (int k : fieldVariables)
+        names.push_back(schema.variables[static_cast<std::size_t>(k)].name);
     return names;
 }
 
@@ -176,16 +154,22 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     const bool laidOut = layout.read(path);
     if (layout.headerCut())
         return refuse("it ends within its header (the file is cut short).");
+    const FieldSurvey survey(schema);
+    fieldVariables = survey.fields();
+    const std::string nothingToShow = survey.whyNothingToShow();
+    if (!nothingToShow.empty())
+        return refuse(nothingToShow);
     int u = -1;
     int v = -1;
-    if (!choosePair(u, v))
+    if (!choosePair(survey, u, v))
         return false;
-    const NetcdfVariable &velocity = schema.variables[static_cast<std::size_t>(u)];
-    if (!chooseAxes(velocity))
+    roles = survey.roles(u);
+    if (!chooseAxes())
         return false;
-    if (!readAxis(xDimension, geographic, columns, xReversed) || !readAxis(yDimension, false, rows, yReversed))
+    if (!readAxis(xDimension, roles.xCoordinate, geographic, columns, xReversed)
+        || !readAxis(yDimension, roles.yCoordinate, false, rows, yReversed))
         return false;
-    if (!chooseTime(velocity) || !chooseLevel(velocity))
+    if (!chooseTime() || !chooseLevel())
         return false;
 
     channels.push_back(describeChannel(u));
@@ -247,129 +231,66 @@ void NetcdfReader::markCutTimesteps(const NetcdfClassicLayout &layout)
               << std::endl;
 }
 
-bool NetcdfReader::choosePair(int &u, int &v)
+bool NetcdfReader::choosePair(const FieldSurvey &survey, int &u, int &v)
 {
     u = v = -1;
-    const int count = static_cast<int>(schema.variables.size());
-    const auto sameShape = [this](int a, int b) {
-        return schema.variables[static_cast<std::size_t>(a)].dimensions
-            == schema.variables[static_cast<std::size_t>(b)].dimensions;
-    };
-    const auto usable = [this](int k) {
-        const NetcdfVariable &var = schema.variables[static_cast<std::size_t>(k)];
-        return var.isNumeric() && var.dimensions.size() >= 2;
-    };
     if (!options.velocityU.empty() && options.velocityV.empty())
         return refuse("its velocity is two variables, named with --velocity U,V, not the one name '"
                       + options.velocityU + "'.");
     if (!options.velocityU.empty() || !options.velocityV.empty()) {
         u = schema.findVariable(options.velocityU);
         v = schema.findVariable(options.velocityV);
-        if (u < 0 || v < 0 || !usable(u) || !usable(v))
+        if (u < 0 || v < 0 || !survey.isField(u) || !survey.isField(v))
             return refuse("it has no variables '" + options.velocityU + "' and '" + options.velocityV
                           + "' that can hold a velocity; candidates: " + joined(velocityCandidates()) + ".");
-        if (!sameShape(u, v))
+        const auto signature = [&](int k) {
+            return survey.roles(k).gridSignature(schema, schema.variables[static_cast<std::size_t>(k)]);
+        };
+        if (signature(u) != signature(v))
             return refuse("'" + options.velocityU + "' and '" + options.velocityV
                           + "' lie on different dimensions (a staggered grid), which is not supported yet.");
         std::cout << "- Velocity: " << options.velocityU << ", " << options.velocityV << " (chosen)." << std::endl;
         return true;
     }
-    std::vector<std::pair<int, int>> pairs;
-    std::string staggered;
-    const auto consider = [&](int a, int b) {
-        if (a < 0 || b < 0 || a == b || !usable(a) || !usable(b))
-            return;
-        if (!sameShape(a, b)) {
-            if (staggered.empty())
-                staggered = "'" + schema.variables[static_cast<std::size_t>(a)].name + "' and '"
-                          + schema.variables[static_cast<std::size_t>(b)].name + "'";
-            return;
-        }
-        for (const auto &pair : pairs) {
-            if (pair.first == a || pair.second == b)
-                return;
-        }
-        pairs.emplace_back(a, b);
-    };
-    for (int a = 0; a < count; ++a) {
-        const std::string partner = northwardPartner(schema.variables[static_cast<std::size_t>(a)].text("standard_name"));
-        if (partner.empty())
-            continue;
-        for (int b = 0; b < count; ++b) {
-            if (schema.variables[static_cast<std::size_t>(b)].text("standard_name") == partner)
-                consider(a, b);
-        }
+    std::vector<VelocityPairing::Variable> described;
+    for (std::size_t k = 0; k < schema.variables.size(); ++k) {
+        const NetcdfVariable &variable = schema.variables[k];
+        const int index = static_cast<int>(k);
+        described.push_back({variable.name, variable.text("standard_name"), variable.text("long_name"),
+                             survey.isField(index) ? survey.roles(index).gridSignature(schema, variable)
+                                                   : std::string()});
     }
-    for (const auto &names : commonPairs)
-        consider(schema.findVariable(names[0]), schema.findVariable(names[1]));
+    const std::vector<VelocityPairing::Pair> pairs = VelocityPairing::find(described);
+    const auto name = [this](int k) { return schema.variables[static_cast<std::size_t>(k)].name; };
     if (pairs.empty()) {
+        int a = -1;
+        int b = -1;
+        if (VelocityPairing::findMismatched(described, a, b))
+            return refuse("its velocity '" + name(a) + "' and '" + name(b)
+                          + "' lies on different dimensions (a staggered grid), which is not supported yet.");
         std::vector<std::string> all;
         for (const NetcdfVariable &var : schema.variables)
             all.push_back(var.name);
-        if (!staggered.empty())
-            return refuse("its velocity " + staggered
-                          + " lies on different dimensions (a staggered grid), which is not supported yet.");
         velocityPairMissing = true;
         return refuse("no velocity pair found among its variables (" + joined(all)
                       + "); name one with --velocity U,V.");
     }
-    u = pairs.front().first;
-    v = pairs.front().second;
-    std::cout << "- Velocity: " << schema.variables[static_cast<std::size_t>(u)].name << ", "
-              << schema.variables[static_cast<std::size_t>(v)].name << "." << std::endl;
+    u = pairs.front().u;
+    v = pairs.front().v;
+    std::cout << "- Velocity: " << name(u) << ", " << name(v) << "." << std::endl;
     if (pairs.size() > 1) {
         std::vector<std::string> others;
         for (std::size_t k = 1; k < pairs.size(); ++k)
-            others.push_back(schema.variables[static_cast<std::size_t>(pairs[k].first)].name + ","
-                             + schema.variables[static_cast<std::size_t>(pairs[k].second)].name);
+            others.push_back(name(pairs[k].u) + "," + name(pairs[k].v));
         std::cout << "- Other velocity pairs (choose with --velocity U,V): " << joined(others) << "." << std::endl;
     }
     return true;
 }
 
-bool NetcdfReader::chooseAxes(const NetcdfVariable &velocity)
+bool NetcdfReader::chooseAxes()
 {
-    int x = -1;
-    int y = -1;
-    for (int d : velocity.dimensions) {
-        const int c = schema.coordinateVariable(d);
-        if (c < 0)
-            continue;
-        const NetcdfVariable &coordinate = schema.variables[static_cast<std::size_t>(c)];
-        const std::string units = coordinate.text("units");
-        const std::string standard = coordinate.text("standard_name");
-        const std::string axis = coordinate.text("axis");
-        if (isLongitudeUnits(units) || isOneOf(standard, {"longitude", "grid_longitude", "projection_x_coordinate"})
-            || axis == "X" || axis == "x")
-            x = x < 0 ? d : x;
-        else if (isLatitudeUnits(units) || isOneOf(standard, {"latitude", "grid_latitude", "projection_y_coordinate"})
-                 || axis == "Y" || axis == "y")
-            y = y < 0 ? d : y;
-    }
-    // Then by the names simulation output uses, before the order of the dimensions.
-    for (int d : velocity.dimensions) {
-        const std::string name = lower(schema.dimensions[static_cast<std::size_t>(d)].name);
-        if (x < 0 && d != y && isOneOf(name, {"x", "lon", "longitude", "xc", "nx"}))
-            x = d;
-        else if (y < 0 && d != x && isOneOf(name, {"y", "lat", "latitude", "yc", "ny"}))
-            y = d;
-    }
-    const std::size_t rank = velocity.dimensions.size();
-    if (x < 0 && y < 0) {
-        y = velocity.dimensions[rank - 2];
-        x = velocity.dimensions[rank - 1];
-    } else if (x < 0 || y < 0) {
-        // One axis is known: the other is the remaining one of the last two.
-        const int last = velocity.dimensions[rank - 1];
-        const int before = velocity.dimensions[rank - 2];
-        const int known = x >= 0 ? x : y;
-        const int other = known == last ? before : last;
-        if (other == known)
-            return refuse("its x and y dimensions cannot be told apart.");
-        (x < 0 ? x : y) = other;
-    }
-    if (x == y)
-        return refuse("its x and y dimensions cannot be told apart.");
+    const int x = roles.x;
+    const int y = roles.y;
     xDimension = x;
     yDimension = y;
     nx = schema.dimensions[static_cast<std::size_t>(x)].length;
@@ -383,12 +304,11 @@ bool NetcdfReader::chooseAxes(const NetcdfVariable &velocity)
         const bool onGrid = variable.dimensions.size() >= 2
             && std::find(variable.dimensions.begin(), variable.dimensions.end(), x) != variable.dimensions.end()
             && std::find(variable.dimensions.begin(), variable.dimensions.end(), y) != variable.dimensions.end();
-        if (geo && onGrid && (schema.coordinateVariable(x) < 0 || schema.coordinateVariable(y) < 0))
+        if (geo && onGrid && (roles.xCoordinate < 0 || roles.yCoordinate < 0))
             return refuse("its grid is curvilinear (two-dimensional coordinate '" + variable.name
                           + "'), which is not supported yet.");
     }
-    const auto isGeoAxis = [this](int d, bool longitude) {
-        const int c = schema.coordinateVariable(d);
+    const auto isGeoAxis = [this](int c, bool longitude) {
         if (c < 0)
             return false;
         const NetcdfVariable &coordinate = schema.variables[static_cast<std::size_t>(c)];
@@ -397,11 +317,11 @@ bool NetcdfReader::chooseAxes(const NetcdfVariable &velocity)
         return longitude ? isLongitudeUnits(units) || (standard == "longitude" && lower(units).find("degree") == 0)
                          : isLatitudeUnits(units) || (standard == "latitude" && lower(units).find("degree") == 0);
     };
-    geographic = isGeoAxis(x, true) && isGeoAxis(y, false);
+    geographic = isGeoAxis(roles.xCoordinate, true) && isGeoAxis(roles.yCoordinate, false);
     return true;
 }
 
-bool NetcdfReader::readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed)
+bool NetcdfReader::readAxis(int dimension, int c, bool longitude, std::vector<float> &axis, bool &reversed)
 {
     const NetcdfDimension &dim = schema.dimensions[static_cast<std::size_t>(dimension)];
     reversed = false;
@@ -411,7 +331,6 @@ bool NetcdfReader::readAxis(int dimension, bool longitude, std::vector<float> &a
     if (dim.length > maxNodes)
         return refuse("dimension '" + dim.name + "' declares " + std::to_string(dim.length)
                       + " nodes, more than a grid may have.");
-    const int c = schema.coordinateVariable(dimension);
     const int sameName = schema.findVariable(dim.name);
     if (c < 0 && sameName >= 0) {
         const NetcdfVariable &named = schema.variables[static_cast<std::size_t>(sameName)];
@@ -474,28 +393,10 @@ bool NetcdfReader::readAxis(int dimension, bool longitude, std::vector<float> &a
     return true;
 }
 
-bool NetcdfReader::chooseTime(const NetcdfVariable &velocity)
+bool NetcdfReader::chooseTime()
 {
     timesteps = 1;
-    for (int d : velocity.dimensions) {
-        if (d == xDimension || d == yDimension)
-            continue;
-        const NetcdfDimension &dim = schema.dimensions[static_cast<std::size_t>(d)];
-        const int c = schema.coordinateVariable(d);
-        bool isTime = dim.unlimited;
-        if (c >= 0) {
-            const NetcdfVariable &coordinate = schema.variables[static_cast<std::size_t>(c)];
-            isTime = isTime || coordinate.text("units").find(" since ") != std::string::npos
-                  || coordinate.text("axis") == "T" || coordinate.text("standard_name") == "time"
-                  || (lower(dim.name) == "time" && coordinate.isNumeric());
-        } else {
-            isTime = isTime || lower(dim.name) == "time";
-        }
-        if (!isTime)
-            continue;
-        timeDimension = d;
-        break;
-    }
+    timeDimension = roles.time;
     if (timeDimension < 0)
         return true;
     const NetcdfDimension &dim = schema.dimensions[static_cast<std::size_t>(timeDimension)];
@@ -503,7 +404,7 @@ bool NetcdfReader::chooseTime(const NetcdfVariable &velocity)
         return refuse("its time dimension '" + dim.name + "' holds no timesteps.");
     timesteps = static_cast<int>(std::min<std::size_t>(dim.length, 1000000));
     timeReadable.assign(static_cast<std::size_t>(timesteps), true);
-    const int c = schema.coordinateVariable(timeDimension);
+    const int c = roles.timeCoordinate;
     std::string error;
     if (c >= 0 && schema.variables[static_cast<std::size_t>(c)].isNumeric()
         && file.readValues(c, {0}, {static_cast<std::size_t>(timesteps)}, times, error)) {
@@ -534,22 +435,23 @@ bool NetcdfReader::chooseTime(const NetcdfVariable &velocity)
     return true;
 }
 
-bool NetcdfReader::chooseLevel(const NetcdfVariable &velocity)
+bool NetcdfReader::chooseLevel()
 {
     std::vector<std::string> fixed;
-    for (int d : velocity.dimensions) {
-        if (d == xDimension || d == yDimension || d == timeDimension)
-            continue;
-        const NetcdfDimension &dim = schema.dimensions[static_cast<std::size_t>(d)];
-        if (dim.length == 0)
-            return refuse("dimension '" + dim.name + "' of the velocity is empty.");
-        if (levelDimension >= 0) {
-            fixed.push_back(dim.name);
-            continue;
-        }
-        levelDimension = d;
-        levels = static_cast<int>(std::min<std::size_t>(dim.length, 1000000));
+    for (int d : roles.fixed)
+        fixed.push_back(schema.dimensions[static_cast<std::size_t>(d)].name);
+    for (int d : roles.fixed) {
+        if (schema.dimensions[static_cast<std::size_t>(d)].length == 0)
+            return refuse("dimension '" + schema.dimensions[static_cast<std::size_t>(d)].name
+                          + "' of the velocity is empty.");
     }
+    levelDimension = roles.level;
+    if (levelDimension >= 0 && schema.dimensions[static_cast<std::size_t>(levelDimension)].length == 0)
+        return refuse("dimension '" + schema.dimensions[static_cast<std::size_t>(levelDimension)].name
+                      + "' of the velocity is empty.");
+    if (levelDimension >= 0)
+        levels = static_cast<int>(std::min<std::size_t>(schema.dimensions[static_cast<std::size_t>(levelDimension)].length,
+                                                        1000000));
     if (levelDimension < 0) {
         if (options.level != 0)
             return refuse("it has no level dimension for --level " + std::to_string(options.level) + ".");
@@ -560,7 +462,7 @@ bool NetcdfReader::chooseLevel(const NetcdfVariable &velocity)
         return refuse("level " + std::to_string(options.level) + " is not one of '" + dim.name + "' (0 to "
                       + std::to_string(levels - 1) + ").");
     level = options.level;
-    const int c = schema.coordinateVariable(levelDimension);
+    const int c = roles.levelCoordinate;
     std::string error;
     if (c >= 0 && schema.variables[static_cast<std::size_t>(c)].isNumeric()
         && file.readValues(c, {0}, {static_cast<std::size_t>(levels)}, levelValues, error))
@@ -598,7 +500,9 @@ bool NetcdfReader::fitsGrid(const NetcdfVariable &variable) const
             hasX = true;
         else if (d == yDimension)
             hasY = true;
-        else if (d != timeDimension && d != levelDimension)
+        else if (d != timeDimension && d != levelDimension
+                 && std::find(roles.fixed.begin(), roles.fixed.end(), d) == roles.fixed.end()
+                 && schema.dimensions[static_cast<std::size_t>(d)].length != 1)
             return false;
     }
     return hasX && hasY;
@@ -625,6 +529,23 @@ NetcdfReader::Channel NetcdfReader::describeChannel(int index) const
     }
     channel.hasValidMin = variable.number("valid_min", channel.validMin) || channel.hasValidMin;
     channel.hasValidMax = variable.number("valid_max", channel.validMax) || channel.hasValidMax;
+    if (lower(variable.text("_Unsigned")) == "true") {
+        // Stored signed, meant unsigned: the library reads 255 as -1, and so
+        // the attributes, which are of the variable's type.
+        const int bits = variable.type == NC_BYTE ? 8 : variable.type == NC_SHORT ? 16 : variable.type == NC_INT ? 32 : 0;
+        channel.unsignedRange = bits > 0 ? std::ldexp(1.0, bits) : 0.0;
+        const auto asUnsigned = [&channel](double &value) {
+            if (value < 0.0)
+                value += channel.unsignedRange;
+        };
+        if (channel.unsignedRange > 0.0) {
+            asUnsigned(channel.fill);
+            asUnsigned(channel.validMin);
+            asUnsigned(channel.validMax);
+            for (double &m : channel.missing)
+                asUnsigned(m);
+        }
+    }
     return channel;
 }
 
@@ -740,7 +661,9 @@ void NetcdfReader::unpack(const Channel &channel, const Packed *slab, std::size_
         for (std::size_t i = 0; i < nx; ++i) {
             const std::size_t fileI = xReversed ? nx - 1 - i : i;
             // Compared and scaled in double, whatever the stored type.
-            const double packed = slab[fileI * xStride + fileJ * yStride];
+            double packed = slab[fileI * xStride + fileJ * yStride];
+            if (packed < 0.0 && channel.unsignedRange > 0.0)
+                packed += channel.unsignedRange;
             bool missing = (channel.hasFill && packed == channel.fill)
                         || (channel.hasValidMin && packed < channel.validMin)
                         || (channel.hasValidMax && packed > channel.validMax);

@@ -3,6 +3,7 @@
 #include "dataset/DatasetOptions.h"
 #include "dataset/CfTime.h"
 #include "formats/LibraryReader.h"
+#include "formats/netcdf/DimensionRoles.h"
 #include "formats/netcdf/NetcdfClassicLayout.h"
 #include "formats/netcdf/NetcdfFile.h"
 #include "formats/netcdf/NetcdfSchema.h"
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <string>
 #include <vector>
+
+class FieldSurvey;
 
 // A NetCDF file following the CF conventions as a dataset: a rectilinear grid
 // from two one-dimensional coordinate variables, a velocity pair, every other
@@ -82,14 +85,17 @@ private:
         double validMax = 0.0;
         bool hasValidMin = false;
         bool hasValidMax = false;
+        double unsignedRange = 0.0;  // 2^bits for signed storage of unsigned values (_Unsigned), else 0
     };
 
     bool refuse(const std::string &reason) const { return refuse(path, reason); }
-    bool choosePair(int &u, int &v);
-    bool chooseAxes(const NetcdfVariable &velocity);
-    bool readAxis(int dimension, bool longitude, std::vector<float> &axis, bool &reversed);
-    bool chooseTime(const NetcdfVariable &velocity);
-    bool chooseLevel(const NetcdfVariable &velocity);
+    bool choosePair(const FieldSurvey &survey, int &u, int &v);
+    // The grid, time and level of the roles found.
+    bool chooseAxes();
+    // The axis of dimension from its coordinate variable (-1: index coordinates).
+    bool readAxis(int dimension, int coordinate, bool longitude, std::vector<float> &axis, bool &reversed);
+    bool chooseTime();
+    bool chooseLevel();
     // Marks unreadable the timesteps whose data lies beyond the end of a classic file.
     void markCutTimesteps(const NetcdfClassicLayout &layout);
     Channel describeChannel(int variable) const;
@@ -110,6 +116,8 @@ private:
     NetcdfFile file;
     NetcdfSchema schema;
     std::vector<Channel> channels;
+    std::vector<int> fieldVariables;    // variables that can be shown as a field (FieldSurvey), in file order
+    DimensionRoles roles;               // of the velocity's dimensions
     int xDimension = -1;
     int yDimension = -1;
     int timeDimension = -1;

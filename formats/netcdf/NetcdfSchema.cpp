@@ -55,9 +55,15 @@ int NetcdfSchema::coordinateVariable(int dimension) const
 {
     if (dimension < 0 || dimension >= static_cast<int>(dimensions.size()))
         return -1;
-    const int k = findVariable(dimensions[static_cast<std::size_t>(dimension)].name);
-    if (k < 0)
-        return -1;
-    const NetcdfVariable &v = variables[static_cast<std::size_t>(k)];
-    return v.dimensions.size() == 1 && v.dimensions.front() == dimension ? k : -1;
+    const std::string &name = dimensions[static_cast<std::size_t>(dimension)].name;
+    // In a group the variable is named group/name.
+    for (std::size_t k = 0; k < variables.size(); ++k) {
+        const NetcdfVariable &v = variables[k];
+        if (v.dimensions.size() != 1 || v.dimensions.front() != dimension || v.name.size() < name.size())
+            continue;
+        const std::size_t at = v.name.size() - name.size();
+        if (v.name.compare(at, name.size(), name) == 0 && (at == 0 || v.name[at - 1] == '/'))
+            return static_cast<int>(k);
+    }
+    return -1;
 }

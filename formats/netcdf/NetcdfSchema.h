@@ -48,6 +48,7 @@ struct NetcdfSchema
     // Index of the variable named name, or -1.
     int findVariable(const std::string &name) const;
     // The coordinate variable of a dimension: the one-dimensional variable
-    // of the dimension's name on that dimension; -1 when there is none.
+    // of the dimension's name (in any group) on that dimension; -1 when
+    // there is none.
     int coordinateVariable(int dimension) const;
 };

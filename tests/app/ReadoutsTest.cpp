@@ -115,8 +115,9 @@ void ReadoutsTest::statusBarShowsFieldUnderCursor()
     const QString text = w->statusBar()->currentMessage();
     QCOMPARE(text, view->probeText(QPoint(320, 320)));
     // The pixel right of and below the middle of the view: its centre lies
-    // half a pixel from the middle of the field (x 3.5, y 1.5).
-    QVERIFY2(text.startsWith("x = 3.505  y = 1.505   velocity (4.505, 0)  |v| = 4.505   Velocity = "), qPrintable(text));
+    // half a pixel from the middle of the field (x 3.5, y 1.5); positions are
+    // written to a tenth of the node spacing, values to six digits.
+    QVERIFY2(text.startsWith("x = 3.5  y = 1.5   velocity (4.50547, 0)  |v| = 4.50547   Velocity = "), qPrintable(text));
 
     w->ChannelSelector->setCurrentIndex(1);
     moveMouse(view, QPoint(320, 320));

@@ -398,7 +398,7 @@ void TestNetcdfReader::refusals_data()
         << "coordinate variable 'x' has 4 values for dimension 'x' of 3.";
     QTest::newRow("one node along an axis")
         << "dimensions: y = 1 ; x = 3 ;\nvariables:\n" + velocity
-        << "dimension 'y' has 1 nodes; an axis needs at least two.";
+        << "no variable has at least 2 × 2 nodes (u is 3 × 1).";
     QTest::newRow("no records")
         << "dimensions: time = UNLIMITED ; y = 2 ; x = 3 ;\nvariables:\n  double time(time) ;\n"
            "  float u(time, y, x) ; float v(time, y, x) ;\n"

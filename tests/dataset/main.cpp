@@ -4,6 +4,9 @@ int runDatasetTests(int argc, char **argv);
 int runCfTimeTests(int argc, char **argv);
 int runNetcdfReaderTests(int argc, char **argv);
 int runProcessReaderTests(int argc, char **argv);
+int runMeshResamplingTests(int argc, char **argv);
+int runVelocityPairingTests(int argc, char **argv);
+int runNetcdfConventionsTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -13,5 +16,8 @@ int main(int argc, char **argv)
     failures += runCfTimeTests(argc, argv);
     failures += runNetcdfReaderTests(argc, argv);
     failures += runProcessReaderTests(argc, argv);
+    failures += runMeshResamplingTests(argc, argv);
+    failures += runVelocityPairingTests(argc, argv);
+    failures += runNetcdfConventionsTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
