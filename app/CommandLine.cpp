@@ -64,7 +64,8 @@ const QCommandLineOption velocityOption(QStringLiteral("velocity"),
                    "vector array NAME as the velocity."), QStringLiteral("U,V|NAME"));
 const QCommandLineOption levelOption(QStringLiteral("level"),
     QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
-                   "pressure level or ensemble member."), QStringLiteral("K"));
+                   "pressure level or ensemble member; of a 3-D CFD result, its cutting plane K of 20."),
+    QStringLiteral("K"));
 const QCommandLineOption probeOption(QStringLiteral("probe"),
     QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
                    "and end; without --screenshot or --all-timesteps no window opens."),
@@ -76,8 +77,9 @@ void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file) or FILE.nc when given; --screenshot writes a picture, --all-timesteps one of every "
-                       "timestep, instead of staying open."));
+                       "file), FILE.nc or a CFD result (VTK, OpenFOAM, Fluent, EnSight, CGNS) when given; "
+                       "--screenshot writes a picture, --all-timesteps one of every timestep, instead of staying "
+                       "open."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -95,47 +97,63 @@ bool VtkReader::recogniseBytes(const std::string &path, Kind &kind)
         kind = Kind::OpenFoam;
         return true;
     }
-    const std::string head = firstBytes(path, 4096);
-    std::size_t start = head.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos)
+    // Every file passes through here on its way to its reader: the first
+    // bytes are looked at where they lie, without a buffer on the heap.
+    char head[4096];
+    std::size_t got = 0;
+    if (std::FILE *file = std::fopen(path.c_str(), "rb")) {
+        got = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+    }
+    const std::string_view bytes(head, got);
+    const std::size_t start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
         return false;
-    const std::string text = head.substr(start);
-    if (text.compare(0, 5, "<?xml") == 0 || text.compare(0, 8, "<VTKFile") == 0) {
-        if (head.find("<VTKFile") == std::string::npos)
+    const std::string_view text = bytes.substr(start);
+    const auto startsWith = [](std::string_view text, std::string_view prefix) {
+        return text.substr(0, prefix.size()) == prefix;
+    };
+    if (startsWith(text, "<?xml") || startsWith(text, "<VTKFile")) {
+        const std::size_t file = bytes.find("<VTKFile");
+        if (file == std::string_view::npos)
             return false;
-        kind = PvdCollection::isCollection(head) ? Kind::Collection : Kind::VtkFile;
+        const std::string_view tag = bytes.substr(file, bytes.find('>', file) - file);
+        kind = tag.find("\"Collection\"") != std::string_view::npos || tag.find("'Collection'") != std::string_view::npos
+                 ? Kind::Collection : Kind::VtkFile;
         return true;
     }
-    if (text.compare(0, 14, "# vtk DataFile") == 0) {
+    if (startsWith(text, "# vtk DataFile")) {
         kind = Kind::VtkFile;
         return true;
     }
     // OpenFOAM dictionaries open with a FoamFile header, after the banner comment.
-    const std::size_t foam = head.find("FoamFile");
-    if (foam != std::string::npos && head.find('{', foam) != std::string::npos) {
+    const std::size_t foam = bytes.find("FoamFile");
+    if (foam != std::string_view::npos && bytes.find('{', foam) != std::string_view::npos) {
         kind = Kind::OpenFoam;
         return true;
     }
-    // An EnSight case file: "FORMAT" after any comment lines.
-    std::istringstream lines(head);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
-            continue;
-        if (line.compare(first, 6, "FORMAT") == 0) {
-            kind = Kind::EnSight;
-            return true;
+    // An EnSight case file: "FORMAT" on the first line that is no comment.
+    std::size_t line = 0;
+    while (line < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', line), bytes.size());
+        const std::string_view content = bytes.substr(line, end - line);
+        const std::size_t first = content.find_first_not_of(" \t\r");
+        if (first != std::string_view::npos && content[first] != '#') {
+            if (startsWith(content.substr(first), "FORMAT")) {
+                kind = Kind::EnSight;
+                return true;
+            }
+            break;
         }
-        break;
+        line = end + 1;
     }
     // CGNS: an ADF database, or an HDF5 file with CGNS's version node (HDF5 alone may be NetCDF-4).
-    if (head.compare(0, 16, "@(#)ADF Database") == 0) {
+    if (startsWith(bytes, "@(#)ADF Database")) {
         kind = Kind::Cgns;
         return true;
     }
     static const char hdf5[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
-    if (head.size() >= 8 && std::memcmp(head.data(), hdf5, 8) == 0
+    if (got >= 8 && std::memcmp(head, hdf5, 8) == 0
         && firstBytes(path, 65536).find("CGNSLibraryVersion") != std::string::npos) {
         kind = Kind::Cgns;
         return true;

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -102,6 +103,7 @@ private slots:
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
     void sameValuesThroughTheReaderProcess();
+    void sampleWakeOpens();
 
 private:
     std::string dir() const { return QFile::encodeName(folder.path()).toStdString(); }
@@ -368,6 +370,33 @@ void TestVtkReader::sameValuesThroughTheReaderProcess()
     QCOMPARE(there.size(), here->values.size());
     for (std::size_t k = 0; k < there.size(); ++k)
         QVERIFY(sameBits(there[k], here->values[k]));
+}
+
+void TestVtkReader::sampleWakeOpens()
+{
+    const QByteArray folder = qgetenv("ONDREVO_DAT_DIR");
+    QVERIFY2(!folder.isEmpty(), "ONDREVO_DAT_DIR is not set");
+    const std::string path = folder.toStdString() + "/cylinder_wake.pvd";
+    Dataset dataset;
+    ConsoleCapture console;
+    QVERIFY(dataset.open(std::make_shared<ProcessReader>(FormatRegistry::recognise(path), path, DatasetOptions())));
+    console.stop();
+    QCOMPARE(dataset.getTimesteps(), 20);
+    QCOMPARE(dataset.getTimestepLabel(19), std::string("1.9"));
+    QCOMPARE(dataset.getChannelName(0), std::string("U_x"));
+    QVERIFY(console.out().find("- Channels: U, p, vorticity.") != std::string::npos);
+    // Far upstream the stream is undisturbed: (1, 0), and no data inside the cylinder.
+    const GridGeometry &grid = *dataset.getGrid();
+    const auto nodeAt = [&](float x, float y) {
+        const std::vector<float> &xs = grid.getColumnXs();
+        const std::vector<float> &ys = grid.getRowYs();
+        const int i = int(std::lower_bound(xs.begin(), xs.end(), x) - xs.begin());
+        const int j = int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin());
+        return grid.getIndex(i, j);
+    };
+    QVERIFY(std::fabs(dataset.getChannel(0)->getValue(nodeAt(-5.0f, 0.0f)) - 1.0f) < 0.05f);
+    QVERIFY(std::fabs(dataset.getChannel(1)->getValue(nodeAt(-5.0f, 0.0f))) < 0.05f);
+    QVERIFY(std::isnan(dataset.getChannel(0)->getValue(nodeAt(0.0f, 0.0f))));
 }
 
 int runVtkReaderTests(int argc, char **argv)
