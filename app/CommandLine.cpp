@@ -47,6 +47,10 @@ const QCommandLineOption legendOption(QStringLiteral("legend"),
     QStringLiteral("Show the colour legend in the view."));
 const QCommandLineOption axesOption(QStringLiteral("axes"),
     QStringLiteral("Draw axes with ticks and labels in world coordinates around the field."));
+const QCommandLineOption coastlinesOption(QStringLiteral("coastlines"),
+    QStringLiteral("Draw coastlines over maps (on, the default) or not (off)."), QStringLiteral("on|off"));
+const QCommandLineOption bordersOption(QStringLiteral("borders"),
+    QStringLiteral("Draw national borders over maps (on)."), QStringLiteral("on"));
 const QCommandLineOption sizeOption(QStringLiteral("size"),
     QStringLiteral("Size of the view in pixels for --screenshot and --all-timesteps (default 640x640)."),
     QStringLiteral("WxH"));
@@ -83,7 +87,7 @@ void setUp(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
-                       seedOption, legendOption, axesOption, timestepOption, screenshotOption, allTimestepsOption,
+                       seedOption, legendOption, axesOption, coastlinesOption, bordersOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
                                  QStringLiteral("Grid file or NetCDF file of the dataset to open."),
@@ -298,6 +302,11 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     int glyphs = -1;
     check(takeChoice(parser, glyphsOption, {QStringLiteral("on"), QStringLiteral("off")}, glyphs));
     parsed.glyphs = glyphs < 0 ? -1 : glyphs == 0 ? 1 : 0;
+    check(takeChoice(parser, coastlinesOption, {QStringLiteral("on"), QStringLiteral("off")}, parsed.coastlines));
+    parsed.coastlines = parsed.coastlines < 0 ? -1 : parsed.coastlines == 0 ? 1 : 0;
+    int borders = -1;
+    check(takeChoice(parser, bordersOption, {QStringLiteral("on")}, borders));
+    parsed.borders = borders == 0;
     int even = -1;
     check(takeChoice(parser, streamlinesOption, {QStringLiteral("even")}, even));
     parsed.evenStreamlines = even == 0;

@@ -20,6 +20,7 @@
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
 #include "view/GlyphSettings.h"
+#include "view/MapOverlay.h"
 #include "view/OverlayImage.h"
 #include "view/Stopwatch.h"
 #include "view/ViewFraming.h"
@@ -101,6 +102,14 @@ public:
     // pixel (empty without a dataset); fieldProbed carries it on mouse moves
     // and, while the cursor rests over the view, after every new picture.
     QString probeText(const QPoint &pixel);
+    // Where coastlines and borders come from; without one, none are drawn.
+    void setMapLineSource(std::shared_ptr<const MapLineSource> source);
+    // A map is shown: a dataset whose x and y are longitude and latitude.
+    // Only maps take coastlines and borders.
+    bool showsMap() const;
+    bool getCoastlinesShown() const { return mapOverlay.coastlinesShown(); }
+    bool getBordersShown() const { return mapOverlay.bordersShown(); }
+    const MapOverlay &mapLines() const { return mapOverlay; }
     // The same read-out at world position (x, y), as --probe prints it.
     QString probeWorldText(double x, double y) const;
     // The timestep the dataset's channels hold, whose time (when the file
@@ -183,6 +192,10 @@ public slots:
     // A frame with ticks and labels in world coordinates around the field
     // (view/FlowWidgetAxes.cpp).
     void setAxesVisible(bool visible);
+    // Coastlines (on by default) and national borders over maps
+    // (view/FlowWidgetMaps.cpp).
+    void setCoastlinesShown(bool shown);
+    void setBordersShown(bool shown);
     // The whole field, centred; the mirrors stay as they are.
     void fitView();
     // The transfer function's axis runs from -m to +m, m the larger of the
@@ -243,9 +256,10 @@ private:
     void listDataChannels();
     void createDataTextures();
     void buildDataTexture(int entry, const FieldTexels &field);
-    // The vector texels evenly spaced lines are placed on: the field shown
-    // sampled bilinearly (FieldTexels::computeBilinearVectorTexels), computed
-    // when first asked for after the field changed; null without a dataset.
+    // The vector texels evenly spaced lines are placed on: those of the
+    // vector texture (FieldTexels::computeVectorTexels), which the view
+    // keeps no CPU copy of, computed when first asked for after the field
+    // changed; null without a dataset.
     const float *placementTexels();
     // Whether the grid's textures fit GL's texture size; the refusal line otherwise.
     bool fitsTextures(const GridGeometry &grid) const;
@@ -278,6 +292,9 @@ private:
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
     void drawAxes();
+    // Coastlines and borders over a map, below the arrows (view/FlowWidgetMaps.cpp).
+    void drawMapLines();
+    void updateMapLines();
     // Sets the framing's window size and, while the axes are shown, the
     // margins their labels take.
     void frameView(int width, int height);
@@ -329,6 +346,7 @@ private:
     std::optional<QPoint> cursorPixel;          // where the cursor rests over the view, for the read-out
     int shownTimestep = 0;                      // whose time the read-out names
 
+    MapOverlay mapOverlay;                      // coastlines and borders over maps
     bool legendVisible = false;
     bool axesVisible = false;
     OverlayImage axesImage;                     // the axes as drawn

@@ -214,6 +214,8 @@ void CommandLineTest::argumentLists_data()
         {"missing value", {"{sample}", "--channel"}, "+ Missing value after '--channel'."},
         {"glyphs neither on nor off", {"--glyphs", "maybe"}, "+ --glyphs takes on or off, not 'maybe'."},
         {"streamlines not even", {"--streamlines", "seeded"}, "+ --streamlines takes even, not 'seeded'."},
+        {"coastlines neither on nor off", {"--coastlines", "yes"}, "+ --coastlines takes on or off, not 'yes'."},
+        {"borders not on", {"--borders", "off"}, "+ --borders takes on, not 'off'."},
         {"dsep out of range", {"--streamlines", "even", "--dsep", "31"},
          "+ --dsep takes a whole number of texels from 1 to 30, not '31'."},
         {"dsep not a number", {"--streamlines", "even", "--dsep", "five"},
@@ -285,6 +287,9 @@ void CommandLineTest::argumentLists_data()
                                                  "--glyphs", "off", "--streamlines", "even", "--dsep", "12",
                                                  "--seed", "40.5,20", "--legend", "--screenshot", "{out}",
                                                  "{sample}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("map without coastlines, with borders")
+        << QStringList{"{wind}", "--coastlines", "off", "--borders", "on", "--screenshot", "{out}"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("colour map") << QStringList{"{sample}", "--colormap", "turbo_r", "--opaque", "--symmetric",
                                                "--channel", "Data 1", "--screenshot", "{out}"}
