@@ -3,6 +3,8 @@
 #include "formats/netcdf/NetcdfReader.h"
 #include "formats/vtk/VtkReader.h"
 
+#include <vector>
+
 namespace {
 
 FormatRegistry::Format formatOf(VtkReader::Kind kind)
@@ -53,6 +55,30 @@ std::string FormatRegistry::title(Format format)
         break;
     }
     return "grid";
+}
+
+FormatRegistry::Choices FormatRegistry::choices(Format format)
+{
+    Choices open;
+    const bool cfd = format == Vtk || format == OpenFoam || format == Fluent || format == EnSight || format == Cgns;
+    open.velocity = format == Netcdf || cfd;
+    open.level = format == Netcdf || cfd;
+    return open;
+}
+
+std::string FormatRegistry::inapplicableOptions(Format format, const DatasetOptions &options)
+{
+    const Choices open = choices(format);
+    std::vector<std::string> given;
+    // Level 0 is what every dataset shows: asking for it asks for nothing.
+    if (!open.level && options.level != 0)
+        given.push_back("--level " + std::to_string(options.level));
+    if (!open.velocity && !(options.velocityU.empty() && options.velocityV.empty()))
+        given.push_back("--velocity " + options.velocityU + (options.velocityV.empty() ? "" : "," + options.velocityV));
+    std::string text;
+    for (size_t k = 0; k < given.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == given.size() ? " and " : ", ") + given[k];
+    return text;
 }
 
 std::unique_ptr<LibraryReader> FormatRegistry::createLibraryReader(int format, const std::string &path,

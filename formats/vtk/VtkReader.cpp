@@ -262,33 +262,14 @@ bool VtkReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     if (source.timestepCount() > 1)
         std::cout << "- Time: " << source.timestepCount() << " timesteps." << std::endl;
     std::lock_guard<std::mutex> lock(keeping);
-    firstPlane = flat;
+    keptTimestep = 0;
+    keptPlane = flat;
     return true;
 }
 
 bool VtkReader::chooseVelocity(vtkDataSet *flat)
 {
-    const auto vectorArray = [flat](const std::string &name, bool &cells) -> vtkDataArray * {
-        for (bool onCells : {false, true}) {
-            vtkDataArray *array = arrayOf(flat, name, onCells);
-            if (array && array->GetNumberOfComponents() >= 2 && array->GetNumberOfComponents() <= 3) {
-                cells = onCells;
-                return array;
-            }
-        }
-        return nullptr;
-    };
-    const auto scalarArray = [flat](const std::string &name, bool &cells) -> vtkDataArray * {
-        for (bool onCells : {false, true}) {
-            vtkDataArray *array = arrayOf(flat, name, onCells);
-            if (array && array->GetNumberOfComponents() == 1) {
-                cells = onCells;
-                return array;
-            }
-        }
-        return nullptr;
-    };
-    // Every array that could be named, for the refusal lines.
+    // Every array that could be named, for the pairs, the candidates and the refusal lines.
     std::vector<std::string> vectors;
     std::vector<std::string> scalars;
     for (bool onCells : {false, true}) {
@@ -298,43 +279,101 @@ bool VtkReader::chooseVelocity(vtkDataSet *flat)
             vtkDataArray *array = attributes->GetArray(k);
             if (!array || isBookkeeping(array->GetName()))
                 continue;
-            (array->GetNumberOfComponents() == 1 ? scalars : vectors).push_back(array->GetName());
+            const int components = array->GetNumberOfComponents();
+            if (components == 1) {
+                scalars.push_back(array->GetName());
+            } else if (components <= 3) {
+                vectors.push_back(array->GetName());
+                scalars.push_back(vectors.back() + "_x");
+                scalars.push_back(vectors.back() + "_y");
+            }
         }
     }
+    candidates = scalars;
+    // A name as the user gives it: a scalar array, or a component of a vector array ("U_x").
+    const auto component = [flat](const std::string &name, bool &cells) -> Channel {
+        for (bool onCells : {false, true}) {
+            vtkDataArray *array = arrayOf(flat, name, onCells);
+            if (array && array->GetNumberOfComponents() == 1) {
+                cells = onCells;
+                return {name, name, onCells, -1};
+            }
+        }
+        const std::size_t underscore = name.rfind('_');
+        if (underscore != std::string::npos && underscore + 2 == name.size()) {
+            const int axis = name.back() == 'x' ? 0 : name.back() == 'y' ? 1 : name.back() == 'z' ? 2 : -1;
+            const std::string base = name.substr(0, underscore);
+            for (bool onCells : {false, true}) {
+                vtkDataArray *array = arrayOf(flat, base, onCells);
+                if (axis >= 0 && array && array->GetNumberOfComponents() > axis && array->GetNumberOfComponents() <= 3) {
+                    cells = onCells;
+                    return {name, base, onCells, axis};
+                }
+            }
+        }
+        return {};
+    };
+    const auto vectorArray = [flat](const std::string &name, bool &cells) {
+        for (bool onCells : {false, true}) {
+            vtkDataArray *array = arrayOf(flat, name, onCells);
+            if (array && array->GetNumberOfComponents() >= 2 && array->GetNumberOfComponents() <= 3) {
+                cells = onCells;
+                return true;
+            }
+        }
+        return false;
+    };
     Channel x{"Velocity x", "", false, -1};
     Channel y{"Velocity y", "", false, -1};
     const Channel z{"Velocity z", "", false, -1};
     bool cells = false;
-    if (!options.velocityU.empty() && options.velocityV.empty()) {
+    std::string taken;
+    if (options.noVelocity) {
+        std::cout << "- Velocity: none (chosen)." << std::endl;
+    } else if (!options.velocityU.empty() && options.velocityV.empty()) {
         if (!vectorArray(options.velocityU, cells))
             return refuse("it has no vector array '" + options.velocityU + "' for the velocity; vector arrays: "
                           + joined(vectors));
         x = {options.velocityU + "_x", options.velocityU, cells, 0};
         y = {options.velocityU + "_y", options.velocityU, cells, 1};
+        taken = options.velocityU;
         std::cout << "- Velocity: " << options.velocityU << " (chosen)." << std::endl;
     } else if (!options.velocityU.empty()) {
         bool cellsV = false;
-        if (!scalarArray(options.velocityU, cells) || !scalarArray(options.velocityV, cellsV))
-            return refuse("it has no scalar arrays '" + options.velocityU + "' and '" + options.velocityV
-                          + "' for the velocity; scalar arrays: " + joined(scalars));
+        x = component(options.velocityU, cells);
+        y = component(options.velocityV, cellsV);
+        if (x.array.empty() || y.array.empty())
+            return refuse("it has no scalar arrays or vector components '" + options.velocityU + "' and '"
+                          + options.velocityV + "' for the velocity; candidates: " + joined(scalars));
         if (cells != cellsV)
             return refuse("'" + options.velocityU + "' and '" + options.velocityV
                           + "' lie one on the points and one on the cells");
-        x = {options.velocityU, options.velocityU, cells, -1};
-        y = {options.velocityV, options.velocityV, cells, -1};
+        if (x.array == y.array && x.component + 1 == y.component && x.component == 0)
+            taken = x.array;
         std::cout << "- Velocity: " << options.velocityU << ", " << options.velocityV << " (chosen)." << std::endl;
     } else {
         for (const char *name : velocityNames) {
             if (vectorArray(name, cells)) {
                 x = {std::string(name) + "_x", name, cells, 0};
                 y = {std::string(name) + "_y", name, cells, 1};
+                taken = name;
                 std::cout << "- Velocity: " << name << (cells ? " (on cells)." : ".") << std::endl;
                 break;
             }
         }
         if (x.array.empty())
-            std::cout << "- No velocity among its arrays (vector arrays: " << joined(vectors)
-                      << "); name one with --velocity NAME or --velocity U,V." << std::endl;
+            std::cout << "- The dataset has no velocity (vector arrays: " << joined(vectors)
+                      << "): arrows and streamlines are off; name one with --velocity NAME or --velocity U,V."
+                      << std::endl;
+    }
+    velocityFound = !x.array.empty();
+    // The vector arrays as pairs, the one taken first.
+    pairs.clear();
+    if (!taken.empty())
+        pairs.emplace_back(taken + "_x", taken + "_y");
+    for (const std::string &name : vectors) {
+        if (name != taken)
+            pairs.emplace_back(name + "_x", name + "_y");
     }
     channels = {x, y, z};
     return true;
@@ -344,13 +383,8 @@ void VtkReader::listChannels(vtkDataSet *flat)
 {
     std::vector<std::string> shown;
     std::vector<std::string> skipped;
-    const std::size_t limit = std::size_t(Dataset::slotCount - 1);
     const auto add = [&](const Channel &channel) {
-        if (channels.size() >= limit) {
-            skipped.push_back(channel.name);
-            return;
-        }
-        const bool taken = std::any_of(channels.begin(), channels.end(),
+        const bool taken = std::any_of(channels.begin() + 3, channels.end(),
                                        [&](const Channel &c) { return c.name == channel.name; });
         Channel named = channel;
         if (taken)
@@ -358,6 +392,7 @@ void VtkReader::listChannels(vtkDataSet *flat)
         channels.push_back(named);
         shown.push_back(named.name);
     };
+    // Every array is a channel, the velocity's too (a user colours by its x component).
     for (bool cells : {false, true}) {
         vtkDataSetAttributes *attributes = cells ? static_cast<vtkDataSetAttributes *>(flat->GetCellData())
                                                  : static_cast<vtkDataSetAttributes *>(flat->GetPointData());
@@ -368,21 +403,16 @@ void VtkReader::listChannels(vtkDataSet *flat)
             const std::string name = array->GetName();
             const int components = array->GetNumberOfComponents();
             if (components == 1) {
-                if (!(channels[0].array == name && channels[0].cells == cells && channels[0].component < 0)
-                    && !(channels[1].array == name && channels[1].cells == cells && channels[1].component < 0))
-                    add({name, name, cells, -1});
+                add({name, name, cells, -1});
                 continue;
             }
             if (components > 3) {
                 skipped.push_back(name);
                 continue;
             }
-            const bool isVelocity = channels[0].array == name && channels[0].cells == cells;
             add({name, name, cells, -1});
-            if (!isVelocity) {
-                add({name + "_x", name, cells, 0});
-                add({name + "_y", name, cells, 1});
-            }
+            add({name + "_x", name, cells, 0});
+            add({name + "_y", name, cells, 1});
             // A z component only where there is one to see.
             if (components == 3 && std::fabs(array->GetRange(2)[0]) + std::fabs(array->GetRange(2)[1]) > 0.0)
                 add({name + "_z", name, cells, 2});
@@ -390,7 +420,7 @@ void VtkReader::listChannels(vtkDataSet *flat)
     }
     std::cout << "- Channels: " << joined(shown) << "." << std::endl;
     if (!skipped.empty())
-        std::cout << "- Not shown (tensors, or more than the window holds): " << joined(skipped) << "." << std::endl;
+        std::cout << "- Not shown (tensors): " << joined(skipped) << "." << std::endl;
 }
 
 std::string VtkReader::channelName(int channel) const
@@ -400,13 +430,10 @@ std::string VtkReader::channelName(int channel) const
 
 vtkSmartPointer<vtkDataSet> VtkReader::planeOf(int timestep, std::string &problem) const
 {
-    if (timestep == 0) {
+    {
         std::lock_guard<std::mutex> lock(keeping);
-        if (firstPlane) {
-            vtkSmartPointer<vtkDataSet> kept = firstPlane;
-            firstPlane = nullptr;
-            return kept;
-        }
+        if (keptPlane && keptTimestep == timestep)
+            return keptPlane;
     }
     vtkSmartPointer<vtkDataSet> set = source.read(timestep, problem);
     if (!set)
@@ -416,56 +443,91 @@ vtkSmartPointer<vtkDataSet> VtkReader::planeOf(int timestep, std::string &proble
         problem = "its mesh differs from the first timestep's";
         return nullptr;
     }
+    std::lock_guard<std::mutex> lock(keeping);
+    keptTimestep = timestep;
+    keptPlane = flat;
     return flat;
 }
 
 bool VtkReader::readTimestep(int timestep, std::vector<std::vector<float>> &values) const
 {
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < all.size(); ++k)
+        all[k] = int(k);
+    return readChannels(timestep, all, values);
+}
+
+bool VtkReader::readTimestepInto(int timestep, float *const *targets) const
+{
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < all.size(); ++k)
+        all[k] = int(k);
+    return readChannelsInto(timestep, all, targets);
+}
+
+bool VtkReader::readChannels(int timestep, const std::vector<int> &wanted,
+                             std::vector<std::vector<float>> &values) const
+{
     values.resize(channels.size());
     std::vector<float *> targets;
-    for (std::vector<float> &channel : values) {
-        channel.resize(nodeCount());
-        targets.push_back(channel.data());
+    for (int k : wanted) {
+        if (k < 0 || k >= channelCount()) {
+            values.clear();
+            return false;
+        }
+        values[std::size_t(k)].resize(nodeCount());
+        targets.push_back(values[std::size_t(k)].data());
     }
-    if (!readTimestepInto(timestep, targets.data())) {
+    // What is not wanted is let go: memory holds what is shown.
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (std::find(wanted.begin(), wanted.end(), int(k)) == wanted.end())
+            std::vector<float>().swap(values[k]);
+    }
+    if (!readChannelsInto(timestep, wanted, targets.data())) {
         values.clear();
         return false;
     }
     return true;
 }
 
-bool VtkReader::readTimestepInto(int timestep, float *const *targets) const
+bool VtkReader::readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const
 {
     if (timestep < 0 || timestep >= declaredTimesteps() || channels.empty())
         return false;
+    for (int k : wanted) {
+        if (k < 0 || k >= channelCount())
+            return false;
+    }
     std::string problem;
     vtkSmartPointer<vtkDataSet> flat = planeOf(timestep, problem);
     if (!flat)
         return false;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    thread_local std::vector<float> meshValues;
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        const Channel &channel = channels[k];
-        if (channel.array.empty()) {
-            std::fill(targets[k], targets[k] + nodes, 0.0f);
-            continue;
-        }
-        vtkDataArray *array = arrayOf(flat, channel.array, channel.cells);
-        // A field a timestep lacks (OpenFOAM's initial conditions, say) has no data there.
-        if (!array || array->GetNumberOfComponents() <= std::max(channel.component, 0)) {
-            std::fill(targets[k], targets[k] + nodes, nan);
-            continue;
-        }
-        if (!resampled) {
-            plane.values(array, false, channel.component, targets[k]);
-            continue;
-        }
-        const Mesh::ValueLocation location = channel.cells ? Mesh::ValueLocation::Cells : Mesh::ValueLocation::Nodes;
-        meshValues.resize(std::size_t(resampled->mesh().valueCount(location)));
-        plane.values(array, channel.cells, channel.component, meshValues.data());
-        resampled->gather(meshValues.data(), location, targets[k]);
-    }
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        fill(channels[std::size_t(wanted[i])], flat, targets[i]);
     return true;
+}
+
+void VtkReader::fill(const Channel &channel, vtkDataSet *flat, float *target) const
+{
+    if (channel.array.empty()) {
+        std::fill(target, target + nodes, 0.0f);
+        return;
+    }
+    vtkDataArray *array = arrayOf(flat, channel.array, channel.cells);
+    // A field a timestep lacks (OpenFOAM's initial conditions, say) has no data there.
+    if (!array || array->GetNumberOfComponents() <= std::max(channel.component, 0)) {
+        std::fill(target, target + nodes, std::numeric_limits<float>::quiet_NaN());
+        return;
+    }
+    if (!resampled) {
+        plane.values(array, false, channel.component, target);
+        return;
+    }
+    thread_local std::vector<float> meshValues;
+    const Mesh::ValueLocation location = channel.cells ? Mesh::ValueLocation::Cells : Mesh::ValueLocation::Nodes;
+    meshValues.resize(std::size_t(resampled->mesh().valueCount(location)));
+    plane.values(array, channel.cells, channel.component, meshValues.data());
+    resampled->gather(meshValues.data(), location, target);
 }
 
 std::string VtkReader::unreadableTimestepLine(int timestep) const

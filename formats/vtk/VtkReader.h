@@ -25,10 +25,11 @@ class vtkDataSet;
 //
 // Channels: the velocity's x and y components (and a channel of zeros for z),
 // then every point and cell array, a vector array as its length plus its
-// components ("U", "U_x", "U_y"). The velocity is the vector array named U, u,
-// velocity, Velocity, vel or V (the first found), or the one the options name
-// (one vector array, or two scalar arrays). Values on cells stay on cells: the
-// raster shows each cell's value over the cell.
+// components ("U", "U_x", "U_y"), the velocity's included. The velocity is the
+// vector array named U, u, velocity, Velocity, vel or V (the first found), or
+// the one the options name (one vector array, or two scalar arrays or
+// components such as U_x,U_y); without one the dataset has none. Values on
+// cells stay on cells: the raster shows each cell's value over the cell.
 class VtkReader : public LibraryReader
 {
 public:
@@ -53,6 +54,15 @@ public:
     std::string channelName(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
     bool readTimestepInto(int timestep, float *const *targets) const override;
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &values) const override;
+    bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
+    bool hasVelocity() const override { return velocityFound; }
+    bool velocityChoosable() const override { return true; }
+    // The vector arrays as component pairs ("U_x", "U_y"), the one taken first.
+    std::vector<std::pair<std::string, std::string>> velocityPairs() const override { return pairs; }
+    // The scalar arrays and vector components that can be named as a pair.
+    std::vector<std::string> velocityPairCandidates() const override { return candidates; }
     std::string timestepName(int timestep) const override { return source.timestepName(timestep); }
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
@@ -76,8 +86,11 @@ private:
     bool refuse(const std::string &reason) const;
     bool chooseVelocity(vtkDataSet *plane);
     void listChannels(vtkDataSet *plane);
-    // The timestep's plane, the first one kept from open() for its first read.
+    // The timestep's plane; the last one read is kept (the first from open()),
+    // as a channel shown next is read from the same timestep.
     vtkSmartPointer<vtkDataSet> planeOf(int timestep, std::string &problem) const;
+    // Channel's values of plane into nodeCount() floats at target.
+    void fill(const Channel &channel, vtkDataSet *plane, float *target) const;
 
     Kind kind;
     std::string path;
@@ -85,8 +98,12 @@ private:
     VtkSource source;
     VtkPlane plane;
     std::vector<Channel> channels;
+    bool velocityFound = false;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> candidates;
     std::shared_ptr<const ResampledMesh> resampled;
     std::size_t nodes = 0;
     mutable std::mutex keeping;
-    mutable vtkSmartPointer<vtkDataSet> firstPlane;    // until the first read of timestep 0
+    mutable int keptTimestep = -1;
+    mutable vtkSmartPointer<vtkDataSet> keptPlane;      // the plane of keptTimestep
 };

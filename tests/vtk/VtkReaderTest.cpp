@@ -165,7 +165,8 @@ void TestVtkReader::cellDataStaysOnItsCell()
     const auto opened = openVtk(VtkFixtures::writeCellData(dir(), linear));
     QVERIFY2(opened->ok, opened->err.c_str());
     // No vector array: the velocity is zero, and the console says how to name one.
-    QVERIFY(opened->out.find("- No velocity among its arrays") != std::string::npos);
+    QVERIFY(opened->out.find("- The dataset has no velocity (vector arrays: none)") != std::string::npos);
+    QVERIFY(!opened->reader->hasVelocity());
     const int index = channelNamed(*opened->reader, "cellIndex");
     QVERIFY(index >= 3);
     const ResampledMesh &mesh = *opened->reader->resampledMesh();
@@ -202,6 +203,7 @@ void TestVtkReader::velocityRule_data()
     QTest::newRow("none of the names") << "wind" << "" << "Velocity x";
     QTest::newRow("named vector") << "wind" << "wind" << "wind_x";
     QTest::newRow("named scalars") << "wind" << "f,f" << "f";
+    QTest::newRow("named components") << "wind" << "wind_x,wind_y" << "wind_x";
     QTest::newRow("named array missing") << "wind" << "flow" << "";
     QTest::newRow("named scalar is a vector") << "wind" << "wind,f" << "";
 }
@@ -227,6 +229,10 @@ void TestVtkReader::velocityRule()
     }
     QVERIFY2(opened->ok, opened->err.c_str());
     QCOMPARE(QString::fromStdString(opened->reader->channelName(0)), velocityX);
+    QCOMPARE(opened->reader->hasVelocity(), velocityX != "Velocity x");
+    // The vector array is the one pair the window offers.
+    QCOMPARE(opened->reader->velocityPairs().size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(opened->reader->velocityPairs().front().first), arrayName + "_x");
     if (velocityX == "Velocity x")
         QCOMPARE(opened->values[0], std::vector<float>(opened->values[0].size(), 0.0f));
     else if (velocityX.endsWith("_x"))
