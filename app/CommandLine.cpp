@@ -81,16 +81,16 @@ void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file), FILE.nc or a CFD result (VTK, OpenFOAM, Fluent, EnSight, CGNS) when given; "
-                       "--screenshot writes a picture, --all-timesteps one of every timestep, instead of staying "
-                       "open."));
+                       "file), FILE.nc, FILE.grib2 or a CFD result (VTK, OpenFOAM, Fluent, EnSight, CGNS) "
+                       "when given; --screenshot writes a picture, --all-timesteps one of every timestep, instead "
+                       "of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, axesOption, coastlinesOption, bordersOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
-                                 QStringLiteral("Grid file or NetCDF file of the dataset to open."),
+                                 QStringLiteral("Grid file, NetCDF file or GRIB file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
 

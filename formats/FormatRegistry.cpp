@@ -1,5 +1,6 @@
 #include "formats/FormatRegistry.h"
 
+#include "formats/grib/GribReader.h"
 #include "formats/netcdf/NetcdfReader.h"
 #include "formats/vtk/VtkReader.h"
 
@@ -31,6 +32,8 @@ FormatRegistry::Format FormatRegistry::recognise(const std::string &path)
         return formatOf(kind);
     if (NetcdfReader::looksLikeNetcdf(path))
         return Netcdf;
+    if (GribReader::looksLikeGrib(path))
+        return Grib;
     if (VtkReader::recogniseName(path, kind))
         return formatOf(kind);
     return GridFile;
@@ -51,6 +54,8 @@ std::string FormatRegistry::title(Format format)
         return VtkReader::title(VtkReader::Kind::EnSight);
     case Cgns:
         return VtkReader::title(VtkReader::Kind::Cgns);
+    case Grib:
+        return "GRIB";
     case GridFile:
         break;
     }
@@ -98,5 +103,7 @@ std::unique_ptr<LibraryReader> FormatRegistry::createLibraryReader(int format, c
                  : format == Cgns ? VtkReader::Kind::Cgns : VtkReader::Kind::VtkFile;
         return std::make_unique<VtkReader>(kind, path, options);
     }
+    if (format == Grib)
+        return std::make_unique<GribReader>(path, options);
     return nullptr;
 }
