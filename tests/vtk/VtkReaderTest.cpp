@@ -390,7 +390,7 @@ void TestVtkReader::sampleWakeOpens()
     QCOMPARE(dataset.getTimesteps(), 20);
     QCOMPARE(dataset.getTimestepLabel(19), std::string("1.9"));
     QCOMPARE(dataset.getChannelName(0), std::string("U_x"));
-    QVERIFY(console.out().find("- Channels: U, p, vorticity.") != std::string::npos);
+    QVERIFY(console.out().find("- Channels: U, U_x, U_y, p, vorticity.") != std::string::npos);
     // Far upstream the stream is undisturbed: (1, 0), and no data inside the cylinder.
     const GridGeometry &grid = *dataset.getGrid();
     const auto nodeAt = [&](float x, float y) {
