@@ -90,7 +90,7 @@ void setUp(QCommandLineParser &parser)
                        seedOption, legendOption, axesOption, coastlinesOption, bordersOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
-                                 QStringLiteral("Grid file, NetCDF file or GRIB file of the dataset to open."),
+                                 QStringLiteral("Grid file, NetCDF file, GRIB file or CFD result of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
 
