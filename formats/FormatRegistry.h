@@ -16,6 +16,7 @@ public:
     enum Format {
         GridFile = 0,   // a ".gri" grid file and its ".NNNNN.dat" data files
         Netcdf = 1,
+        Grib = 2,       // GRIB 1 or 2, read with ecCodes
     };
 
     // The format of the file at path; GridFile when no other claims it.
@@ -24,6 +25,17 @@ public:
     static bool readThroughLibrary(Format format) { return format != GridFile; }
     // How a format is named in messages ("NetCDF").
     static std::string title(Format format);
+    // The choices of DatasetOptions a format leaves open to the user.
+    struct Choices
+    {
+        bool velocity = false;      // which variables hold the velocity
+        bool level = false;         // the index along a further dimension
+    };
+    static Choices choices(Format format);
+    // The options among options that choose what format leaves no choice
+    // in, as the command line names them ("--level 5 and --velocity a,b");
+    // empty when every one given applies.
+    static std::string inapplicableOptions(Format format, const DatasetOptions &options);
     // A reader of a library format, for the reader process; null for the
     // grid file or a number that is no format.
     static std::unique_ptr<LibraryReader> createLibraryReader(int format, const std::string &path,
