@@ -310,6 +310,9 @@ bool NetcdfReader::chooseMeshPair(int &u, int &v)
 bool NetcdfReader::choosePairBy(const std::function<std::string(int)> &signature, int &u, int &v)
 {
     u = v = -1;
+    if (!options.noVelocity && !options.velocityU.empty() && options.velocityV.empty())
+        return refuse("its velocity is two variables, named with --velocity U,V, not the one name '"
+                      + options.velocityU + "'.");
     if (!options.noVelocity && (!options.velocityU.empty() || !options.velocityV.empty())) {
         u = schema.findVariable(options.velocityU);
         v = schema.findVariable(options.velocityV);
