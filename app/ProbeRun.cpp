@@ -46,8 +46,9 @@ int ProbeRun::run()
         std::cerr << ChannelList::notFoundLine(options.channel, channels.names).toStdString() << std::endl;
         return 1;
     }
-    const FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),
-                           dataset.getChannel(channels.slotNumbers[entry]), channels.names[entry]);
+    FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1), dataset.getChannel(channels.slotNumbers[entry]),
+                     channels.names[entry]);
+    probe.setNodeLocations(&dataset.getNodeLocations());
     const QString shownTime = QString::fromStdString(time.timestepLabel(time.currentTimestep()));
     for (const QPointF &point : options.probes)
         std::cout << probe.textAtWorld(point.x(), point.y(), shownTime).toStdString() << std::endl;

@@ -177,6 +177,12 @@ bool ReaderServer::open(ReaderMessage &request)
         for (int k = 0; k < reader->levelCount(); ++k)
             levels.push_back(reader->levelLabel(k));
         answer.putTexts(levels);
+        answer.putInt(reader->isNorthUp() ? 1 : 0);
+        std::vector<float> longitudes;
+        std::vector<float> latitudes;
+        reader->nodeLongitudesLatitudes(longitudes, latitudes);
+        answer.putFloats(longitudes);
+        answer.putFloats(latitudes);
     }
     return answer.write(socket);
 }

@@ -18,7 +18,9 @@
 // Opened holds: accepted; the velocity pair candidates; and when accepted the
 // column and row coordinates, the channel count, the declared timestep
 // count, each channel's name and units, each timestep's label, whether the
-// grid is geographic, the level count, the level shown and each level's label.
+// grid is geographic, the level count, the level shown and each level's
+// label, whether it is shown north up, and the longitudes and latitudes of
+// its nodes (none unless it is in projection coordinates).
 class ReaderServer
 {
 public:

@@ -6,6 +6,7 @@
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/NodeLocations.h"
 #include "view/ReadoutNumber.h"
 #include "view/SampleCell.h"
 
@@ -72,6 +73,8 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
     SampleCell::weighBilinear(grid, world, corners, weights);
 
     reading.inside = true;
+    if (nodeLocations && !nodeLocations->isEmpty())
+        reading.located = nodeLocations->at(corners, weights, reading.longitude, reading.latitude);
     reading.velocityX = SampleCell::sample(velocityX, corners, weights);
     reading.velocityY = SampleCell::sample(velocityY, corners, weights);
     reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
@@ -98,6 +101,10 @@ QString FieldProbe::valuesText(const FieldReading &reading)
     QString line = QStringLiteral("x = %1  y = %2   ").arg(readoutNumber(reading.x), readoutNumber(reading.y));
     if (!reading.inside)
         return line + QStringLiteral("outside the data");
+    if (reading.located)
+        line.insert(line.size() - 3, QStringLiteral("  lon = %1  lat = %2")
+                                         .arg(QString::number(reading.longitude, 'f', 4),
+                                              QString::number(reading.latitude, 'f', 4)));
     const QString noData = QStringLiteral("no data");
     const bool velocityMissing = std::isnan(reading.velocityX) || std::isnan(reading.velocityY);
     const bool hasChannel = !reading.channelName.isEmpty();

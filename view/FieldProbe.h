@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataChannel;
+class NodeLocations;
 struct Vector3;
 
 // What the field holds at one point of the view: the world position, the
@@ -24,6 +25,9 @@ struct FieldReading
     bool inside = false;
     float x = 0.0f;             // world position
     float y = 0.0f;
+    bool located = false;       // longitude and latitude hold the point's place on the earth
+    double longitude = 0.0;     // degrees, of a grid in projection coordinates (NodeLocations)
+    double latitude = 0.0;
     float velocityX = 0.0f;     // velocity channels 0 and 1 at the point
     float velocityY = 0.0f;
     float speed = 0.0f;         // |(velocityX, velocityY)|, the length the arrows scale by
@@ -40,6 +44,11 @@ public:
     FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
                const DataChannel *shownChannel, const QString &shownName);
 
+    // The nodes' longitudes and latitudes, for a grid in projection
+    // coordinates: readings inside the grid then tell the point's place.
+    // locations must outlive the probe; null or empty: none.
+    void setNodeLocations(const NodeLocations *locations) { nodeLocations = locations; }
+
     FieldReading readAt(double viewX, double viewY) const;
     // The same at world position (x, y): inside when it lies in the grid's
     // bounding box, its edges included (command-line probes).
@@ -47,6 +56,8 @@ public:
 
     // The status-bar line, numbers by readoutNumber:
     // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.1268   Data 1 = 0.456",
+    // with the place on the earth after the position when it is known:
+    // "x = 1.2e+05  y = -3e+04  lon = 12.3457  lat = 45.6789   velocity ...",
     // outside the grid "x = 1.2  y = 0.25   outside the data".
     // Missing values (NaN, see SampleCell::sampleAroundMissing) read "no data":
     // "velocity no data" or "Data 1 = no data", and where the velocity and
@@ -65,4 +76,5 @@ private:
     const DataChannel &velocityY;
     const DataChannel *shownChannel;
     QString shownName;
+    const NodeLocations *nodeLocations = nullptr;
 };
