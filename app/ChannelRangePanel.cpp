@@ -22,19 +22,25 @@ ChannelRangePanel::ChannelRangePanel(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("channelRangePanel"));
-    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 170, 20), Qt::AlignLeft);
+    channel = newLabel(this, "channelNameLabel", QRect(0, 0, 119, 20), Qt::AlignLeft);
     axes = new QCheckBox(tr("Axes"), this);
     axes->setObjectName(QStringLiteral("axesCheckBox"));
-    axes->setGeometry(QRect(172, 0, 60, 20));
+    axes->setGeometry(QRect(119, 0, 56, 20));
+    // On for every map from the start; only maps take it.
+    coastlines = new QCheckBox(tr("Coastlines"), this);
+    coastlines->setObjectName(QStringLiteral("coastlinesCheckBox"));
+    coastlines->setGeometry(QRect(175, 0, 93, 20));
+    coastlines->setChecked(true);
+    coastlines->setEnabled(false);
     centreOnZero = new QCheckBox(tr("Centre on 0"), this);
     centreOnZero->setObjectName(QStringLiteral("centreOnZeroCheckBox"));
-    centreOnZero->setGeometry(QRect(232, 0, 108, 20));
+    centreOnZero->setGeometry(QRect(268, 0, 102, 20));
     legend = new QCheckBox(tr("Legend"), this);
     legend->setObjectName(QStringLiteral("legendCheckBox"));
-    legend->setGeometry(QRect(340, 0, 90, 20));
+    legend->setGeometry(QRect(370, 0, 74, 20));
     minimum = newLabel(this, "channelMinimumLabel", QRect(0, 26, 140, 20), Qt::AlignLeft);
-    middle = newLabel(this, "channelMiddleLabel", QRect(145, 26, 140, 20), Qt::AlignHCenter);
-    maximum = newLabel(this, "channelMaximumLabel", QRect(290, 26, 140, 20), Qt::AlignRight);
+    middle = newLabel(this, "channelMiddleLabel", QRect(152, 26, 140, 20), Qt::AlignHCenter);
+    maximum = newLabel(this, "channelMaximumLabel", QRect(304, 26, 140, 20), Qt::AlignRight);
     showScale(ChannelScale());
 }
 

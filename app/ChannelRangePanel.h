@@ -9,7 +9,9 @@ class QLabel;
 
 // The strip beside the transfer-function editor: the shown channel's name,
 // the values at the editor's left edge, middle and right edge, the "Axes"
-// check box that frames the field with world coordinates, the "Centre on 0"
+// check box that frames the field with world coordinates, the "Coastlines"
+// check box that draws coastlines over maps (enabled only while a map is
+// shown), the "Centre on 0"
 // check box that centres the transfer function's axis on zero, and the
 // "Legend" check box that puts a colour legend into the view.
 class ChannelRangePanel : public QWidget
@@ -21,6 +23,7 @@ public:
 
     QCheckBox *legendBox() const { return legend; }
     QCheckBox *axesBox() const { return axes; }
+    QCheckBox *coastlinesBox() const { return coastlines; }
     QCheckBox *centreOnZeroBox() const { return centreOnZero; }
     QString channelText() const;
     // "min 1", "mid 43.5", "max 86"; empty while no channel is shown.
@@ -37,4 +40,5 @@ private:
     QCheckBox *centreOnZero;
     QCheckBox *legend;
     QCheckBox *axes;
+    QCheckBox *coastlines;
 };

@@ -27,6 +27,9 @@ const QCommandLineOption colourMapOption(QStringLiteral("colormap"),
     QStringLiteral("NAME"));
 const QCommandLineOption opaqueOption(QStringLiteral("opaque"),
     QStringLiteral("Make the transfer function opaque (opacity 1 everywhere)."));
+const QCommandLineOption keepOpacityOption(QStringLiteral("keep-opacity"),
+    QStringLiteral("With --colormap: keep the transfer function's opacity (the start-up ramp) instead of "
+                   "showing the map's colours opaque."));
 const QCommandLineOption symmetricOption(QStringLiteral("symmetric"),
     QStringLiteral("Centre the transfer function's axis on zero, as Centre on 0."));
 const QCommandLineOption channelOption(QStringLiteral("channel"),
@@ -44,6 +47,10 @@ const QCommandLineOption legendOption(QStringLiteral("legend"),
     QStringLiteral("Show the colour legend in the view."));
 const QCommandLineOption axesOption(QStringLiteral("axes"),
     QStringLiteral("Draw axes with ticks and labels in world coordinates around the field."));
+const QCommandLineOption coastlinesOption(QStringLiteral("coastlines"),
+    QStringLiteral("Draw coastlines over maps (on, the default) or not (off)."), QStringLiteral("on|off"));
+const QCommandLineOption bordersOption(QStringLiteral("borders"),
+    QStringLiteral("Draw national borders over maps (on)."), QStringLiteral("on"));
 const QCommandLineOption sizeOption(QStringLiteral("size"),
     QStringLiteral("Size of the view in pixels for --screenshot and --all-timesteps (default 640x640)."),
     QStringLiteral("WxH"));
@@ -76,8 +83,8 @@ void setUp(QCommandLineParser &parser)
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
-                       seedOption, legendOption, axesOption, timestepOption, screenshotOption, allTimestepsOption,
+    parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
+                       seedOption, legendOption, axesOption, coastlinesOption, bordersOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
                                  QStringLiteral("Grid file or NetCDF file of the dataset to open."),
@@ -286,11 +293,17 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
                           name));
     }
     parsed.opaque = parser.isSet(opaqueOption);
+    parsed.keepOpacity = parser.isSet(keepOpacityOption);
     parsed.symmetric = parser.isSet(symmetricOption);
     check(takeText(parser, channelOption, QStringLiteral("a channel name"), parsed.channel));
     int glyphs = -1;
     check(takeChoice(parser, glyphsOption, {QStringLiteral("on"), QStringLiteral("off")}, glyphs));
     parsed.glyphs = glyphs < 0 ? -1 : glyphs == 0 ? 1 : 0;
+    check(takeChoice(parser, coastlinesOption, {QStringLiteral("on"), QStringLiteral("off")}, parsed.coastlines));
+    parsed.coastlines = parsed.coastlines < 0 ? -1 : parsed.coastlines == 0 ? 1 : 0;
+    int borders = -1;
+    check(takeChoice(parser, bordersOption, {QStringLiteral("on")}, borders));
+    parsed.borders = borders == 0;
     int even = -1;
     check(takeChoice(parser, streamlinesOption, {QStringLiteral("even")}, even));
     parsed.evenStreamlines = even == 0;
@@ -314,6 +327,10 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     // Options that only mean something together.
     if (parser.isSet(colourMapOption) && parser.isSet(transferFunctionOption))
         return QStringLiteral("--colormap and --transfer-function exclude each other.");
+    if (parsed.keepOpacity && parsed.colourMap.isEmpty())
+        return QStringLiteral("--keep-opacity goes with --colormap.");
+    if (parsed.keepOpacity && parsed.opaque)
+        return QStringLiteral("--opaque and --keep-opacity exclude each other.");
     if ((parser.isSet(dsepOption) || parser.isSet(seedOption)) && !parsed.evenStreamlines)
         return QStringLiteral("--dsep and --seed go with --streamlines even.");
     parsed.legend = parser.isSet(legendOption);

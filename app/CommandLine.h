@@ -23,6 +23,7 @@ struct StartupOptions
     QString colourMap;          // colour-map preset to set the transfer function from; empty for none
     bool colourMapReversed = false;
     bool opaque = false;        // opacity 1 everywhere in the transfer function
+    bool keepOpacity = false;   // the colour map keeps the transfer function's opacity profile
     bool symmetric = false;     // the transfer function's axis centred on zero
     QString channel;            // selector text of the channel to show; empty: Velocity
     int glyphs = -1;            // 1 on, 0 off, -1 as the panel starts
@@ -32,6 +33,8 @@ struct StartupOptions
     QPointF seed;               // first seed of the even placement, texel units
     bool legend = false;
     bool axes = false;          // axes with world coordinates around the field
+    int coastlines = -1;        // 1 on, 0 off, -1 as the panel starts (on for maps)
+    bool borders = false;       // national borders over maps
     QSize viewSize = QSize(640, 640);   // the view's size in pixels for batch pictures
     bool hasTimestep = false;
     int timestep = 0;           // timestep to show after the dataset opens

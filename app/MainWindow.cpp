@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -18,11 +19,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "app/ChannelRangePanel.h"
 #include "app/DatasetDrop.h"
 #include "app/LevelSelector.h"
 #include "app/RecentDatasets.h"
 #include "app/TimeControls.h"
 #include "app/VelocityPairDialog.h"
+#include "reader/ProcessMapLines.h"
 #include "app/WindowKeys.h"
 #include "view/ResourceFile.h"
 #include "transfer/ColourMapSelector.h"
@@ -67,6 +70,8 @@ void MainWindow::createViewAndTransferFunction()
 {
     flowWidget = new FlowWidget(centralwidget);
     flowWidget->setGeometry(QRect(360, 10, 640, 640));
+    // Coastlines are read by the reader process, as every library read is.
+    flowWidget->setMapLineSource(std::make_shared<ProcessMapLines>());
     transferFuncWidget = new TransferFuncWidget(this);
     transferFuncDisplayWidget = new TransferFuncDisplayWidget(transferFuncWidget->height(), this);
     // The preset row goes above the preview; the box grows upwards to hold
@@ -276,6 +281,7 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     ChannelSelector->clear();
     ChannelSelector->insertItems(0, flowWidget->channelNames());
     levelSelector->showLevels(shownDataset.get());
+    channelRangePanel->coastlinesBox()->setEnabled(flowWidget->showsMap());
     // Colour-code the new dataset at once rather than after the next edit.
     uploadTransferTexture();
     showChannelScale();

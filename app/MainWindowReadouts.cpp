@@ -19,7 +19,7 @@ void MainWindow::createReadouts()
 {
     // Right of the transfer-function dock, below the strip kept for the time controls.
     channelRangePanel = new ChannelRangePanel(centralwidget);
-    channelRangePanel->setGeometry(QRect(580, 780, 430, 50));
+    channelRangePanel->setGeometry(QRect(572, 780, 444, 50));
     connect(flowWidget, &FlowWidget::fieldProbed, this, &MainWindow::showFieldReadout);
     connect(transferFuncWidget, &TransferFuncWidget::pointerMoved, this, &MainWindow::showEditorReadout);
     connect(transferFuncWidget, &TransferFuncWidget::pointerLeft, statusBar(), &QStatusBar::clearMessage);
@@ -31,6 +31,7 @@ void MainWindow::createReadouts()
     connect(time, &TimeControls::rangesChanged, this, &MainWindow::showChannelScale);
     connect(channelRangePanel->legendBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setLegendVisible);
     connect(channelRangePanel->axesBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setAxesVisible);
+    connect(channelRangePanel->coastlinesBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCoastlinesShown);
     // The view takes the centred range before the strip shows it.
     connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, flowWidget, &FlowWidget::setCentredOnZero);
     connect(channelRangePanel->centreOnZeroBox(), &QCheckBox::toggled, this, &MainWindow::showChannelScale);

@@ -108,7 +108,7 @@ bool StartupRun::apply(bool stopAtFailure)
     if (!options.transferFunction.isEmpty() && !step(window.openTransferFunction(options.transferFunction)))
         return false;
     if (!options.colourMap.isEmpty())
-        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, options.opaque);
+        window.colourMaps()->choose(options.colourMap, options.colourMapReversed, !options.keepOpacity);
     else if (options.opaque)
         window.makeTransferFunctionOpaque();
     if (options.symmetric)
@@ -121,6 +121,10 @@ bool StartupRun::apply(bool stopAtFailure)
         window.rangePanel()->legendBox()->setChecked(true);
     if (options.axes)
         window.rangePanel()->axesBox()->setChecked(true);
+    if (options.coastlines >= 0)
+        window.rangePanel()->coastlinesBox()->setChecked(options.coastlines == 1);
+    if (options.borders)
+        window.view()->setBordersShown(true);
     if (options.evenStreamlines && !step(placeStreamlines()))
         return false;
     return allDone;

@@ -107,6 +107,13 @@ void ReaderMessage::putFloats(const std::vector<float> &values)
         bytes.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(float));
 }
 
+void ReaderMessage::putInts(const std::vector<int> &values)
+{
+    putInt(static_cast<std::int64_t>(values.size()));
+    if (!values.empty())
+        bytes.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(int));
+}
+
 void ReaderMessage::putTexts(const std::vector<std::string> &texts)
 {
     putInt(static_cast<std::int64_t>(texts.size()));
@@ -164,6 +171,18 @@ bool ReaderMessage::getFloats(std::vector<float> &values)
     }
     values.resize(static_cast<std::size_t>(count));
     return take(values.data(), values.size() * sizeof(float));
+}
+
+bool ReaderMessage::getInts(std::vector<int> &values)
+{
+    const std::size_t before = at;
+    std::int64_t count = 0;
+    if (!getInt(count) || count < 0 || static_cast<std::uint64_t>(count) > (bytes.size() - at) / sizeof(int)) {
+        at = before;
+        return false;
+    }
+    values.resize(static_cast<std::size_t>(count));
+    return take(values.data(), values.size() * sizeof(int));
 }
 
 bool ReaderMessage::getTexts(std::vector<std::string> &texts)

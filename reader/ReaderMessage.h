@@ -17,11 +17,13 @@ public:
         // Window to reader.
         Open = 1,           // path, format (FormatRegistry), velocity u, velocity v, level
         Read = 2,           // timestep
+        MapLines = 3,       // kind (MapLineSource::Kind), detail (MapLineSource::Detail)
         // Reader to window.
         Console = 10,       // stream (0 standard output, 1 standard error), text
         Opened = 11,        // what open() found (see ReaderServer)
         Values = 12,        // the channels' lengths; their floats lie one after another in the shared memory
         Unreadable = 14,    // the timestep cannot be read
+        MapLinesRead = 15,  // read (1) or not (0), the reason, then MapLines::toArrays when read
     };
 
     explicit ReaderMessage(std::uint32_t kind = None) : messageKind(kind) {}
@@ -41,6 +43,7 @@ public:
     void putInt(std::int64_t value);
     void putText(const std::string &text);
     void putFloats(const std::vector<float> &values);
+    void putInts(const std::vector<int> &values);
     void putTexts(const std::vector<std::string> &texts);
 
     // Each false, leaving value alone, when the payload holds no such value
@@ -49,6 +52,7 @@ public:
     bool getInt(int &value);
     bool getText(std::string &text);
     bool getFloats(std::vector<float> &values);
+    bool getInts(std::vector<int> &values);
     bool getTexts(std::vector<std::string> &texts);
 
 private:

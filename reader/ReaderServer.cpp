@@ -1,6 +1,7 @@
 #include "reader/ReaderServer.h"
 
 #include "formats/FormatRegistry.h"
+#include "formats/gshhg/GshhgFiles.h"
 #include "reader/ReaderMessage.h"
 
 #include <csignal>
@@ -129,6 +130,8 @@ int ReaderServer::run()
             answered = open(request);
         else if (request.kind() == ReaderMessage::Read && reader)
             answered = read(request);
+        else if (request.kind() == ReaderMessage::MapLines)
+            answered = mapLines(request);
         if (!answered)
             return 1;
     }
@@ -260,4 +263,35 @@ bool ReaderServer::read(ReaderMessage &request)
     for (std::size_t k = 0; k < count; ++k)
         values.putInt(static_cast<std::int64_t>(nodes));
     return values.write(socket);
+}
+
+bool ReaderServer::mapLines(ReaderMessage &request)
+{
+    int kind = 0;
+    int detail = 0;
+    if (!request.getInt(kind) || !request.getInt(detail) || kind < 0 || kind > 1 || detail < 0
+        || detail >= MapLineSource::detailCount)
+        return false;
+    injectFault("map-lines");
+    MapLines lines;
+    std::string error;
+    const bool read = GshhgFiles().load(MapLineSource::Kind(kind), MapLineSource::Detail(detail), lines, error);
+    ReaderMessage answer(ReaderMessage::MapLinesRead);
+    answer.putInt(read ? 1 : 0);
+    answer.putText(error);
+    if (read) {
+        double binDegrees = 0.0;
+        std::vector<int> binLines;
+        std::vector<int> linePoints;
+        std::vector<int> levels;
+        std::vector<float> points;
+        lines.toArrays(binDegrees, binLines, linePoints, levels, points);
+        // Bins are whole minutes of arc.
+        answer.putInt(static_cast<std::int64_t>(binDegrees * 60.0 + 0.5));
+        answer.putInts(binLines);
+        answer.putInts(linePoints);
+        answer.putInts(levels);
+        answer.putFloats(points);
+    }
+    return answer.write(socket);
 }

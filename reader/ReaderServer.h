@@ -13,7 +13,8 @@
 // messages), then the answers of open() (Opened); each Read request gets the
 // timestep's channels, read straight into the shared memory file one after
 // another (grown as needed, never shrunk), and their lengths in a Values
-// message, or Unreadable.
+// message, or Unreadable. A MapLines request, before or after an open, gets
+// the coastlines or borders of a detail (GshhgFiles) in a MapLinesRead.
 //
 // Opened holds: accepted; the velocity pair candidates; and when accepted the
 // column and row coordinates, the channel count, the declared timestep
@@ -36,6 +37,8 @@ public:
 private:
     bool open(ReaderMessage &request);
     bool read(ReaderMessage &request);
+    // Coastlines or borders of one detail, read from the GSHHG files.
+    bool mapLines(ReaderMessage &request);
     // Maps at least bytes of the shared memory file, growing it as needed.
     bool mapAtLeast(std::size_t bytes);
 

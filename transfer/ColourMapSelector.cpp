@@ -23,6 +23,7 @@ ColourMapSelector::ColourMapSelector(QWidget *parent)
     reverse->setObjectName(QStringLiteral("colourMapReverse"));
     opaque = new QCheckBox(tr("opaque"), this);
     opaque->setObjectName(QStringLiteral("colourMapOpaque"));
+    opaque->setChecked(true);
     row->addWidget(label);
     row->addWidget(presets, 1);
     row->addWidget(reverse);

@@ -11,6 +11,8 @@ class QComboBox;
 // "opaque". Choosing a preset, or ticking either box while one is chosen,
 // announces colourMapChosen; the editor's points are an ordinary transfer
 // function afterwards. Until a preset is chosen the list shows none.
+// "opaque" starts ticked: a map shows all its colours, its low end too,
+// unless the user unticks it to keep the editor's opacity profile.
 class ColourMapSelector : public QWidget
 {
     Q_OBJECT

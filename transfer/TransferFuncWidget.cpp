@@ -119,7 +119,8 @@ void TransferFuncWidget::applyColourMap(const ColourMapStops &stops, bool opaque
 {
     if (stops.positions.size() < 2)
         return;
-    const QPolygonF present = controlPoints();
+    const bool opaqueMapShown = !opaqueMapPoints.isEmpty() && controlPoints() == opaqueMapPoints;
+    const QPolygonF present = opaqueMapShown ? profileBeforeOpaqueMap : controlPoints();
     QVector<double> places = stops.positions;
     if (!opaque) {
         for (const QPointF &point : present) {
@@ -138,6 +139,12 @@ void TransferFuncWidget::applyColourMap(const ColourMapStops &stops, bool opaque
         colors << stops.colourAt(x);
     }
     replaceAndPublish(points, colors, true);
+    if (opaque) {
+        profileBeforeOpaqueMap = present;
+        opaqueMapPoints = controlPoints();
+    } else {
+        opaqueMapPoints.clear();
+    }
 }
 
 void TransferFuncWidget::makeOpaque()

@@ -49,6 +49,8 @@ public:
     // the edges. Opacity is 1 everywhere when opaque; otherwise the present
     // opacity profile stays: it is read at each stop, and the present points
     // keep their places (coloured from the map) so no bend of it is lost.
+    // While the points are still those an opaque map set, the present profile
+    // is the one before that map: opaque, then not, gives the profile back.
     void applyColourMap(const ColourMapStops &stops, bool opaque);
     // Opacity 1 at every control point; places and colours stay.
     void makeOpaque();
@@ -79,4 +81,8 @@ private:
     QImage background;        // rebuilt on every paint
     HoverPoints *editor;      // child object, deleted with this widget
     float colorTable[kWidth * 4];   // entry j at [4j .. 4j+3]: red, green, blue, alpha
+    // The points an opaque colour map set, and the points before it, whose
+    // opacity profile a map that is not opaque takes while they are unchanged.
+    QPolygonF opaqueMapPoints;
+    QPolygonF profileBeforeOpaqueMap;
 };

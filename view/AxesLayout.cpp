@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 
+#include "view/NumberLabels.h"
 #include "view/ViewFraming.h"
 
 namespace {
@@ -60,17 +61,7 @@ QVector<double> AxesLayout::roundValues(double low, double high, int target)
 
 QString AxesLayout::label(double value, double step)
 {
-    int decimals = 0;
-    if (step > 0.0 && std::isfinite(step))
-        decimals = std::max(0, int(std::ceil(-std::log10(step) - 1e-9)));
-    decimals = std::min(decimals, 12);
-    // Large or tiny magnitudes read better in exponent form.
-    const double magnitude = std::max(std::fabs(value), step);
-    if (magnitude >= 1e6 || (magnitude > 0.0 && magnitude < 1e-4))
-        return QString::number(value, 'g', 3);
-    if (std::fabs(value) < step * 1e-6)
-        value = 0.0;    // no "-0" from a tick summed just below zero
-    return QString::number(value, 'f', decimals);
+    return NumberLabels::forStep(value, step);
 }
 
 namespace {

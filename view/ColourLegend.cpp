@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "view/ReadoutNumber.h"
+#include "view/NumberLabels.h"
 
 namespace {
 
@@ -17,6 +17,7 @@ const int tickLength = 4;
 const int labelGap = 4;         // between a tick and its label
 const QColor panelColour(0, 0, 0, 170);
 const QColor textColour(Qt::white);
+const int legendDigits = 4;     // significant digits of a label, more when neighbours would read alike
 
 QFont legendFont()
 {
@@ -39,10 +40,11 @@ QColor shownColour(const float *table, int entry)
 
 QStringList ColourLegend::labels(const ChannelScale &scale)
 {
-    QStringList texts;
+    QVector<double> values;
     for (int k = labelCount - 1; k >= 0; --k)
-        texts << readoutNumber(scale.valueAt(double(k) / (labelCount - 1)));
-    return texts;
+        values << scale.valueAt(double(k) / (labelCount - 1));
+    // Short where they can be, longer where a narrow range needs it.
+    return NumberLabels::distinct(values, legendDigits);
 }
 
 QImage ColourLegend::render(const ChannelScale &scale, const float *table, int tableEntries)

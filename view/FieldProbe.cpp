@@ -17,12 +17,28 @@ bool inUnitSquare(double x, double y)
     return 0.0 <= x && x <= 1.0 && 0.0 <= y && y <= 1.0;
 }
 
+// The smallest positive distance between neighbouring coordinates along an
+// axis; 0 when there is none.
+double smallestSpacing(const std::vector<float> &coordinates)
+{
+    double smallest = 0.0;
+    for (size_t k = 1; k < coordinates.size(); ++k) {
+        const double spacing = std::fabs(double(coordinates[k]) - double(coordinates[k - 1]));
+        if (spacing > 0.0 && (smallest == 0.0 || spacing < smallest))
+            smallest = spacing;
+    }
+    return smallest;
+}
+
 } // namespace
 
 FieldProbe::FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
                        const DataChannel *shownChannel, const QString &shownName)
     : velocityX(velocityX), velocityY(velocityY), shownChannel(shownChannel), shownName(shownName)
 {
+    const GridGeometry &grid = *velocityX.getGrid();
+    spacingX = smallestSpacing(grid.getColumnXs());
+    spacingY = smallestSpacing(grid.getRowYs());
 }
 
 FieldReading FieldProbe::readAt(double viewX, double viewY) const
@@ -65,6 +81,8 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
     reading.x = world.x;
     reading.y = world.y;
     reading.channelName = shownChannel ? shownName : QString();
+    reading.spacingX = spacingX;
+    reading.spacingY = spacingY;
     // Only an empty grid has no cell at a point inside.
     if (!inside || grid.getNodeCount() == 0)
         return reading;
@@ -98,7 +116,8 @@ QString FieldProbe::textAtWorld(double x, double y, const QString &time) const
 
 QString FieldProbe::valuesText(const FieldReading &reading)
 {
-    QString line = QStringLiteral("x = %1  y = %2   ").arg(readoutNumber(reading.x), readoutNumber(reading.y));
+    QString line = QStringLiteral("x = %1  y = %2   ")
+                       .arg(readoutPosition(reading.x, reading.spacingX), readoutPosition(reading.y, reading.spacingY));
     if (!reading.inside)
         return line + QStringLiteral("outside the data");
     if (reading.located)

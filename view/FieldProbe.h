@@ -34,6 +34,11 @@ struct FieldReading
     QString channelName;        // the shown channel's selector text; empty for none
     float channelValue = 0.0f;  // its value at the point (not normalised)
     QString time;               // the shown timestep's time as the file tells it; empty: none
+    // The grid's smallest distance between neighbouring nodes along x and y
+    // (world units; 0 for a single column or row): how finely the position
+    // is written.
+    double spacingX = 0.0;
+    double spacingY = 0.0;
 };
 
 class FieldProbe
@@ -54,8 +59,8 @@ public:
     // bounding box, its edges included (command-line probes).
     FieldReading readAtWorld(double x, double y) const;
 
-    // The status-bar line, numbers by readoutNumber:
-    // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.1268   Data 1 = 0.456",
+    // The status-bar line, positions by readoutPosition, values by readoutNumber:
+    // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.126848   Data 1 = 0.456",
     // with the place on the earth after the position when it is known:
     // "x = 1.2e+05  y = -3e+04  lon = 12.3457  lat = 45.6789   velocity ...",
     // outside the grid "x = 1.2  y = 0.25   outside the data".
@@ -76,5 +81,7 @@ private:
     const DataChannel &velocityY;
     const DataChannel *shownChannel;
     QString shownName;
+    double spacingX = 0.0;
+    double spacingY = 0.0;
     const NodeLocations *nodeLocations = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "view/StreamlineArrays.h"
 #include "view/FrameCache.h"
 #include "view/GlyphSettings.h"
+#include "view/MapOverlay.h"
 #include "view/OverlayImage.h"
 #include "view/Stopwatch.h"
 #include "view/ViewFraming.h"
@@ -101,6 +102,14 @@ public:
     // pixel (empty without a dataset); fieldProbed carries it on mouse moves
     // and, while the cursor rests over the view, after every new picture.
     QString probeText(const QPoint &pixel);
+    // Where coastlines and borders come from; without one, none are drawn.
+    void setMapLineSource(std::shared_ptr<const MapLineSource> source);
+    // A map is shown: a dataset whose x and y are longitude and latitude.
+    // Only maps take coastlines and borders.
+    bool showsMap() const;
+    bool getCoastlinesShown() const { return mapOverlay.coastlinesShown(); }
+    bool getBordersShown() const { return mapOverlay.bordersShown(); }
+    const MapOverlay &mapLines() const { return mapOverlay; }
     // The same read-out at world position (x, y), as --probe prints it.
     QString probeWorldText(double x, double y) const;
     // The timestep the dataset's channels hold, whose time (when the file
@@ -183,6 +192,10 @@ public slots:
     // A frame with ticks and labels in world coordinates around the field
     // (view/FlowWidgetAxes.cpp).
     void setAxesVisible(bool visible);
+    // Coastlines (on by default) and national borders over maps
+    // (view/FlowWidgetMaps.cpp).
+    void setCoastlinesShown(bool shown);
+    void setBordersShown(bool shown);
     // The whole field, centred; the mirrors stay as they are.
     void fitView();
     // The transfer function's axis runs from -m to +m, m the larger of the
@@ -263,7 +276,8 @@ private:
     void drawEvenStreamlines();
     void recoverFromDrawingError(const Exception &exception);
     Vector3 pickPoint(int x, int y);
-    bool writeScreenshot(const std::string &name);
+    // replace: an existing file of that name may be replaced.
+    bool writeScreenshot(const std::string &name, bool replace);
     // Read-out under the cursor (view/FlowWidgetProbe.cpp).
     QPointF viewPointAt(const QPoint &pixel);
     int shownEntry() const;      // entry of the shown data texture, -1 for none
@@ -277,6 +291,9 @@ private:
     // The legend overlay, the last step of paintGL (view/FlowWidgetLegend.cpp).
     void drawLegend();
     void drawAxes();
+    // Coastlines and borders over a map, below the arrows (view/FlowWidgetMaps.cpp).
+    void drawMapLines();
+    void updateMapLines();
     // Sets the framing's window size and, while the axes are shown, the
     // margins their labels take.
     void frameView(int width, int height);
@@ -328,6 +345,7 @@ private:
     std::optional<QPoint> cursorPixel;          // where the cursor rests over the view, for the read-out
     int shownTimestep = 0;                      // whose time the read-out names
 
+    MapOverlay mapOverlay;                      // coastlines and borders over maps
     bool legendVisible = false;
     bool axesVisible = false;
     OverlayImage axesImage;                     // the axes as drawn

@@ -119,6 +119,7 @@ void FlowWidget::drawPicture()
                 recoverFromDrawingError(exception);
             }
         }
+        drawMapLines();
         if (glyphs.shown && vectorTexture != 0) {
             try {
                 drawGlyphPass();

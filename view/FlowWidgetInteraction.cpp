@@ -12,6 +12,7 @@
 
 #include "view/GLErrors.h"
 #include "view/ScreenshotName.h"
+#include "view/ScreenshotTarget.h"
 
 namespace {
 
@@ -28,24 +29,27 @@ void discardPendingImageErrors()
 
 // Stores RGBA pixels (rows bottom-up) in a new DevIL image and saves it under
 // name; DevIL picks the file format from the name's ending. The image created
-// is left in image (0 when none), for the caller to release. Returns the
-// failure message, or nullptr when the file was written.
+// is left in image (0 when none), for the caller to release. Returns why the
+// file was not written, or nullptr when it was.
 const char *writeImageFile(const std::string &name, int width, int height,
                            unsigned char *pixels, ILuint &image)
 {
     ilGenImages(1, &image);
     if (ilGetError() != IL_NO_ERROR)
-        return "Unable to create image";
+        return "the picture library cannot create an image";
     ilBindImage(image);
     if (ilGetError() != IL_NO_ERROR)
-        return "Unable to bind image";
+        return "the picture library cannot bind an image";
     const ILboolean stored = ilTexImage(ILuint(width), ILuint(height), 1, 4, IL_RGBA,
                                         IL_UNSIGNED_BYTE, pixels);
     if (ilGetError() != IL_NO_ERROR || !stored)
-        return "Unable to store image";
+        return "the picture library cannot hold the frame";
     const ILboolean saved = ilSaveImage(name.c_str());
-    if (ilGetError() != IL_NO_ERROR || !saved)
-        return "Unable to save image";
+    const ILenum error = ilGetError();
+    if (error == IL_INVALID_EXTENSION)
+        return "its ending names no picture format the picture library writes (such as .png)";
+    if (error != IL_NO_ERROR || !saved)
+        return "the picture library failed to write it";
     return nullptr;
 }
 
@@ -117,22 +121,27 @@ void FlowWidget::takeScreenshot()
                   << " is taken" << std::endl;
         return;
     }
-    writeScreenshot(name);
+    writeScreenshot(name, false);
 }
 
 bool FlowWidget::saveScreenshot(const std::string &name, bool replace)
 {
     if (replace)
         ilEnable(IL_FILE_OVERWRITE);
-    const bool written = writeScreenshot(name);
+    const bool written = writeScreenshot(name, replace);
     if (replace)
         ilDisable(IL_FILE_OVERWRITE);
     return written;
 }
 
-bool FlowWidget::writeScreenshot(const std::string &name)
+bool FlowWidget::writeScreenshot(const std::string &name, bool replace)
 {
     std::cout << "- Saving screenshot to '" << name << "' ..." << std::endl;
+    const std::string problem = ScreenshotTarget::problem(name, replace);
+    if (!problem.empty()) {
+        std::cerr << ScreenshotTarget::failureLine(name, problem) << std::endl;
+        return false;
+    }
 
     makeCurrent();
     const int pictureWidth = width();
@@ -149,8 +158,13 @@ bool FlowWidget::writeScreenshot(const std::string &name)
     const bool drawAgain = doubleBuffer();
     if (drawAgain) {
         const bool shownBefore = shownFrameCurrent;
+        // The picture's frame counts for no frame rate: its line would come
+        // between the saving line and the outcome.
+        const bool rateShown = frameRateShown;
+        frameRateShown = false;
         frameCache.discard();
         paintGL();
+        frameRateShown = rateShown;
         shownFrameCurrent = shownBefore;
     }
     discardPendingGLErrors();
@@ -164,7 +178,8 @@ bool FlowWidget::writeScreenshot(const std::string &name)
     glPopClientAttrib();
     glPopAttrib();
     if (readError != GL_NO_ERROR) {
-        std::cerr << "Unable to read frame buffer " << glErrorText(readError) << std::endl;
+        std::cerr << ScreenshotTarget::failureLine(name, std::string("the frame cannot be read back (") + glErrorText(readError) + ")")
+                  << std::endl;
         return false;
     }
 
@@ -172,7 +187,7 @@ bool FlowWidget::writeScreenshot(const std::string &name)
     ILuint image = 0;
     const char *failure = writeImageFile(name, pictureWidth, pictureHeight, pixels.data(), image);
     if (failure != nullptr)
-        std::cerr << failure << std::endl;
+        std::cerr << ScreenshotTarget::failureLine(name, failure) << std::endl;
     else
         std::cout << "- Screenshot saved." << std::endl;
     if (image != 0) {

@@ -234,13 +234,21 @@ void buildAndUpload(int components, int width, int height, float *wholeImage, bo
     }
 }
 
-// The console line that counts the rows of texture number textureNumber;
-// it ends in a carriage return, so each row redraws it. None when not shown.
+// Progress entries per texture: a tall field must not flood the console.
+const int progressSteps = 10;
+
+// The console line that counts the rows of texture number textureNumber; it
+// ends in a carriage return, so each entry redraws it. Written at the first
+// row and at each row that starts the next tenth of the rows, so no more than
+// progressSteps entries whatever the height. None when not shown.
 FieldTexels::RowStarted progressLine(int textureNumber, int rows, bool shown = true)
 {
     if (!shown)
         return FieldTexels::RowStarted();
-    return [textureNumber, rows](int row) {
+    const auto step = [rows](int row) { return int64_t(row) * progressSteps / std::max(rows, 1); };
+    return [textureNumber, rows, step](int row) {
+        if (row > 0 && step(row) == step(row - 1))
+            return;
         std::printf("- %d. Texture %06.2f %% \r", textureNumber, double(float(row) / float(rows) * 100.0f));
         std::fflush(stdout);
     };

@@ -82,6 +82,7 @@ private slots:
     void cleanup();
     void colourMapRowLeavesEditorVisible();
     void colourMapOptionsSetTheWindow();
+    void presetChosenInTheWindowIsOpaque();
     void opaqueAppliesToLoadedTransferFunction();
     void droppedDatasetOpens();
     void cancelledOpenKeepsTheShownDataset_data();
@@ -172,13 +173,46 @@ void ColoursAndFilesTest::colourMapOptionsSetTheWindow()
     QVERIFY(window->rangePanel()->centreOnZeroBox()->isChecked());
     QCOMPARE(window->rangePanel()->rangeTexts(), QStringList({"min -3", "mid 0", "max 3"}));
 
-    // Without --opaque the start-up opacity ramp stays.
+    // A preset is opaque without --opaque too; --keep-opacity keeps the start-up ramp.
     QVERIFY(startWith({signedGrid, "--colormap", "viridis"}));
+    for (const QPointF &point : window->findChild<TransferFuncWidget *>()->controlPoints())
+        QCOMPARE(point.y(), 0.0);
+    QVERIFY(window->colourMaps()->opaqueBox()->isChecked());
+    QVERIFY(!window->colourMaps()->reverseBox()->isChecked());
+    QVERIFY(!window->rangePanel()->centreOnZeroBox()->isChecked());
+    QVERIFY(startWith({signedGrid, "--colormap", "viridis", "--keep-opacity"}));
     const QPolygonF ramp = window->findChild<TransferFuncWidget *>()->controlPoints();
     QCOMPARE(ramp.first().y(), double(TransferFuncWidget::kHeight));
     QCOMPARE(ramp.last().y(), 0.0);
-    QVERIFY(!window->colourMaps()->reverseBox()->isChecked());
-    QVERIFY(!window->rangePanel()->centreOnZeroBox()->isChecked());
+    QVERIFY(!window->colourMaps()->opaqueBox()->isChecked());
+}
+
+// A preset chosen in the window shows every colour of its map, the low end
+// too, in the field and in the legend; unticking opaque brings back the
+// editor's opacity profile; the default transfer function keeps its ramp.
+void ColoursAndFilesTest::presetChosenInTheWindowIsOpaque()
+{
+    QVERIFY(startWith({signedGrid}));
+    TransferFuncWidget *editor = window->findChild<TransferFuncWidget *>();
+    const QPolygonF startUp = editor->controlPoints();
+    QCOMPARE(startUp.first().y(), double(TransferFuncWidget::kHeight));
+    QComboBox *list = window->colourMaps()->presetList();
+    list->setCurrentIndex(list->findText("viridis"));
+    emit list->activated(list->currentIndex());
+    const float *sampled = editor->sampleColorTable();
+    const std::vector<float> table(sampled, sampled + 4 * TransferFuncWidget::kWidth);
+    for (int entry : {0, 100, 255, 511})
+        QCOMPARE(table[size_t(4 * entry + 3)], 1.0f);
+    // Viridis starts in dark violet, not in the black of the background.
+    QVERIFY2(table[2] > 0.25f, qPrintable(QString::number(table[2])));
+
+    window->colourMaps()->opaqueBox()->setChecked(false);
+    sampled = editor->sampleColorTable();
+    const std::vector<float> kept(sampled, sampled + 4 * TransferFuncWidget::kWidth);
+    QCOMPARE(kept[3], 0.0f);
+    QCOMPARE(kept[4 * 511 + 3] > 0.99f, true);
+    editor->setDefault();
+    QCOMPARE(editor->controlPoints(), startUp);
 }
 
 void ColoursAndFilesTest::opaqueAppliesToLoadedTransferFunction()

@@ -214,6 +214,8 @@ void CommandLineTest::argumentLists_data()
         {"missing value", {"{sample}", "--channel"}, "+ Missing value after '--channel'."},
         {"glyphs neither on nor off", {"--glyphs", "maybe"}, "+ --glyphs takes on or off, not 'maybe'."},
         {"streamlines not even", {"--streamlines", "seeded"}, "+ --streamlines takes even, not 'seeded'."},
+        {"coastlines neither on nor off", {"--coastlines", "yes"}, "+ --coastlines takes on or off, not 'yes'."},
+        {"borders not on", {"--borders", "off"}, "+ --borders takes on, not 'off'."},
         {"dsep out of range", {"--streamlines", "even", "--dsep", "31"},
          "+ --dsep takes a whole number of texels from 1 to 30, not '31'."},
         {"dsep not a number", {"--streamlines", "even", "--dsep", "five"},
@@ -243,6 +245,10 @@ void CommandLineTest::argumentLists_data()
         {"colour map unknown", {"{sample}", "--colormap", "jet"},
          "+ --colormap takes one of viridis, magma, cividis, coolwarm, gray, turbo (or NAME_r for the "
          "reversed map), not 'jet'."},
+        {"keep opacity without colour map", {"{sample}", "--keep-opacity"},
+         "+ --keep-opacity goes with --colormap."},
+        {"keep opacity and opaque", {"{sample}", "--colormap", "magma", "--keep-opacity", "--opaque"},
+         "+ --opaque and --keep-opacity exclude each other."},
         {"colour map and transfer function", {"--colormap", "magma", "--transfer-function", "{folder}/red.xml"},
          "+ --colormap and --transfer-function exclude each other."},
         {"probe of one number", {"{sample}", "--probe", "1"},
@@ -281,6 +287,9 @@ void CommandLineTest::argumentLists_data()
                                                  "--glyphs", "off", "--streamlines", "even", "--dsep", "12",
                                                  "--seed", "40.5,20", "--legend", "--screenshot", "{out}",
                                                  "{sample}"}
+        << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
+    QTest::newRow("map without coastlines, with borders")
+        << QStringList{"{wind}", "--coastlines", "off", "--borders", "on", "--screenshot", "{out}"}
         << 0 << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("colour map") << QStringList{"{sample}", "--colormap", "turbo_r", "--opaque", "--symmetric",
                                                "--channel", "Data 1", "--screenshot", "{out}"}
@@ -331,6 +340,17 @@ void CommandLineTest::argumentLists_data()
     QTest::newRow("all timesteps into a file")
         << QStringList{"{sample}", "--all-timesteps", "{folder}/existing.png"} << 1 << QStringList()
         << QStringList{"+ Cannot create the folder for the pictures: {folder}/existing.png"} << false;
+    QTest::newRow("screenshot into a missing folder")
+        << QStringList{"{sample}", "--screenshot", "{folder}/missing/x.png"} << 1
+        << QStringList{"- Saving screenshot to '{folder}/missing/x.png' ..."}
+        << QStringList{"+ Cannot write the screenshot '{folder}/missing/x.png': the folder '{folder}/missing' does "
+                       "not exist."}
+        << false;
+    QTest::newRow("screenshot of no picture format") << QStringList{"{sample}", "--screenshot", "{folder}/x.unknown"}
+        << 1 << QStringList()
+        << QStringList{"+ Cannot write the screenshot '{folder}/x.unknown': its ending names no picture format the "
+                       "picture library writes (such as .png)."}
+        << false;
     QTest::newRow("screenshot file exists") << QStringList{"{sample}", "--screenshot", "{folder}/existing.png"}
         << 1 << QStringList()
         << QStringList{"+ Screenshot file exists: {folder}/existing.png (give --overwrite to replace it)"}
@@ -589,27 +609,27 @@ void CommandLineTest::probePrintsTheReadoutWithoutWindow()
     QVERIFY2(result.finished && result.status == 0, qPrintable(result.out + result.err));
     const QStringList expected{
         // A cell centre weighs its corners alike: the linear fields come out as the file holds them.
-        "x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Data 1 = 1.25",
+        "x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.76777   Data 1 = 1.25",
         // Node (2, 1): its own values, as the file holds them.
-        "x = 1  y = 0.5   velocity (2, -0.5)  |v| = 2.062   Data 1 = 2",
+        "x = 1  y = 0.5   velocity (2, -0.5)  |v| = 2.06155   Data 1 = 2",
         // The missing node and a point nearer to it than to any other node.
         "x = 1.5  y = 1   no data",
         "x = 1.6  y = 1   no data",
         "x = 3  y = 1   outside the data",
         // Node (4, 3), diagonal to the missing one, which weighs nothing there.
-        "x = 2  y = 1.5   velocity (3, -1.5)  |v| = 3.354   Data 1 = 5",
+        "x = 2  y = 1.5   velocity (3, -1.5)  |v| = 3.3541   Data 1 = 5",
     };
     const QStringList lines = readoutLines(result.out);
     QCOMPARE(lines, expected);
 
     // Nearer to a present node than to the missing one: the present corners alone.
-    result = runWithoutDisplay({grid, "--channel", "Data 1", "--probe", "1.125,1"});
-    QVERIFY2(result.out.contains("\nx = 1.125  y = 1   velocity ("), qPrintable(result.out));
+    result = runWithoutDisplay({grid, "--channel", "Data 1", "--probe", "1.1,1"});
+    QVERIFY2(result.out.contains("\nx = 1.1  y = 1   velocity ("), qPrintable(result.out));
     QVERIFY2(!result.out.contains("no data"), qPrintable(result.out));
 
     result = runWithoutDisplay({grid, "--timestep", "1", "--probe", "0.75,0.25"});
     QCOMPARE(result.status, 0);
-    QVERIFY2(result.out.contains("\nx = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.761   Velocity = 2.773\n"),
+    QVERIFY2(result.out.contains("\nx = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.76134   Velocity = 2.77272\n"),
              qPrintable(result.out));
 
     result = runWithoutDisplay({folder.filePath("absent.gri"), "--probe", "1,0.5"});
@@ -632,16 +652,16 @@ void CommandLineTest::probeFollowsEveryTimestepOfABatch()
     Run result = run({grid, "--all-timesteps", film, "--channel", "Data 1", "--probe", "0.75,0.25", "--probe", "1.5,1"});
     QVERIFY2(result.finished && result.status == 0, qPrintable(result.out.right(2000) + result.err));
     QCOMPARE(QDir(film).entryList(QDir::Files).size(), 2);
-    for (const QString &line : {QString("0: x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Data 1 = 1.25"),
+    for (const QString &line : {QString("0: x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.76777   Data 1 = 1.25"),
                                 QString("0: x = 1.5  y = 1   no data"),
-                                QString("1: x = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.761   Data 1 = 11.25"),
+                                QString("1: x = 0.75  y = 0.25   velocity (2.75, -0.25)  |v| = 2.76134   Data 1 = 11.25"),
                                 QString("1: x = 1.5  y = 1   no data")})
         QVERIFY2(result.out.contains(line + "\n"), qPrintable(line + "\n--- not in ---\n" + result.out.right(3000)));
 
     result = run({grid, "--screenshot", out, "--probe", "0.75,0.25"});
     QCOMPARE(result.status, 0);
     QVERIFY(QFile::exists(out));
-    QVERIFY2(result.out.contains("x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.768   Velocity = 1.786\n"),
+    QVERIFY2(result.out.contains("x = 0.75  y = 0.25   velocity (1.75, -0.25)  |v| = 1.76777   Velocity = 1.78567\n"),
              qPrintable(result.out.right(2000)));
 }
 
@@ -674,13 +694,13 @@ data:
     QVERIFY2(plain.finished && plain.status == 0, qPrintable(plain.out + plain.err));
     const QStringList lines = readoutLines(plain.out);
     const QStringList expected{
-        "x = 0  y = 30   velocity (-5, 1.5)  |v| = 5.22   sst = 280.1   t = 2024-01-01 06:00",
+        "x = 0  y = 30   velocity (-5, 1.5)  |v| = 5.22015   sst = 280.1   t = 2024-01-01 06:00",
         "x = 0.7  y = 20   velocity (-7.5, 0.3)  |v| = 7.506   sst = 288.6   t = 2024-01-01 06:00",
-        "x = 4  y = 5   velocity (6, 4)  |v| = 7.211   sst = 301   t = 2024-01-01 06:00",
-        "x = 1.9  y = 30   velocity (3.125, -2)  |v| = 3.71   sst = 279   t = 2024-01-01 06:00",
+        "x = 4  y = 5   velocity (6, 4)  |v| = 7.2111   sst = 301   t = 2024-01-01 06:00",
+        "x = 1.9  y = 30   velocity (3.125, -2)  |v| = 3.71021   sst = 279   t = 2024-01-01 06:00",
         // The centre of the cell between lon 0 ... 0.7 and lat 20 ... 30:
         // u (-5 - 5.25 + 2 - 7.5) / 4, v (1.5 + 0 + 7 + 0.3) / 4, sst (280.1 + 281.7 + 290 + 288.6) / 4.
-        "x = 0.35  y = 25   velocity (-3.938, 2.2)  |v| = 4.51   sst = 285.1   t = 2024-01-01 06:00",
+        "x = 0.35  y = 25   velocity (-3.9375, 2.2)  |v| = 4.51042   sst = 285.1   t = 2024-01-01 06:00",
     };
     QCOMPARE(lines, expected);
 

@@ -63,6 +63,7 @@ private slots:
     void editorHoverShowsValueAndOpacity();
     void rangeLabelsFollowChannelAndDataset();
     void legendCheckBox();
+    void coastlinesCheckBoxOnlyForMaps();
     void centreOnZeroCentresTheReadouts();
 
 private:
@@ -115,8 +116,9 @@ void ReadoutsTest::statusBarShowsFieldUnderCursor()
     const QString text = w->statusBar()->currentMessage();
     QCOMPARE(text, view->probeText(QPoint(320, 320)));
     // The pixel right of and below the middle of the view: its centre lies
-    // half a pixel from the middle of the field (x 3.5, y 1.5).
-    QVERIFY2(text.startsWith("x = 3.505  y = 1.505   velocity (4.505, 0)  |v| = 4.505   Velocity = "), qPrintable(text));
+    // half a pixel from the middle of the field (x 3.5, y 1.5); positions are
+    // written to a tenth of the node spacing, values to six digits.
+    QVERIFY2(text.startsWith("x = 3.5  y = 1.5   velocity (4.50547, 0)  |v| = 4.50547   Velocity = "), qPrintable(text));
 
     w->ChannelSelector->setCurrentIndex(1);
     moveMouse(view, QPoint(320, 320));
@@ -200,12 +202,34 @@ void ReadoutsTest::legendCheckBox()
     // The strip lies right of the transfer-function dock, inside the window,
     // clear of every control that was there before.
     const QRect strip = w->rangePanel()->geometry();
-    QCOMPARE(strip, QRect(580, 780, 430, 50));
+    QCOMPARE(strip, QRect(572, 780, 444, 50));
     for (QWidget *other : {static_cast<QWidget *>(w->dockWidget), static_cast<QWidget *>(w->frame),
                            static_cast<QWidget *>(w->groupBox_21)})
         QVERIFY(!strip.intersects(other->geometry()));
     QVERIFY2(w->centralwidget->rect().contains(strip),
              qPrintable(QString("centre %1 x %2").arg(w->centralwidget->width()).arg(w->centralwidget->height())));
+}
+
+// Coastlines are on from the start, but the box only takes effect on maps:
+// a plain field leaves it disabled, a longitude-latitude file enables it.
+void ReadoutsTest::coastlinesCheckBoxOnlyForMaps()
+{
+    MainWindow *w = shownWindow();
+    QCheckBox *coastlines = w->findChild<QCheckBox *>("coastlinesCheckBox");
+    QVERIFY(coastlines);
+    QCOMPARE(coastlines->text(), QString("Coastlines"));
+    QVERIFY(coastlines->isChecked());
+    QVERIFY(!coastlines->isEnabled());
+    QVERIFY(open(eightWide));
+    QVERIFY(!coastlines->isEnabled());
+    QVERIFY(open(QString::fromLocal8Bit(qgetenv("ONDREVO_DAT_DIR")) + "/global_wind.nc"));
+    QVERIFY(w->view()->showsMap());
+    QVERIFY(coastlines->isEnabled());
+    QVERIFY(w->view()->getCoastlinesShown());
+    coastlines->click();
+    QVERIFY(!w->view()->getCoastlinesShown());
+    QVERIFY(open(eightWide));
+    QVERIFY(!coastlines->isEnabled());
 }
 
 // Data 2 spans -3 ... 0; centred on zero the axis runs -3 ... 3 in the

@@ -20,6 +20,8 @@
 #include "dataset/Dataset.h"
 #include "view/FieldProbe.h"
 
+Q_DECLARE_METATYPE(std::vector<float>)
+
 namespace {
 
 // Grid x 0 ... 3 and y 0 ... 2 in steps of 0.5 (7 x 5 nodes): velocity
@@ -53,6 +55,8 @@ private slots:
     void readoutText();
     void readsNodesExactlyAndCellsBilinearly();
     void singleColumnGrid();
+    void neighbouringNodesReadApart_data();
+    void neighbouringNodesReadApart();
     void viewReadoutMatchesColourUnderCursor_data();
     void viewReadoutMatchesColourUnderCursor();
     void viewReadoutWithoutDataset();
@@ -67,24 +71,24 @@ void FieldProbeTest::readoutText_data()
 
     // A cell centre weighs its four corners alike: linear fields come out exact.
     QTest::newRow("cell centre") << viewPointOf(1.25, 0.75) << false
-        << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.372   Data 1 = 2.75";
+        << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.37171   Data 1 = 2.75";
     // The Velocity channel is the sampled node magnitude, not |v| of the sampled vector:
     // (sqrt(4.25) + sqrt(6.5) + sqrt(5) + sqrt(7.25)) / 4.
     QTest::newRow("cell centre, Velocity") << viewPointOf(1.25, 0.75) << true
-        << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.372   Velocity = 2.385";
+        << "x = 1.25  y = 0.75   velocity (2.25, -0.75)  |v| = 2.37171   Velocity = 2.38493";
     // Bilinear weights reproduce linear fields everywhere, on every border
     // (the left and bottom ones take the cell to their right or above) and
     // on the nodes.
     QTest::newRow("top border") << viewPointOf(1.25, 2.0) << false
-        << "x = 1.25  y = 2   velocity (2.25, -2)  |v| = 3.01   Data 1 = 5.25";
+        << "x = 1.25  y = 2   velocity (2.25, -2)  |v| = 3.0104   Data 1 = 5.25";
     QTest::newRow("right border") << viewPointOf(3.0, 0.75) << false
-        << "x = 3  y = 0.75   velocity (4, -0.75)  |v| = 4.07   Data 1 = 4.5";
+        << "x = 3  y = 0.75   velocity (4, -0.75)  |v| = 4.06971   Data 1 = 4.5";
     QTest::newRow("left border") << viewPointOf(0.0, 0.75) << false
         << "x = 0  y = 0.75   velocity (1, -0.75)  |v| = 1.25   Data 1 = 1.5";
     QTest::newRow("bottom border") << viewPointOf(1.25, 0.0) << false
         << "x = 1.25  y = 0   velocity (2.25, 0)  |v| = 2.25   Data 1 = 1.25";
     QTest::newRow("top right corner") << viewPointOf(3.0, 2.0) << false
-        << "x = 3  y = 2   velocity (4, -2)  |v| = 4.472   Data 1 = 7";
+        << "x = 3  y = 2   velocity (4, -2)  |v| = 4.47214   Data 1 = 7";
     QTest::newRow("left of the data") << viewPointOf(-0.3, 1.0) << false
         << "x = -0.3  y = 1   outside the data";
     QTest::newRow("above the data") << viewPointOf(1.5, 2.5) << false
@@ -160,6 +164,60 @@ void FieldProbeTest::readsNodesExactlyAndCellsBilinearly()
     }
 }
 
+void FieldProbeTest::neighbouringNodesReadApart_data()
+{
+    QTest::addColumn<std::vector<float>>("xs");
+    QTest::addColumn<std::vector<float>>("ys");
+    QTest::addColumn<float>("base");            // Data 1 = base + 3 i + 2 j
+    QTest::addColumn<QString>("node11");        // the read-out at node (1, 1)
+    // Metres of a projected grid, pressure in pascals.
+    QTest::newRow("UTM-like") << std::vector<float>{500000, 500030, 500060, 500090}
+        << std::vector<float>{4000000, 4000030, 4000060} << 101320.0f
+        << "x = 500030  y = 4000030   velocity (1, 0.5)  |v| = 1.11803   Data 1 = 101325";
+    // Degrees a hundredth apart, the smallest spacing counting on a graded axis.
+    QTest::newRow("graded degrees") << std::vector<float>{100.0f, 100.01f, 100.02f, 101.0f}
+        << std::vector<float>{-45.5f, -45.45f, -40.0f} << 280.0f
+        << "x = 100.01  y = -45.45   velocity (1, 0.5)  |v| = 1.11803   Data 1 = 285";
+}
+
+// Positions and values carry the digits that tell every node from its
+// neighbours, on grids whose coordinates or values are large against their steps.
+void FieldProbeTest::neighbouringNodesReadApart()
+{
+    QFETCH(std::vector<float>, xs);
+    QFETCH(std::vector<float>, ys);
+    QFETCH(float, base);
+    QFETCH(QString, node11);
+    DatasetFiles files = DatasetFiles::rectilinear(xs, ys);
+    files.scalarChannels = 1;
+    files.record = [base](int i, int j) {
+        return std::vector<float>{1.0f, 0.5f, 0.0f, base + 3.0f * float(i) + 2.0f * float(j)};
+    };
+    std::unique_ptr<Dataset> dataset = loadDataset(files);
+    QVERIFY(dataset);
+    const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), dataset->getChannel(3), "Data 1");
+    const auto textAt = [&](int i, int j) { return probe.textAtWorld(xs[size_t(i)], ys[size_t(j)], QString()); };
+    QCOMPARE(textAt(1, 1), node11);
+    // Each part of the line (x, y, the value) differs from the neighbour's.
+    const auto parts = [](const QString &text) {
+        const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+        return QStringList{words.value(2), words.value(5), words.last()};
+    };
+    for (int j = 0; j < int(ys.size()); ++j) {
+        for (int i = 0; i < int(xs.size()); ++i) {
+            const QStringList here = parts(textAt(i, j));
+            if (i > 0) {
+                const QStringList left = parts(textAt(i - 1, j));
+                QVERIFY2(here[0] != left[0] && here[2] != left[2], qPrintable(here.join(' ') + " | " + left.join(' ')));
+            }
+            if (j > 0) {
+                const QStringList below = parts(textAt(i, j - 1));
+                QVERIFY2(here[1] != below[1] && here[2] != below[2], qPrintable(here.join(' ') + " | " + below.join(' ')));
+            }
+        }
+    }
+}
+
 // A single column has no cells: the read-out gives the nearest node at or
 // above the point, and stays outside left and right of the unit square.
 void FieldProbeTest::singleColumnGrid()
@@ -169,7 +227,7 @@ void FieldProbeTest::singleColumnGrid()
     std::unique_ptr<Dataset> dataset = loadDataset(files);
     QVERIFY(dataset);
     const FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), nullptr, QString());
-    QCOMPARE(FieldProbe::text(probe.readAt(0.5, 0.0)), QString("x = 2  y = 2   velocity (2, 1)  |v| = 2.236"));
+    QCOMPARE(FieldProbe::text(probe.readAt(0.5, 0.0)), QString("x = 2  y = 2   velocity (2, 1)  |v| = 2.23607"));
     QCOMPARE(FieldProbe::text(probe.readAt(1.5, 0.5)), QString("x = 2  y = 1   outside the data"));
 }
 

@@ -54,6 +54,8 @@ private slots:
     void channelListsFollowDataset();
     void secondLoadReplacesEntries();
     void progressLinesNumberTextures();
+    void progressLinesBoundedForTallFields_data();
+    void progressLinesBoundedForTallFields();
     void channelChosenAgainShowsNewValues();
     void refusesDatasetWithoutRoomForViewChannels();
     void paddedTextureKeepsContentStride_data();
@@ -178,6 +180,41 @@ void FlowWidgetTexturesTest::progressLinesNumberTextures()
     choosing.stop();
     QCOMPARE(choosing.out(), linesOf(4) + linesOf(5));
     QCOMPARE(choosing.err(), std::string());
+}
+
+void FlowWidgetTexturesTest::progressLinesBoundedForTallFields_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("percents");   // the entries of each texture, in order
+    QTest::newRow("fewer rows than entries") << 7
+        << QStringList{"000.00", "014.29", "028.57", "042.86", "057.14", "071.43", "085.71"};
+    QTest::newRow("a tenth each") << 2161
+        << QStringList{"000.00", "010.04", "020.04", "030.03", "040.03", "050.02", "060.02", "070.01",
+                       "080.01", "090.00"};
+}
+
+void FlowWidgetTexturesTest::progressLinesBoundedForTallFields()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, percents);
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    std::unique_ptr<Dataset> dataset = loadDataset(uniformFlowFiles(2, rows, 1.0f, 0.0f));
+    QVERIFY(dataset);
+    ConsoleCapture capture;
+    view.loadData(dataset.get());
+    capture.stop();
+
+    QString expected = "\n- Generating Data Texture...\n";
+    for (int texture : {1, 2}) {
+        for (const QString &percent : percents)
+            expected += QStringLiteral("- %1. Texture %2 % \r").arg(texture).arg(percent);
+    }
+    expected += "- Data Texture generated.\n\n";
+    const QString out = QString::fromStdString(capture.out());
+    const int start = out.indexOf("\n- Generating Data Texture...");
+    QVERIFY(start >= 0);
+    QCOMPARE(out.mid(start), expected);
 }
 
 void FlowWidgetTexturesTest::channelChosenAgainShowsNewValues()

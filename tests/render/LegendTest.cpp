@@ -69,6 +69,7 @@ class LegendTest : public QObject
     Q_OBJECT
 
 private slots:
+    void labelsSpanTheRange_data();
     void labelsSpanTheRange();
     void imageShowsTableColoursTopToBottom();
     void frameCarriesLegendOnlyWhenOn();
@@ -78,10 +79,27 @@ private slots:
     void failedTableUploadLeavesTheLegendAsTheField();
 };
 
+void LegendTest::labelsSpanTheRange_data()
+{
+    QTest::addColumn<float>("minimum");
+    QTest::addColumn<float>("maximum");
+    QTest::addColumn<QStringList>("labels");     // top to bottom
+    QTest::newRow("plain") << 1.0f << 86.0f << QStringList{"86", "64.75", "43.5", "22.25", "1"};
+    // A narrow range far from zero takes the digits that tell its labels apart.
+    QTest::newRow("pressure") << 101100.0f << 101160.0f
+        << QStringList{"101160", "101145", "101130", "101115", "101100"};
+    QTest::newRow("tiny and narrow") << 1.0e-6f << 1.0004e-6f
+        << QStringList{"1.0004e-06", "1.0003e-06", "1.0002e-06", "1.0001e-06", "1e-06"};
+    QTest::newRow("across zero") << -2.0f << 2.0f << QStringList{"2", "1", "0", "-1", "-2"};
+}
+
 void LegendTest::labelsSpanTheRange()
 {
-    const ChannelScale scale = shownScale("Data 1", 1.0f, 86.0f);
-    QCOMPARE(ColourLegend::labels(scale), QStringList({"86", "64.75", "43.5", "22.25", "1"}));
+    QFETCH(float, minimum);
+    QFETCH(float, maximum);
+    QFETCH(QStringList, labels);
+    const ChannelScale scale = shownScale("Data 1", minimum, maximum);
+    QCOMPARE(ColourLegend::labels(scale), labels);
     QVERIFY(ColourLegend::render(ChannelScale(), rampTransferTable().data(), 512).isNull());
 }
 

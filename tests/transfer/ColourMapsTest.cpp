@@ -209,12 +209,13 @@ void ColourMapsTest::selectorAnnouncesChoices()
     selector.presetList()->setCurrentIndex(selector.presetList()->findText("cividis"));
     emit selector.presetList()->activated(selector.presetList()->currentIndex());
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.last(), QVariantList({"cividis", true, false}));
-
-    selector.opaqueBox()->setChecked(true);
+    // Opaque unless the user unticks it: the map's low end shows too.
     QCOMPARE(chosen.last(), QVariantList({"cividis", true, true}));
+
+    selector.opaqueBox()->setChecked(false);
+    QCOMPARE(chosen.last(), QVariantList({"cividis", true, false}));
     selector.reverseBox()->setChecked(false);
-    QCOMPARE(chosen.last(), QVariantList({"cividis", false, true}));
+    QCOMPARE(chosen.last(), QVariantList({"cividis", false, false}));
 
     QVERIFY(selector.choose("turbo", true, false));
     QCOMPARE(chosen.count(), 4);   // one announcement for the whole choice

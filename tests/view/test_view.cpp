@@ -671,6 +671,10 @@ private slots:
         QTest::newRow("offset") << 101.3 << 103.4 << QStringList{"101.5", "102.0", "102.5", "103.0"};
         QTest::newRow("across zero") << -0.3 << 0.25 << QStringList{"-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2"};
         QTest::newRow("empty") << 1.0 << 1.0 << QStringList{};
+        // Exponent form with the digits the step reaches.
+        QTest::newRow("northing") << 4.0e6 << 4.02e6
+            << QStringList{"4.000e+06", "4.005e+06", "4.010e+06", "4.015e+06", "4.020e+06"};
+        QTest::newRow("tiny") << 0.0 << 2.1e-5 << QStringList{"0", "5e-06", "1.0e-05", "1.5e-05", "2.0e-05"};
     }
 
     void axesRoundValues()
@@ -699,6 +703,9 @@ private slots:
         QTest::newRow("tall, long labels") << QRectF(101250.5, -0.0031, 0.25, 0.15) << QSize(640, 640) << 1.0 << false;
         QTest::newRow("double gyre, film frame") << QRectF(0, 0, 2, 1) << QSize(1920, 1080) << 1.0 << false;
         QTest::newRow("small window") << QRectF(0, 0, 2, 1) << QSize(160, 120) << 1.0 << false;
+        QTest::newRow("UTM-like") << QRectF(500000, 4000000, 30000, 30000) << QSize(640, 640) << 1.0 << false;
+        QTest::newRow("UTM-like, zoomed in") << QRectF(500000, 4000000, 30000, 30000) << QSize(640, 640) << 0.01
+                                             << false;
     }
 
     // With the margins the view keeps for them, the axes' labels lie outside
@@ -736,6 +743,13 @@ private slots:
             QCOMPARE(tick.window.x(), axes.frame().left());
             QVERIFY2(tick.labelRect.right() <= axes.frame().left() - AxesLayout::tickLength, qPrintable(tick.label));
             boxes << tick.labelRect;
+        }
+        // Every label tells its value apart from the others on its axis.
+        for (const QVector<AxesLayout::Tick> *ticks : {&axes.xTicks(), &axes.yTicks()}) {
+            QSet<QString> labels;
+            for (const AxesLayout::Tick &tick : *ticks)
+                labels << tick.label;
+            QCOMPARE(labels.size(), ticks->size());
         }
         for (int a = 0; a < boxes.size(); ++a) {
             QVERIFY(window.contains(boxes[a]));
@@ -776,7 +790,7 @@ private slots:
         // A working directory that no longer exists takes no files.
         QTest::newRow("folder gone")
             << QStringList() << highest << true << 1 << "- Saving screenshot to 'Ondrevo0000.png' ...\n"
-            << "Unable to save image\n" << QStringList();
+            << "+ Cannot write the screenshot 'Ondrevo0000.png': the working folder does not exist.\n" << QStringList();
     }
 
     void screenshotNames()
