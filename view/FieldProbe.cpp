@@ -8,7 +8,7 @@
 #include "dataset/GridGeometry.h"
 #include "dataset/NodeLocations.h"
 #include "view/ReadoutNumber.h"
-#include "view/SampleCell.h"
+#include "dataset/SampleCell.h"
 
 namespace {
 
