@@ -57,7 +57,9 @@ FieldProbe FlowWidget::shownProbe() const
     const int entry = shownEntry();
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
-    FieldProbe probe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
+    FieldProbe probe = dataset->hasVelocity()
+        ? FieldProbe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name)
+        : FieldProbe(*dataset->getGrid(), channel, name);
     probe.setNodeLocations(&dataset->getNodeLocations());
     return probe;
 }

@@ -117,6 +117,7 @@ private slots:
     void publishedExamples_data();
     void publishedExamples();
     void crsWktComesBeforeTheAttributes();
+    void fieldsWithoutVelocityAreLocated();
     void gridsThatAreNotProjected_data();
     void gridsThatAreNotProjected();
     void locationsBetweenNodesFollowTheSphere_data();
@@ -310,6 +311,25 @@ void TestGridMapping::crsWktComesBeforeTheAttributes()
                                     .arg(expectedLongitude).arg(expectedLatitude)));
         }
     }
+}
+
+void TestGridMapping::fieldsWithoutVelocityAreLocated()
+{
+    QString cdl = projectedCdl("crs:grid_mapping_name = \"lambert_conformal_conic\" ; crs:standard_parallel = 25. ;"
+                               " crs:longitude_of_central_meridian = -95. ; crs:latitude_of_projection_origin = 25. ;",
+                               {-100, 0, 100}, {0, 100}, "km");
+    cdl.replace("float u(y, x) ; u:", "float tmp(y, x) ; tmp:").replace("float v(y, x) ; v:", "float rh(y, x) ; rh:")
+        .replace("  u = ", "  tmp = ").replace("  v = ", "  rh = ");
+    const QString path = write(cdl);
+    QVERIFY(!path.isEmpty());
+    const OpenedDataset opened = open(path);
+    QVERIFY2(opened.dataset, opened.err.c_str());
+    QVERIFY(!opened.dataset->hasVelocity());
+    QVERIFY(opened.dataset->isNorthUp());
+    double lon = 0.0;
+    double lat = 0.0;
+    QVERIFY(nodeLocation(*opened.dataset, 1, 0, lon, lat));
+    QVERIFY2(std::fabs(lon + 95.0) < 1e-4 && std::fabs(lat - 25.0) < 1e-4, qPrintable(QString("%1, %2").arg(lon).arg(lat)));
 }
 
 void TestGridMapping::gridsThatAreNotProjected_data()

@@ -8,6 +8,7 @@
 #include "ScopedVariable.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
+#include "dataset/LoadProgress.h"
 #include "reader/ProcessReader.h"
 #include "formats/netcdf/NetcdfReader.h"
 #include "reader/ReaderProcess.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -134,6 +136,8 @@ private slots:
     void sameAsInProcess();
     void failureWhileOpening_data();
     void failureWhileOpening();
+    void cancelEndsAHangingReader_data();
+    void cancelEndsAHangingReader();
     void failedTimestepRestartsTheReader_data();
     void failedTimestepRestartsTheReader();
     void readsFromSeveralThreads();
@@ -154,12 +158,16 @@ void TestNetcdfProcessReader::sameAsInProcess_data()
 {
     QTest::addColumn<QString>("cdl");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("velocity");  // "U,V" or empty
+    QTest::addColumn<QString>("velocity");  // "U,V", "none" or empty
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("classic, unreadable record") << windCdl << "nc3" << "" << 0 << true;
     QTest::newRow("netCDF-4, packed, second level") << oceanCdl << "nc4" << "" << 1 << true;
     QTest::newRow("named pair") << windCdl << "nc6" << "v,u" << 0 << true;
+    QTest::newRow("no velocity chosen") << oceanCdl << "nc4" << "none" << 0 << true;
+    QTest::newRow("no velocity pair") << QString(windCdl).replace(" u(", " east(").replace(" v(", " north(")
+                                              .replace(" u =", " east =").replace(" v =", " north =")
+                                      << "nc3" << "" << 0 << true;
     QTest::newRow("refused: curvilinear") << curvilinearCdl << "nc3" << "" << 0 << false;
     QTest::newRow("refused: no such pair") << oceanCdl << "nc4" << "east,north" << 0 << false;
     QTest::newRow("refused: no such level") << oceanCdl << "nc4" << "" << 2 << false;
@@ -187,7 +195,9 @@ void TestNetcdfProcessReader::sameAsInProcess()
     }
     DatasetOptions options;
     options.level = level;
-    if (!velocity.isEmpty()) {
+    if (velocity == "none") {
+        options.noVelocity = true;
+    } else if (!velocity.isEmpty()) {
         options.velocityU = velocity.section(',', 0, 0).toStdString();
         options.velocityV = velocity.section(',', 1, 1).toStdString();
     }
@@ -206,6 +216,11 @@ void TestNetcdfProcessReader::sameAsInProcess()
     const Dataset &a = *here.dataset;
     const Dataset &b = *there.dataset;
     QCOMPARE(b.getNumChannels(), a.getNumChannels());
+    QCOMPARE(b.hasVelocity(), a.hasVelocity());
+    QCOMPARE(b.hasVelocity(), velocity != "none" && !cdl.contains(" east("));
+    QCOMPARE(b.getVelocityPairs(), a.getVelocityPairs());
+    QCOMPARE(b.isVelocityChoosable(), a.isVelocityChoosable());
+    QCOMPARE(b.getVelocityPairCandidates(), a.getVelocityPairCandidates());
     QCOMPARE(b.getTimesteps(), a.getTimesteps());
     QCOMPARE(b.isGeographic(), a.isGeographic());
     QCOMPARE(b.getLevelCount(), a.getLevelCount());
@@ -237,6 +252,19 @@ void TestNetcdfProcessReader::sameAsInProcess()
         // A record the file cannot give is the same line either way.
         if (!readA)
             QCOMPARE(b.getReader()->unreadableTimestepLine(t), a.getReader()->unreadableTimestepLine(t));
+        // Some channels alone: the same values, and nothing of the others.
+        const std::vector<int> some{a.getNumChannels() - 1, 3};
+        std::vector<std::vector<float>> someB(valuesA);
+        QCOMPARE(b.getReader()->readChannels(t, some, someB), readA);
+        if (!readA)
+            continue;
+        QCOMPARE(someB.size(), valuesA.size());
+        for (std::size_t k = 0; k < valuesA.size(); ++k) {
+            if (std::find(some.begin(), some.end(), int(k)) != some.end())
+                QVERIFY2(sameBits(someB[k], valuesA[k]), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
+            else
+                QVERIFY2(someB[k].empty(), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
+        }
     }
 }
 
@@ -285,6 +313,51 @@ void TestNetcdfProcessReader::failureWhileOpening()
     QCOMPARE(QString::fromStdString(opened.err), line + "\n\n");
     if (timestep)
         QVERIFY2(opened.out.rfind("- Loading NetCDF file '" + local(path) + "' ... \n", 0) == 0, opened.out.c_str());
+}
+
+void TestNetcdfProcessReader::cancelEndsAHangingReader_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<double>("from");       // cancel at the count-th report of this share of the open or more
+    QTest::addColumn<int>("count");
+    QTest::newRow("hanging at open") << QByteArray("hang-open") << 0.0 << 1;
+    // The first report of the timestep's stage comes as the description is
+    // in; the second while timestep 0 is awaited.
+    QTest::newRow("hanging at timestep 0") << QByteArray("hang-timestep:0") << 0.4 << 2;
+}
+
+// Cancelling an open whose reader hangs ends it, and the reader process, at
+// once: long before the time limit, with no line about a reader that did
+// not answer.
+void TestNetcdfProcessReader::cancelEndsAHangingReader()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(double, from);
+    QFETCH(int, count);
+    const QString path = write(windCdl);
+    QVERIFY(!path.isEmpty());
+    ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    int seen = 0;
+    const auto observer = [&](double fraction) {
+        if (fraction >= from && ++seen == count)
+            cancelled->store(true);
+    };
+    // A time limit no test run waits for.
+    auto reader = std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions(), 3600 * 1000);
+    Dataset dataset;
+    ConsoleCapture console;
+    bool opened = true;
+    {
+        LoadProgress progress(observer, cancelled);
+        opened = dataset.open(reader);
+    }
+    console.stop();
+    QVERIFY(!opened);
+    QVERIFY(cancelled->load());
+    QCOMPARE(dataset.getNumChannels(), 0);
+    QCOMPARE(QString::fromStdString(console.err()), QString());
+    QCOMPARE(childProcesses(), 0);
 }
 
 void TestNetcdfProcessReader::failedTimestepRestartsTheReader_data()

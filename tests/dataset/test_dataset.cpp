@@ -137,7 +137,10 @@ private slots:
     void refusesBrokenFiles();
     void nodeCountLimits_data();
     void nodeCountLimits();
-    void extensionIsCutAtTheLastDot();
+    void gridFileNames_data();
+    void gridFileNames();
+    void optionsAGridFileHasNoChoiceFor_data();
+    void optionsAGridFileHasNoChoiceFor();
     void loadsNonAsciiFileName();
     void sampleDatasetsLoad_data();
     void sampleDatasetsLoad();
@@ -836,33 +839,27 @@ void TestDataset::slotTable()
     Dataset dataset;
     QVERIFY(loadQuietly(dataset, writeUnitGrid(false)));   // slots 0 .. 3
     {
+        // Slots are never used up: past sixteen they go on.
         ConsoleCapture console;
-        for (int expected = 4; expected < 16; ++expected)
+        for (int expected = 4; expected < 20; ++expected)
             QCOMPARE(dataset.createChannel(), expected);
+        QCOMPARE(dataset.createMagnitudeChannel(0, 1, 2), 20);
         QCOMPARE(console.err(), std::string());
-    }
-    {
-        ConsoleCapture console;
-        QCOMPARE(dataset.createChannel(), -1);
-        QCOMPARE(dataset.createPositionChannel(0), -1);
-        QCOMPARE(dataset.createMagnitudeChannel(0, 1, 2), -1);
-        QCOMPARE(console.err(), std::string("There is no free channel slot!\nThere is no free channel slot!\n"
-                                            "There is no free channel slot!\n"));
-        QCOMPARE(console.out(), std::string());
+        QCOMPARE(dataset.getSlotCount(), 21);
     }
     {
         ConsoleCapture console;
         dataset.deleteChannel(5);
         dataset.deleteChannel(5);
         dataset.deleteChannel(-1);
-        dataset.deleteChannel(16);
+        dataset.deleteChannel(21);
         QCOMPARE(console.out(), std::string("Deleting channel at 5 ... ok\n"
                                             "Tried to delete a non-existing channel at 5.\n"
                                             "Tried to delete a non-existing channel at -1.\n"
-                                            "Tried to delete a non-existing channel at 16.\n"));
+                                            "Tried to delete a non-existing channel at 21.\n"));
         QCOMPARE(dataset.getChannel(5), nullptr);
         QCOMPARE(dataset.getChannel(-1), nullptr);
-        QCOMPARE(dataset.getChannel(16), nullptr);
+        QCOMPARE(dataset.getChannel(21), nullptr);
         QCOMPARE(dataset.createPositionChannel(1), 5);
         QCOMPARE(dataset.getChannel(5)->getValue(8), 2.0f);
     }
@@ -956,7 +953,7 @@ void TestDataset::loadsWholeFiles()
     QVERIFY(loadQuietly(dataset, base + ".gri"));
     QCOMPARE(dataset.getNumChannels(), channels);
     QCOMPARE(dataset.getTimesteps(), timesteps);
-    for (int k = 0; k < Dataset::slotCount; ++k)
+    for (int k = 0; k < 16; ++k)
         QCOMPARE(dataset.getChannel(k) != nullptr, k < channels);
     // Float f of the data file is 0.5 f; channel k of node n is float k + channels n.
     for (int n = 0; n < 6; ++n) {
@@ -1103,7 +1100,7 @@ void TestDataset::refusesBrokenFiles()
     QCOMPARE(dataset.getNumChannels(), 0);
     QCOMPARE(dataset.getGrid()->getNodeCount(), 0);
     QCOMPARE(dataset.getGrid()->heldBytes(), size_t(0));
-    for (int k = 0; k < Dataset::slotCount; ++k)
+    for (int k = 0; k < 16; ++k)
         QCOMPARE(dataset.getChannel(k), nullptr);
 }
 
@@ -1147,25 +1144,92 @@ void TestDataset::nodeCountLimits()
     QCOMPARE(QString::fromStdString(GridGeometry::nodeCountProblem(dimX, dimY, memory)), problem);
 }
 
-void TestDataset::extensionIsCutAtTheLastDot()
+void TestDataset::gridFileNames_data()
 {
-    const QString base = freshBase();
-    if (base.contains('.'))
-        QSKIP("the temporary folder's path holds a dot");
-    DatasetFiles::uniform(2, 2).write(base);
+    QTest::addColumn<QString>("gridFile");      // the files written, in the test's folder
+    QTest::addColumn<QString>("dataFile");
+    QTest::addColumn<QString>("requested");     // the name opened
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("lower case") << "flow.gri" << "flow.00000.dat" << "flow.gri" << true;
+    QTest::newRow("upper case") << "upper/CAVITY.GRI" << "upper/CAVITY.00000.DAT" << "upper/CAVITY.GRI" << true;
+    QTest::newRow("upper-case grid, lower-case data")
+        << "upper/CAVITY.GRI" << "upper/CAVITY.00000.dat" << "upper/CAVITY.GRI" << true;
+    QTest::newRow("mixed case") << "run.Gri" << "run.00000.dat" << "run.Gri" << true;
+    // Only the file name's dot starts an extension; a name without one gets ".gri".
+    QTest::newRow("dotted folder, no extension") << "dotted.dir/run.gri" << "dotted.dir/run.00000.dat"
+                                                  << "dotted.dir/run" << true;
+    QTest::newRow("dotted folder, other extension") << "dotted.dir/run.gri" << "dotted.dir/run.00000.dat"
+                                                     << "dotted.dir/run.txt" << true;
+    QTest::newRow("dot-file name") << "dotted.dir/.gri.gri" << "dotted.dir/.gri.00000.dat"
+                                    << "dotted.dir/.gri" << true;
+    // "run.00000" + ".gri" does not exist.
+    QTest::newRow("data file named") << "run.gri" << "run.00000.dat" << "run.00000.dat" << false;
+}
 
-    // The only dot sits in a folder name: everything from it is replaced.
-    const std::string requested = local(base + ".folder/flow");
+void TestDataset::gridFileNames()
+{
+    QFETCH(QString, gridFile);
+    QFETCH(QString, dataFile);
+    QFETCH(QString, requested);
+    QFETCH(bool, loads);
+    QTemporaryDir work;
+    const QDir root(work.path());
+    for (const QString &name : {gridFile, dataFile})
+        QVERIFY(root.mkpath(QFileInfo(name).path()));
+    DatasetFiles files = DatasetFiles::uniform(2, 2);
+    const QString written = files.write(root.filePath("written"));
+    QVERIFY(QFile::rename(written, root.filePath(gridFile)));
+    QVERIFY(QFile::rename(root.filePath("written.00000.dat"), root.filePath(dataFile)));
+
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(DatasetLoader::load(dataset, requested, false));
+    const bool loaded = DatasetLoader::load(dataset, local(root.filePath(requested)), false);
     console.stop();
+    QVERIFY2(loaded == loads, (console.out() + console.err()).c_str());
+    if (!loads) {
+        QCOMPARE(dataset.getNumChannels(), 0);
+        return;
+    }
     QCOMPARE(console.out().substr(0, console.out().find('\n')),
-             "- Loading grid file '" + local(base) + ".gri' ... ");
+             "- Loading grid file '" + local(root.filePath(gridFile)) + "' ... ");
+    QCOMPARE(dataset.getNumChannels(), 3);
+}
 
-    Dataset fromData;
-    QVERIFY(!loadQuietly(fromData, base + ".00000.dat"));   // base ".00000" + ".gri" does not exist
-    QCOMPARE(fromData.getNumChannels(), 0);
+void TestDataset::optionsAGridFileHasNoChoiceFor_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("velocity");      // U,V or empty
+    QTest::addColumn<QString>("refusal");       // the line after the path; empty: the file opens
+    QTest::newRow("none") << 0 << QString() << QString();
+    QTest::newRow("level") << 2 << QString() << "+ --level 2 does not apply to the grid file '{path}'.";
+    QTest::newRow("velocity") << 0 << "u,v" << "+ --velocity u,v does not apply to the grid file '{path}'.";
+    QTest::newRow("both") << 5 << "a,b" << "+ --level 5 and --velocity a,b do not apply to the grid file '{path}'.";
+}
+
+// Choices that only other formats leave open refuse a grid file before it
+// is read, rather than being passed over in silence.
+void TestDataset::optionsAGridFileHasNoChoiceFor()
+{
+    QFETCH(int, level);
+    QFETCH(QString, velocity);
+    QFETCH(QString, refusal);
+    const std::string path = local(DatasetFiles::uniform(2, 2).write(freshBase()));
+    DatasetOptions options;
+    options.level = level;
+    if (!velocity.isEmpty()) {
+        options.velocityU = velocity.section(',', 0, 0).toStdString();
+        options.velocityV = velocity.section(',', 1, 1).toStdString();
+    }
+    Dataset dataset;
+    ConsoleCapture console;
+    const bool loaded = DatasetLoader::load(dataset, path, false, options);
+    console.stop();
+    QCOMPARE(loaded, refusal.isEmpty());
+    if (refusal.isEmpty())
+        return;
+    QCOMPARE(QString::fromStdString(console.err()), QString(refusal).replace("{path}", QString::fromStdString(path)) + "\n\n");
+    QVERIFY2(console.out().find("Loading grid file") == std::string::npos, console.out().c_str());
+    QCOMPARE(dataset.getNumChannels(), 0);
 }
 
 void TestDataset::loadsNonAsciiFileName()
