@@ -4,11 +4,14 @@
 
 #include <proj.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -206,6 +209,26 @@ bool isDegrees(const std::string &units)
     return text == "degrees" || text == "degree" || text == "deg";
 }
 
+// Longitude and latitude of the nodes (xs[i] * xFactor, rowY * yFactor) of
+// one row into longitudes and latitudes, NaN where PROJ finds none; x and y
+// are scratch of xs.size() values.
+void locateRow(PJ *operation, const std::vector<float> &xs, float rowY, double xFactor, double yFactor,
+               std::vector<double> &x, std::vector<double> &y, float *longitudes, float *latitudes)
+{
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        x[i] = static_cast<double>(xs[i]) * xFactor;
+        y[i] = static_cast<double>(rowY) * yFactor;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    proj_trans_generic(operation, PJ_FWD, x.data(), sizeof(double), x.size(), y.data(), sizeof(double), y.size(),
+                       nullptr, 0, 0, nullptr, 0, 0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const bool found = std::isfinite(x[i]) && std::isfinite(y[i]) && std::fabs(y[i]) <= 90.0 + 1e-9;
+        longitudes[i] = found ? static_cast<float>(x[i]) : nan;
+        latitudes[i] = found ? static_cast<float>(y[i]) : nan;
+    }
+}
+
 } // namespace
 
 GridMapping GridMapping::of(const NetcdfSchema &schema, const NetcdfVariable &variable, int xCoordinate,
@@ -294,28 +317,41 @@ bool GridMapping::locate(const std::vector<float> &xs, const std::vector<float> 
             whyNot = "it is not a grid in projection coordinates";
         return false;
     }
-    ProjSession session;
-    if (!session.start(projDefinition, whyNot))
-        return false;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    longitudes.resize(xs.size() * ys.size());
-    latitudes.resize(xs.size() * ys.size());
-    // A row at a time: the rows' x are the same, only y changes.
-    std::vector<double> x(xs.size());
-    std::vector<double> y(xs.size());
-    for (std::size_t j = 0; j < ys.size(); ++j) {
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            x[i] = static_cast<double>(xs[i]) * xFactor;
-            y[i] = static_cast<double>(ys[j]) * yFactor;
-        }
-        proj_trans_generic(session.normalised, PJ_FWD, x.data(), sizeof(double), x.size(), y.data(), sizeof(double),
-                           y.size(), nullptr, 0, 0, nullptr, 0, 0);
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const bool found = std::isfinite(x[i]) && std::isfinite(y[i]) && std::fabs(y[i]) <= 90.0 + 1e-9;
-            longitudes[j * xs.size() + i] = found ? static_cast<float>(x[i]) : nan;
-            latitudes[j * xs.size() + i] = found ? static_cast<float>(y[i]) : nan;
-        }
+    {
+        ProjSession session;
+        if (!session.start(projDefinition, whyNot))
+            return false;
     }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    longitudes.assign(xs.size() * ys.size(), nan);
+    latitudes.assign(xs.size() * ys.size(), nan);
+    // Rows in bands, each on a thread of its own with its own PROJ context
+    // (a context is not shared between threads): a weather model's grid of
+    // two million nodes takes a quarter of a second on one core.
+    const std::size_t rowsPerBand = 64;
+    const std::size_t bands = (ys.size() + rowsPerBand - 1) / rowsPerBand;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::max<std::size_t>(1, std::min<std::size_t>({bands, 8, cores}));
+    std::atomic<std::size_t> nextBand{0};
+    const auto work = [&]() {
+        ProjSession session;
+        std::string ignored;
+        if (!session.start(projDefinition, ignored))
+            return;
+        std::vector<double> x(xs.size());
+        std::vector<double> y(xs.size());
+        for (std::size_t band = nextBand++; band < bands; band = nextBand++) {
+            for (std::size_t j = band * rowsPerBand; j < std::min(ys.size(), (band + 1) * rowsPerBand); ++j)
+                locateRow(session.normalised, xs, ys[j], xFactor, yFactor, x, y, &longitudes[j * xs.size()],
+                          &latitudes[j * xs.size()]);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < workers; ++k)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
     return true;
 }
 

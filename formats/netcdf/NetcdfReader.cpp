@@ -202,8 +202,8 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     for (std::size_t k = 0; k < schema.variables.size(); ++k) {
         const NetcdfVariable &variable = schema.variables[k];
         const int index = static_cast<int>(k);
-        // A coordinate variable lies on its one dimension alone.
-        if (variable.dimensions.size() == 1 && schema.coordinateVariable(variable.dimensions.front()) == index)
+        // Coordinates, bounds and grid mappings describe the others: no channels, and not skipped either.
+        if (!survey.isDataVariable(index) && variable.isNumeric())
             continue;
         if (!fitsGrid(variable)) {
             skipped.push_back(variable.name);

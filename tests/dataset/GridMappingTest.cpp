@@ -326,6 +326,9 @@ void TestGridMapping::fieldsWithoutVelocityAreLocated()
     QVERIFY2(opened.dataset, opened.err.c_str());
     QVERIFY(!opened.dataset->hasVelocity());
     QVERIFY(opened.dataset->isNorthUp());
+    // The grid mapping describes the others: neither a channel nor skipped.
+    QVERIFY2(opened.out.find("- Channels: tmp, rh.\n") != std::string::npos, opened.out.c_str());
+    QVERIFY2(opened.out.find("skipped") == std::string::npos, opened.out.c_str());
     double lon = 0.0;
     double lat = 0.0;
     QVERIFY(nodeLocation(*opened.dataset, 1, 0, lon, lat));
