@@ -58,7 +58,7 @@ class ProjectedGridTest : public QObject
 private slots:
     void initTestCase();
     void probeGivesLongitudeAndLatitude();
-    void drawnNorthUp();
+    void drawnNorthUp();   // and the window's read-out
 
 private:
     // Runs the program; its standard output, or an empty string when it failed.
@@ -141,9 +141,12 @@ void ProjectedGridTest::drawnNorthUp()
     file.close();
     const QString picture = folder.filePath("lambert.png");
     const QString out = run({lambert, "--channel", "t", "--glyphs", "off", "--transfer-function", colours,
-                             "--screenshot", picture, "--overwrite"},
+                             "--screenshot", picture, "--overwrite", "--probe", "0,0"},
                             true);
     QVERIFY(!out.isEmpty());
+    // The window's read-out tells the place as the command line's does.
+    QVERIFY2(out.contains("\nx = 0  y = 0  lon = -95.0000  lat = 25.0000   velocity (3, 0)  |v| = 3   t = 20\n"),
+             qPrintable(out.right(2000)));
     const QImage image(picture);
     QVERIFY(!image.isNull());
     // The 7 x 5 grid (1500 x 1000 km) fills the width of the 640 x 640
