@@ -120,7 +120,7 @@ void FlowWidget::drawPicture()
             }
         }
         drawMapLines();
-        if (glyphs.shown && vectorTexture != 0) {
+        if (glyphs.shown && vectorTexture != 0 && hasVelocity()) {
             try {
                 drawGlyphPass();
             } catch (const Exception &exception) {
