@@ -4,6 +4,7 @@
 
 class DataChannel;
 class DatasetReader;
+class NodeLocations;
 class GridGeometry;
 struct Vector3;
 
@@ -25,6 +26,9 @@ struct FieldReading
     bool inside = false;
     float x = 0.0f;             // world position
     float y = 0.0f;
+    bool located = false;       // longitude and latitude hold the point's place on the earth
+    double longitude = 0.0;     // degrees, of a grid in projection coordinates (NodeLocations)
+    double latitude = 0.0;
     bool hasVelocity = true;    // false: the dataset has none, and the line leaves it out
     float velocityX = 0.0f;     // velocity channels 0 and 1 at the point
     float velocityY = 0.0f;
@@ -55,6 +59,10 @@ public:
     // a derived channel, sampled on the grid as before). reader must outlive
     // the probe.
     void sampleMesh(const DatasetReader *reader, int timestep, int shownFileChannel);
+    // The nodes' longitudes and latitudes, for a grid in projection
+    // coordinates: readings inside the grid then tell the point's place.
+    // locations must outlive the probe; null or empty: none.
+    void setNodeLocations(const NodeLocations *locations) { nodeLocations = locations; }
 
     FieldReading readAt(double viewX, double viewY) const;
     // The same at world position (x, y): inside when it lies in the grid's
@@ -63,6 +71,8 @@ public:
 
     // The status-bar line, positions by readoutPosition, values by readoutNumber:
     // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.126848   Data 1 = 0.456",
+    // with the place on the earth after the position when it is known:
+    // "x = 1.2e+05  y = -3e+04  lon = 12.3457  lat = 45.6789   velocity ...",
     // outside the grid "x = 1.2  y = 0.25   outside the data".
     // Missing values (NaN, see SampleCell::sampleAroundMissing) read "no data":
     // "velocity no data" or "Data 1 = no data", and where the velocity and
@@ -89,4 +99,5 @@ private:
     const DatasetReader *meshReader = nullptr;  // set: sample the file's mesh
     int meshTimestep = 0;
     int meshShownChannel = -1;
+    const NodeLocations *nodeLocations = nullptr;
 };

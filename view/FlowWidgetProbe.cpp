@@ -57,8 +57,10 @@ FieldProbe FlowWidget::shownProbe() const
     const int entry = shownEntry();
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
-    FieldProbe probe = dataset->hasVelocity() ? FieldProbe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name)
-                                              : FieldProbe(*dataset->getGrid(), channel, name);
+    FieldProbe probe = dataset->hasVelocity()
+        ? FieldProbe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name)
+        : FieldProbe(*dataset->getGrid(), channel, name);
+    probe.setNodeLocations(&dataset->getNodeLocations());
     // A mesh is read out as the file holds it, not on the raster it is shown on.
     const int slot = entry >= 0 ? channelSlots[entry] : -1;
     if (meshProbed && dataset->getReader())

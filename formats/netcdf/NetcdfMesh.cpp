@@ -241,12 +241,9 @@ NetcdfMesh::Outcome NetcdfMesh::build(const NetcdfSchema &schema, const NetcdfFi
     massX = x;
     massY = y;
 
-    // Rotated pole: rlon/rlat axes with their grid mapping.
-    const int mapping = schema.findVariable(variable.text("grid_mapping"));
-    if (mapping >= 0 && schema.variables[size_t(mapping)].text("grid_mapping_name") == "rotated_latitude_longitude") {
-        if (!buildRotatedPole(schema, file, field, mapping, reason))
-            return Outcome::Refused;
-    } else if (schema.coordinateVariable(x) >= 0 && schema.coordinateVariable(y) >= 0 && !staggered) {
+    // One-dimensional axes (rotated poles and projections included: GridMapping
+    // places those) make a rectilinear grid.
+    if (schema.coordinateVariable(x) >= 0 && schema.coordinateVariable(y) >= 0 && !staggered) {
         return Outcome::NotAMesh;
     } else if (!buildCurvilinear(schema, file, variable.text("coordinates"), reason)) {
         if (!reason.empty())
@@ -407,58 +404,6 @@ bool NetcdfMesh::buildFromGridFile(const NetcdfSchema &schema, int field, const 
     }
     reason = "its grid file '" + gridFile + "' holds no grid of its fields' size.";
     return false;
-}
-
-bool NetcdfMesh::buildRotatedPole(const NetcdfSchema &schema, const NetcdfFile &file, int field, int mapping,
-                                  std::string &reason)
-{
-    // The file's own longitudes and latitudes, where it has them.
-    if (buildCurvilinear(schema, file, schema.variables[size_t(field)].text("coordinates"), reason))
-        return true;
-    if (!reason.empty())
-        return false;
-    const NetcdfVariable &pole = schema.variables[size_t(mapping)];
-    double poleLatitude = 90.0, poleLongitude = 0.0, gridLongitude = 0.0;
-    if (!pole.number("grid_north_pole_latitude", poleLatitude) || !pole.number("grid_north_pole_longitude", poleLongitude)) {
-        reason = "its rotated pole " + quoted(pole.name) + " gives no grid_north_pole_latitude and longitude.";
-        return false;
-    }
-    pole.number("north_pole_grid_longitude", gridLongitude);
-    const int cx = schema.coordinateVariable(massX), cy = schema.coordinateVariable(massY);
-    std::vector<double> rlon, rlat;
-    if (cx < 0 || cy < 0 || !readWhole(schema, file, cx, rlon) || !readWhole(schema, file, cy, rlat)) {
-        reason = "its rotated coordinates cannot be read.";
-        return false;
-    }
-    // The rotated sphere's axes in geographic terms: z towards the rotated
-    // pole, x towards the true north pole (which lies at rotated longitude
-    // north_pole_grid_longitude).
-    const double s = std::sin(poleLatitude * radians), c = std::cos(poleLatitude * radians);
-    const double cl = std::cos(poleLongitude * radians), sl = std::sin(poleLongitude * radians);
-    const double ax[3] = {-s * cl, -s * sl, c};
-    const double ay[3] = {sl, -cl, 0.0};
-    const double az[3] = {c * cl, c * sl, s};
-    std::vector<float> lons, lats;
-    for (double phi : rlat) {
-        for (double lambda : rlon) {
-            const double l = (lambda - gridLongitude) * radians, p = phi * radians;
-            const double u = std::cos(p) * std::cos(l), v = std::cos(p) * std::sin(l), w = std::sin(p);
-            const double gx = u * ax[0] + v * ay[0] + w * az[0];
-            const double gy = u * ax[1] + v * ay[1] + w * az[1];
-            const double gz = u * ax[2] + v * ay[2] + w * az[2];
-            lons.push_back(float(std::atan2(gy, gx) / radians));
-            lats.push_back(float(std::asin(std::max(-1.0, std::min(1.0, gz))) / radians));
-        }
-    }
-    std::cout << "- Grid: rotated pole at longitude " << poleLongitude << ", latitude " << poleLatitude
-              << "; longitudes and latitudes turned back from it." << std::endl;
-    Mesh built;
-    if (!built.setStructured(int(rlon.size()), int(rlat.size()), std::move(lons), std::move(lats), true)) {
-        reason = "its rotated grid cannot be used (" + built.problem() + ").";
-        return false;
-    }
-    geographic = true;
-    return finish(std::move(built), reason);
 }
 
 bool NetcdfMesh::buildUgrid(const NetcdfSchema &schema, const NetcdfFile &file, int field, int topology,

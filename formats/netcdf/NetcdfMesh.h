@@ -17,9 +17,6 @@
 //   models use (XLONG/XLAT, lon_rho/lat_rho, nav_lon/nav_lat, TLONG/TLAT,
 //   lon2d/lat2d, lon/lat …) or by their units; with one leading dimension
 //   (WRF's Time) its first entry;
-// - rotated pole: one-dimensional rlon/rlat with a rotated_latitude_longitude
-//   grid mapping, placed by the file's two-dimensional longitudes and
-//   latitudes or else turned back from the pole;
 // - UGRID: a mesh_topology variable with face_node_connectivity, values on
 //   its nodes or faces;
 // - ICON: clon/clat (radians) with their vertex bounds, values on the cells;
@@ -92,8 +89,6 @@ private:
     // The mesh from a grid file of its own: ICON cells or 2-D longitudes and
     // latitudes on dimensions as long as the field's.
     bool buildFromGridFile(const NetcdfSchema &schema, int field, const std::string &gridFile, std::string &reason);
-    bool buildRotatedPole(const NetcdfSchema &schema, const NetcdfFile &file, int field, int mapping,
-                          std::string &reason);
     bool buildUgrid(const NetcdfSchema &schema, const NetcdfFile &file, int field, int topology,
                     std::string &reason);
     bool buildIcon(const NetcdfSchema &schema, const NetcdfFile &file, int dimension, int clon, int clat,

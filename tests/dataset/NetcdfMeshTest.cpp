@@ -24,7 +24,6 @@ private slots:
     void turnsStaggeredGridRelativeVelocity();
     void opensUnstructuredMeshes_data();
     void opensUnstructuredMeshes();
-    void placesRotatedPoleGrid();
     void refusesGridHeldElsewhere();
     void readsGridFromItsOwnFile_data();
     void readsGridFromItsOwnFile();
@@ -287,35 +286,6 @@ void NetcdfMeshTest::opensUnstructuredMeshes()
             QCOMPARE(channels[depth][size_t(n)], 20.0f);
     }
     QVERIFY(inside >= 4);
-}
-
-// 1-D rotated coordinates with their pole and no 2-D longitudes: node
-// (rlon 0, rlat 0) of a EURO-CORDEX-like pole lies at 18 E, 50.75 N.
-void NetcdfMeshTest::placesRotatedPoleGrid()
-{
-    const QString path = write(
-        "dimensions: rlat = 4 ; rlon = 5 ;\nvariables:\n"
-        "  char rotated_pole ; rotated_pole:grid_mapping_name = \"rotated_latitude_longitude\" ;\n"
-        "    rotated_pole:grid_north_pole_latitude = 39.25 ; rotated_pole:grid_north_pole_longitude = -162. ;\n"
-        "  double rlat(rlat) ; rlat:standard_name = \"grid_latitude\" ; rlat:units = \"degrees\" ;\n"
-        "  double rlon(rlon) ; rlon:standard_name = \"grid_longitude\" ; rlon:units = \"degrees\" ;\n"
-        "  float uas(rlat, rlon) ; uas:grid_mapping = \"rotated_pole\" ; uas:standard_name = \"eastward_wind\" ;\n"
-        "  float vas(rlat, rlon) ; vas:grid_mapping = \"rotated_pole\" ; vas:standard_name = \"northward_wind\" ;\n"
-        "data:\n  rlat = -1, 0, 1, 2 ;\n  rlon = -2, -1, 0, 1, 2 ;\n"
-        "  uas = 0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 30, 31, 32, 33, 34 ;\n"
-        "  vas = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n");
-    QVERIFY(!path.isEmpty());
-    const OpenedDataset opened = openFile(path);
-    QVERIFY2(opened.dataset, opened.err.c_str());
-    QVERIFY2(QString::fromStdString(opened.out).contains("- Grid: rotated pole at longitude -162, latitude 39.25"),
-             opened.out.c_str());
-    QVERIFY(opened.dataset->isGeographic());
-    std::vector<float> values;
-    QVERIFY(opened.dataset->getReader()->probeMesh(0, 18.0, 50.75, {0}, values));
-    QVERIFY2(std::abs(values[0] - 12.0f) < 1e-2, qPrintable(QString::number(values[0])));
-    // One degree along the rotated equator is about one degree of great circle.
-    QVERIFY(opened.dataset->getReader()->probeMesh(0, 18.0, 51.75, {0}, values));
-    QVERIFY2(std::abs(values[0] - 22.0f) < 0.2, qPrintable(QString::number(values[0])));
 }
 
 void NetcdfMeshTest::refusesGridHeldElsewhere()
