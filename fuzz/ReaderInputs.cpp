@@ -146,7 +146,16 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
 
 ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
 {
-    const std::string path = folder + "/input.nc";
+    return runLibraryFileInput(bytes, size, folder + "/input.nc");
+}
+
+ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    return runLibraryFileInput(bytes, size, folder + "/input.grib2");
+}
+
+ReaderOutcome runLibraryFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &path)
+{
     if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
         fail("cannot write the input file");
 
@@ -181,7 +190,7 @@ InputFolder::InputFolder(const std::string &prefix)
 
 InputFolder::~InputFolder()
 {
-    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc"})
+    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc", "input.grib2"})
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }

@@ -59,6 +59,11 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
 // line, which counts as a refusal. The dataset's channels must hold one
 // value per node (else abort()).
 ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+// The same for a GRIB file (input.grib2 in folder), read with ecCodes in the
+// reader process; a crash of the library there is a refusal.
+ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+// The file at path (written from the bytes) opened as the window opens it.
+ReaderOutcome runLibraryFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &path);
 
 // A new empty folder under the system's temporary folder for the inputs'
 // files, named after prefix and the process id, removed with its files when

@@ -66,6 +66,20 @@ bool GribMeshGrid::buildStructured(const GribHandle &handle, std::vector<double>
     const bool jConsecutive = handle.longOr("jPointsAreConsecutive", 0) != 0;
     const int columns = static_cast<int>(jConsecutive ? nj : ni);
     const int rowCount = static_cast<int>(jConsecutive ? ni : nj);
+    // ecCodes places the points of a space view off the Earth's disc at
+    // (0, 0): only the one at the sub-satellite point truly lies there.
+    std::string type;
+    handle.getString("gridType", type);
+    if (type == "space_view") {
+        const double centreI = handle.doubleOr("Xp", 0.0) / 1000.0 - handle.doubleOr("Xo", 0.0);
+        const double centreJ = handle.doubleOr("Yp", 0.0) / 1000.0 - handle.doubleOr("Yo", 0.0);
+        for (std::size_t p = 0; p < points; ++p) {
+            const double i = static_cast<double>(jConsecutive ? p / static_cast<std::size_t>(nj) : p % static_cast<std::size_t>(ni));
+            const double j = static_cast<double>(jConsecutive ? p % static_cast<std::size_t>(nj) : p / static_cast<std::size_t>(ni));
+            if (lats[p] == 0.0 && lons[p] == 0.0 && std::hypot(i - centreI, j - centreJ) > 1.0)
+                lats[p] = lons[p] = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
     // A regional grid's longitudes continuous across the antimeridian or
     // Greenwich, around the longitude of its middle.
     double reference = std::numeric_limits<double>::quiet_NaN();

@@ -16,18 +16,21 @@ namespace {
 const double degree = 3.14159265358979323846 / 180.0;
 
 // A projected grid from the regular sample: template, then its keys, with
-// values[p] = the point's row (j, counted from the south) in message order.
+// values[p] = the point's row counted from the south, in message order
+// (rows from the south, or for a space view from the north, GRIB's default).
 GribWriter projected(long templateNumber, long nx, long ny, const std::vector<std::pair<const char *, double>> &keys)
 {
+    const bool southFirst = templateNumber != 90;
     GribWriter field("regular_ll_sfc_grib2");
     field.set("gridDefinitionTemplateNumber", templateNumber);
     for (const auto &key : keys)
         field.set(key.first, key.second);
-    field.set("jScansPositively", 1L);
+    if (southFirst)
+        field.set("jScansPositively", 1L);
     std::vector<double> rows;
     for (long j = 0; j < ny; ++j) {
         for (long i = 0; i < nx; ++i)
-            rows.push_back(double(j));
+            rows.push_back(double(southFirst ? j : ny - 1 - j));
     }
     field.setValues(rows);
     return field;
@@ -110,6 +113,7 @@ void TestGribGrids::projectedGridsOpen_data()
     QTest::newRow("Mercator") << 10 << "mercator" << 100.0 << 120.0 << 10.0 << 30.0;
     QTest::newRow("Lambert azimuthal equal-area") << 140 << "lambert_azimuthal_equal_area" << -15.0 << 25.0 << 35.0 << 55.0;
     QTest::newRow("rotated latitude/longitude") << 1 << "rotated_ll" << -30.0 << 40.0 << 20.0 << 75.0;
+    QTest::newRow("space view") << 90 << "space_view" << -85.0 << 85.0 << -85.0 << 85.0;
 }
 
 void TestGribGrids::projectedGridsOpen()
@@ -139,6 +143,10 @@ void TestGribGrids::projectedGridsOpen()
                 {"longitudeOfFirstGridPointInDegrees", 355.0}, {"standardParallelInDegrees", 52.0},
                 {"centralLongitudeInDegrees", 5.0}, {"xDirectionGridLengthInMetres", 200000.0},
                 {"yDirectionGridLengthInMetres", 150000.0}};
+    else if (templateNumber == 90)
+        // The Earth's disc 10 x 8 grid lengths across, centred on the grid: its corners lie off the disc.
+        keys = {{"Nx", nx}, {"Ny", ny}, {"latitudeOfSubSatellitePoint", 0.0}, {"longitudeOfSubSatellitePoint", 0.0},
+                {"dx", 10.0}, {"dy", 8.0}, {"Xp", 5500.0}, {"Yp", 4500.0}, {"Nr", 6610700.0}, {"orientationOfTheGrid", 0.0}};
     else
         keys = {{"Ni", nx}, {"Nj", ny}, {"latitudeOfFirstGridPointInDegrees", -10.0}, {"longitudeOfFirstGridPointInDegrees", 350.0},
                 {"latitudeOfLastGridPointInDegrees", 8.0}, {"longitudeOfLastGridPointInDegrees", 372.0},
