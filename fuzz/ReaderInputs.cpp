@@ -144,21 +144,11 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
     return outcome;
 }
 
-ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
-{
-    return runLibraryFileInput(bytes, size, folder + "/input.nc");
-}
+namespace {
 
-ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+// Loads the file at path through the reader process and reads up to four timesteps.
+ReaderOutcome runLibraryFile(const std::string &path)
 {
-    return runLibraryFileInput(bytes, size, folder + "/input.grib2");
-}
-
-ReaderOutcome runLibraryFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &path)
-{
-    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
-        fail("cannot write the input file");
-
     ReaderOutcome outcome;
     Dataset dataset;
     outcome.accepted = DatasetLoader::load(dataset, path, false);
@@ -179,6 +169,32 @@ ReaderOutcome runLibraryFileInput(const std::uint8_t *bytes, std::size_t size, c
     return outcome;
 }
 
+} // namespace
+
+ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.nc";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+    return runLibraryFile(path);
+}
+
+ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.grib2";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+    return runLibraryFile(path);
+}
+
+ReaderOutcome runVtkFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.vtu";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+    return runLibraryFile(path);
+}
+
 InputFolder::InputFolder(const std::string &prefix)
 {
     const char *temporary = std::getenv("TMPDIR");
@@ -190,7 +206,7 @@ InputFolder::InputFolder(const std::string &prefix)
 
 InputFolder::~InputFolder()
 {
-    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc", "input.grib2"})
+    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc", "input.vtu", "input.grib2"})
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }
