@@ -41,7 +41,7 @@ bool BenchOptions::parse(const std::vector<std::string> &arguments, std::string 
     for (size_t k = 0; k < arguments.size(); k += 2) {
         const std::string &name = arguments[k];
         if (name != "--sizes" && name != "--reps" && name != "--dseps" && name != "--data"
-            && name != "--dump-lines" && name != "--open-sizes" && name != "--netcdf"
+            && name != "--dump-lines" && name != "--open-sizes" && name != "--netcdf" && name != "--many-variables"
             && name != "--playback-sizes") {
             error = "unknown argument '" + name + "'";
             return false;
@@ -66,6 +66,8 @@ bool BenchOptions::parse(const std::vector<std::string> &arguments, std::string 
             understood = parseList(value, 2, 8192, playbackSizes);
         else if (name == "--netcdf")
             understood = parseInt(value, 0, 1000, netcdfOpens);
+        else if (name == "--many-variables")
+            understood = parseInt(value, 0, 1000, manyVariableOpens);
         else
             dumpLinesFile = value;
         if (!understood) {
@@ -90,6 +92,8 @@ std::string BenchOptions::usage()
            "  --netcdf      also open a 1440 x 721 x 24-timestep NetCDF field and the same field\n"
            "                as .gri N times each in the window, and play both through\n"
            "  --playback-sizes  also measure only the timestep playback of fields of these sizes\n"
+           "  --many-variables  also open a 1440 x 721 x 24 NetCDF file of 60 variables and the same\n"
+           "                file of u and v only N times each in the window: time to the picture, peak memory\n"
            "  --dump-lines  write the evenly spaced lines of the last size at the first DSep:\n"
            "                a line \"# W H time_ms\", then one point \"x y\" (texels) per line,\n"
            "                a blank line between streamlines\n";
