@@ -158,7 +158,7 @@ void MainWindow::About()
 void MainWindow::openDataFiles()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder(),
-                                                      tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf)"), nullptr,
+                                                      tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf);;GRIB-Files (*.grib *.grb *.grb2 *.grib2 *.grib1)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
         openDatasetAsking(path);

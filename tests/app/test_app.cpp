@@ -1083,7 +1083,8 @@ void TestApp::openDataset()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.caption, QString::fromUtf8("\u00d6ffnen"));
-    QCOMPARE(seen.nameFilters, QStringList({"GRI-Files (*.gri)", "NetCDF-Files (*.nc *.nc4 *.cdf)"}));
+    QCOMPARE(seen.nameFilters, QStringList({"GRI-Files (*.gri)", "NetCDF-Files (*.nc *.nc4 *.cdf)",
+                                             "GRIB-Files (*.grib *.grb *.grb2 *.grib2 *.grib1)"}));
     QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
     QVERIFY(!seen.nativeDialog);
 
