@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 #include <cmath>
 #include <memory>
@@ -30,9 +31,13 @@ OpenedDataset openGrib(const std::string &path, const DatasetOptions &options = 
 }
 
 // The value of slot at the node nearest (lon, lat) of a rectilinear grid.
-float valueAt(const Dataset &dataset, int slot, int column, int row)
+// The value of channel slot at a node of timestep 0; a channel is read when
+// first asked for, as when it is shown.
+float valueAt(Dataset &dataset, int slot, int column, int row)
 {
     const GridGeometry *grid = dataset.getGrid();
+    if (!dataset.readChannel(slot, 0))
+        return std::numeric_limits<float>::quiet_NaN();
     return dataset.getChannel(slot)->getValue(row * grid->getDimX() + column);
 }
 
