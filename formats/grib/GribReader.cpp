@@ -82,9 +82,6 @@ const PairNames knownPairs[] = {
     {"ucurr", "vcurr", 0, 0},     {"u10", "v10", 0, 0},
 };
 
-// Channels of a file taken, as many as the view once had slots for.
-const int largestChannelCount = 13;
-
 // How many threads decode a timestep's fields at once.
 unsigned decodingThreads(std::size_t fieldCount)
 {
@@ -460,15 +457,12 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     // Channels: the velocity, then every other variable on its grid.
     std::vector<int> chosen{u, v, -1};
     std::vector<std::string> skipped;
-    std::vector<std::string> beyond;
     for (std::size_t k = 0; k < variables.size(); ++k) {
         const int index = static_cast<int>(k);
         if (index == u || index == v)
             continue;
         if (variables[k].gridKey != gridKey)
             skipped.push_back(variables[k].channelName);
-        else if (static_cast<int>(chosen.size()) >= largestChannelCount)
-            beyond.push_back(variables[k].channelName);
         else
             chosen.push_back(index);
     }
@@ -514,8 +508,6 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     std::cout << "- Channels: " << joined(scalars) << "." << std::endl;
     if (!skipped.empty())
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
-    if (!beyond.empty())
-        std::cout << "- More variables than a dataset holds channels, skipped: " << joined(beyond) << "." << std::endl;
     columns = grid.columns();
     rows = grid.rows();
     return true;
