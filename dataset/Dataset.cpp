@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,11 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
         }
     }
     geographic = newReader->isGeographic();
+    northUp = newReader->isNorthUp();
+    std::vector<float> longitudes;
+    std::vector<float> latitudes;
+    if (newReader->nodeLongitudesLatitudes(longitudes, latitudes) && longitudes.size() == static_cast<std::size_t>(grid.getNodeCount()))
+        nodeLocations = NodeLocations(std::move(longitudes), std::move(latitudes));
     if (newReader->velocityChoosable())
         velocityPairCandidates = newReader->velocityPairCandidates();
     reader = std::move(newReader);
@@ -154,6 +160,8 @@ void Dataset::discard()
     timesteps = 0;
     reader.reset();
     geographic = false;
+    northUp = false;
+    nodeLocations = NodeLocations();
     velocity = false;
 }
 
