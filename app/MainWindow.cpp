@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "app/CentreLongitudeControl.h"
 #include "app/ChannelRangePanel.h"
 #include "app/DatasetDrop.h"
 #include "app/LevelSelector.h"
@@ -87,6 +88,13 @@ void MainWindow::createViewAndTransferFunction()
     levelSelector = new LevelSelector(centralwidget);
     levelSelector->setGeometry(levelSelectorPlace);
     connect(levelSelector, &LevelSelector::levelChosen, this, &MainWindow::showLevel);
+    centreLongitudeControl = new CentreLongitudeControl(centralwidget);
+    centreLongitudeControl->setGeometry(QRect(20, 632, 331, 24));
+    centreLongitudeControl->setEnabled(false);
+    connect(centreLongitudeControl, &CentreLongitudeControl::longitudeChosen, flowWidget,
+            &FlowWidget::setCentreLongitude);
+    connect(flowWidget, &FlowWidget::centreLongitudeChanged, centreLongitudeControl,
+            &CentreLongitudeControl::showLongitude);
     new WindowKeys(this, flowWidget);   // the view's keys work wherever the focus is
 }
 
@@ -282,6 +290,9 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     ChannelSelector->insertItems(0, flowWidget->channelNames());
     levelSelector->showLevels(shownDataset.get());
     channelRangePanel->coastlinesBox()->setEnabled(flowWidget->showsMap());
+    centreLongitudeControl->setEnabled(flowWidget->centresLongitude());
+    if (flowWidget->centresLongitude())
+        centreLongitudeControl->showLongitude(flowWidget->centreLongitude());
     // Colour-code the new dataset at once rather than after the next edit.
     uploadTransferTexture();
     showChannelScale();

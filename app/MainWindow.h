@@ -15,6 +15,7 @@ class DatasetOpening;
 class QProgressBar;
 class QPushButton;
 class LevelSelector;
+class CentreLongitudeControl;
 class ColourMapSelector;
 class QMenu;
 class Dataset;
@@ -49,6 +50,7 @@ public:
     bool openDatasetAsking(const QString &path);
     // The Level selector (a NetCDF file's further dimension).
     LevelSelector *levels() const { return levelSelector; }
+    CentreLongitudeControl *centreLongitude() const { return centreLongitudeControl; }
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }
@@ -134,6 +136,7 @@ private:
     QProgressBar *openingBar = nullptr;
     QPushButton *openingCancel = nullptr;
     LevelSelector *levelSelector = nullptr;
+    CentreLongitudeControl *centreLongitudeControl = nullptr;   // below the streamline settings
     QString shownPath;                       // the file shown and how it was opened, for another level
     DatasetOptions shownOptions;
     QStringList refusedPairCandidates;       // of the last open refused for want of a velocity pair

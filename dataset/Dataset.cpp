@@ -1,5 +1,7 @@
 #include "dataset/Dataset.h"
 
+#include "dataset/ClosedLongitudeReader.h"
+
 #include "dataset/LoadProgress.h"
 
 #include <cmath>
@@ -45,6 +47,10 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
         discard();
         return false;
     }
+    // A map around the whole globe gets the cell across its seam.
+    periodic = ClosedLongitudeReader::closesAround(grid, newReader->isGeographic());
+    if (periodic)
+        newReader = std::make_shared<ClosedLongitudeReader>(std::move(newReader), grid);
     channelCount = newReader->channelCount();
     timesteps = newReader->declaredTimesteps();
     if (channelCount < velocityChannels || channelCount > slotCount) {
@@ -105,6 +111,7 @@ void Dataset::discard()
     timesteps = 0;
     reader.reset();
     geographic = false;
+    periodic = false;
 }
 
 int Dataset::freeSlot() const

@@ -88,6 +88,9 @@ public:
     // could hold one component, for the user to name the pair; else empty.
     const std::vector<std::string> &getVelocityPairCandidates() const { return velocityPairCandidates; }
 
+    // The longitudes close the circle: the grid holds the seam's column
+    // (ClosedLongitudeReader), one turn of 360 degrees beyond the first.
+    bool isPeriodic() const { return periodic; }
     // x and y are longitude and latitude in degrees: directions follow the sphere.
     bool isGeographic() const { return geographic; }
     void setGeographic(bool value) { geographic = value; }
@@ -123,5 +126,6 @@ private:
     MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
     std::shared_ptr<DatasetReader> reader;              // set by a successful load
     bool geographic = false;
+    bool periodic = false;
     std::vector<std::string> velocityPairCandidates;   // of the last refused load
 };

@@ -35,23 +35,24 @@ void setSampler(ShaderProgram &program, const char *name, int value)
     glUniform1i(program.uniformLocation(name), value);
 }
 
-// The glyph lattice: points every spacing view units, starting half a
-// spacing in, column by column. The accumulators are single precision, so
-// the last point of a row is wherever the summed steps end up.
-void drawGlyphLattice(float spacing, float alpha)
+// The glyph lattice: points every spacingX view units along x and
+// spacingY along y, starting half a spacing in, column by column. The
+// accumulators are single precision, so the last point of a row is wherever
+// the summed steps end up.
+void drawGlyphLattice(float spacingX, float spacingY, float alpha)
 {
     // A spacing of 0 (or one too small to move the accumulator) would never end.
-    if (!(spacing > 0.0f))
+    if (!(spacingX > 0.0f) || !(spacingY > 0.0f))
         return;
     glBegin(GL_POINTS);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    for (float x = spacing * 0.5f; x <= 1.0f; x += spacing) {
-        for (float y = spacing * 0.5f; y <= 1.0f; y += spacing) {
+    for (float x = spacingX * 0.5f; x <= 1.0f; x += spacingX) {
+        for (float y = spacingY * 0.5f; y <= 1.0f; y += spacingY) {
             glVertex3f(x, y, glyphDepth);
-            if (!(y + spacing > y))
+            if (!(y + spacingY > y))
                 break;
         }
-        if (!(x + spacing > x))
+        if (!(x + spacingX > x))
             break;
     }
     glEnd();
@@ -80,14 +81,15 @@ void FlowWidget::paintGL()
 void FlowWidget::drawPicture()
 {
     pictureIncomplete = false;
-    streamlineArrays.update(lines.seeded(), lines.even());
+    streamlineArrays.update(lines.seeded(), lines.even(), fieldWidth - 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // With the axes shown the picture stays inside their frame, as plots
-    // clip their data: the labels sit on the background around it.
-    const bool clipped = axesVisible && !framing.margins().isNull();
+    // clip their data: the labels sit on the background around it. A globe
+    // is always cut to its one turn around the centre longitude.
+    const bool clipped = (axesVisible && !framing.margins().isNull()) || framing.periodicX();
     if (clipped) {
         // The frame: the field as far as the plot area shows it, whole pixels.
-        const QRectF frame = framing.fieldInPlotArea();
+        const QRectF frame = axesVisible ? framing.fieldInPlotArea() : framing.fieldInWindow();
         const int left = int(std::floor(frame.left()));
         const int top = int(std::floor(frame.top()));
         const int right = int(std::ceil(frame.right()));
@@ -95,6 +97,30 @@ void FlowWidget::drawPicture()
         glEnable(GL_SCISSOR_TEST);
         glScissor(left, height() - bottom, std::max(0, right - left), std::max(0, bottom - top));
     }
+    // Around a globe everything is drawn once for every turn in sight;
+    // coastlines reach up to a bin (20 degrees), streamlines by their
+    // overhang beyond the field's sides.
+    int firstCopy = 0;
+    int lastCopy = 0;
+    framing.copiesInSight(std::max(0.06, streamlineArrays.overhang()), firstCopy, lastCopy);
+    for (int copy = firstCopy; copy <= lastCopy; ++copy) {
+        glPushMatrix();
+        glTranslatef(float(copy), 0.0f, 0.0f);
+        drawPasses();
+        glPopMatrix();
+    }
+    if (clipped)
+        glDisable(GL_SCISSOR_TEST);
+    drawAxes();
+    drawLegend();
+
+    // A frame with a failed pass is not the picture: the next one tries again.
+    if (keepPictures && !pictureIncomplete)
+        frameCache.store(width(), height());
+}
+
+void FlowWidget::drawPasses()
+{
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry
     // points beyond GL 1.1: only the streamlines can be drawn.
@@ -135,14 +161,6 @@ void FlowWidget::drawPicture()
     drawSeededStreamlines();
     drawEvenStreamlines();
     glPopMatrix();
-    if (clipped)
-        glDisable(GL_SCISSOR_TEST);
-    drawAxes();
-    drawLegend();
-
-    // A frame with a failed pass is not the picture: the next one tries again.
-    if (keepPictures && !pictureIncomplete)
-        frameCache.store(width(), height());
 }
 
 void FlowWidget::reportFrameRate()
@@ -212,7 +230,12 @@ void FlowWidget::drawGlyphPass()
     glUniform2f(glyphProgram->uniformLocation("viewportSize"), float(viewport[2]), float(viewport[3]));
 
     glPointSize(float(glyphs.size));
-    drawGlyphLattice(glyphs.spacing, glyphs.alpha);
+    // Around a globe the columns divide the turn evenly, so that the lattice
+    // goes on across the seam without a gap or a double column.
+    float spacingX = glyphs.spacing;
+    if (framing.periodicX() && spacingX > 0.0f)
+        spacingX = 1.0f / std::max(1.0f, std::round(1.0f / spacingX));
+    drawGlyphLattice(spacingX, glyphs.spacing, glyphs.alpha);
     glPointSize(1.0f);
 
     bindOnUnit(GL_TEXTURE3, GL_TEXTURE_1D, 0);
