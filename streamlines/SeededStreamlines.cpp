@@ -195,7 +195,7 @@ bool SeededStreamlines::hasMissingValue(const DataChannel *channel)
     return false;
 }
 
-bool SeededStreamlines::missingAt(const Vector3 &world) const
+bool SeededStreamlines::missingAt(const Vector3 &position) const
 {
     // Most fields miss nothing: then no step pays for the node search.
     if (!velocityMissing)
@@ -203,6 +203,7 @@ bool SeededStreamlines::missingAt(const Vector3 &world) const
     const GridGeometry *grid = positionXChannel->getGrid();
     if (grid->getNodeCount() == 0)
         return false;
+    const Vector3 world = inField(position);
     // The nearest of the found node and its neighbours to the left and below.
     const int found = grid->findNode(world);
     int column = grid->getColumn(found);
@@ -238,8 +239,10 @@ Vector3 SeededStreamlines::edgeOfData(Vector3 present, Vector3 missing) const
 
 bool SeededStreamlines::streamlineEnds(const Vector3 &point, int family) const
 {
-    // Written as "not inside" so that a coordinate that is not a number ends the line.
-    if (!(point.x >= 0.0f && point.x <= 1.0f && point.y >= 0.0f && point.y <= 1.0f))
+    // Written as "not inside" so that a coordinate that is not a number ends
+    // the line. Around a globe a line leaves only at the poles.
+    const bool across = periodic ? std::isfinite(point.x) : point.x >= 0.0f && point.x <= 1.0f;
+    if (!(across && point.y >= 0.0f && point.y <= 1.0f))
         return true;
     const QVector<Vector3> &linePoints = points(family);
     const int last = linePoints.size() - 1;
@@ -298,9 +301,10 @@ double SeededStreamlines::pathLengthTo(int index, const Vector3 &previous, const
     return linePathLength[index - 1] + exactDistance(previous, point);
 }
 
-Vector3 SeededStreamlines::sampleVelocity(const Vector3 &p)
+Vector3 SeededStreamlines::sampleVelocity(const Vector3 &position)
 {
     const GridGeometry *grid = positionXChannel->getGrid();
+    const Vector3 p = inField(position);
     if (!insideCachedCell(p.x, p.y, p.z))
         loadCell(grid->normalisePosition(p));
     const int a = grid->isFlipped() ? 1 : 0;
@@ -331,6 +335,8 @@ bool SeededStreamlines::loadCell(const Vector3 &normalised)
     const int node = grid->findNode(grid->denormalisePosition(normalised));
     const int width = grid->getWidth();
     const long long nodeCount = static_cast<long long>(width) * grid->getHeight();
+    if (periodic && !grid->isFlipped() && node >= 0)
+        return loadCellAcrossSeam(node);
     // The block reaches one node along the run on either side; at either end of
     // a run that node belongs to the neighbouring run, across the field.
     const int alongRun = width > 0 && node >= 0 ? node % width : -1;
@@ -353,6 +359,57 @@ bool SeededStreamlines::loadCell(const Vector3 &normalised)
     }
     fillMissingCorners(velocities);
     return true;
+}
+
+bool SeededStreamlines::loadCellAcrossSeam(int node)
+{
+    const GridGeometry *grid = positionXChannel->getGrid();
+    const int width = grid->getWidth();
+    const int column = node % width;
+    const int row = node / width;
+    if (row < 1 || row > grid->getHeight() - 2 || width < 3) {
+        tracing = false;
+        return false;
+    }
+    // The last column is the first a turn on: the columns beside the seam
+    // are those across it, moved by the turn.
+    const int period = width - 1;
+    const float turn = grid->getColumnXs().back() - grid->getColumnXs().front();
+    int left = column - 1;
+    int right = column + 1;
+    float leftShift = 0.0f;
+    float rightShift = 0.0f;
+    if (left < 0) {
+        left += period;
+        leftShift = -turn;
+    }
+    if (right > period) {
+        right -= period;
+        rightShift = turn;
+    }
+    const int corners[4] = {(row - 1) * width + left, (row - 1) * width + right, (row + 1) * width + left,
+                            (row + 1) * width + right};
+    const float shifts[4] = {leftShift, rightShift, leftShift, rightShift};
+    Vector3 *positions[4] = {&cellCache.P0, &cellCache.P1, &cellCache.P2, &cellCache.P3};
+    Vector3 *velocities[4] = {&cellCache.V0, &cellCache.V1, &cellCache.V2, &cellCache.V3};
+    for (int k = 0; k < 4; ++k) {
+        *positions[k] = nodePosition(corners[k]) + Vector3(shifts[k], 0.0f, 0.0f);
+        *velocities[k] = nodeVelocity(corners[k]);
+    }
+    fillMissingCorners(velocities);
+    return true;
+}
+
+Vector3 SeededStreamlines::inField(const Vector3 &world) const
+{
+    if (!periodic)
+        return world;
+    const GridGeometry *grid = positionXChannel->getGrid();
+    const float west = grid->getMin().x;
+    const float turn = grid->getMax().x - west;
+    if (!(turn > 0.0f) || (world.x >= west && world.x <= west + turn))
+        return world;
+    return Vector3(west + (world.x - west) - turn * std::floor((world.x - west) / turn), world.y, world.z);
 }
 
 void SeededStreamlines::fillMissingCorners(Vector3 *velocities[4])

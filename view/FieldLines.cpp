@@ -19,6 +19,7 @@ void FieldLines::newDataset(const Channels &channels)
 {
     seededLines.reset(channels.velocityX, channels.velocityY, channels.positionX, channels.positionY);
     seededLines.setGeographic(channels.geographic);
+    seededLines.setPeriodic(channels.periodic);
     evenLines.clear();
     clickedSeeds.clear();
     placed = false;

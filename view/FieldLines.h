@@ -43,6 +43,7 @@ public:
         DataChannel *positionX = nullptr;
         DataChannel *positionY = nullptr;
         bool geographic = false;            // x longitude, y latitude in degrees (SeededStreamlines)
+        bool periodic = false;              // the longitudes close the circle (SeededStreamlines)
     };
     // The vector texels the evenly spaced lines are placed in (see EvenStreamlines).
     struct Texels

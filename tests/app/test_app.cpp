@@ -538,12 +538,14 @@ void TestApp::creationOrder()
                           "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
                           "DTestTB", "StepSizeTB", "DSepSlider"}));
     // The view joins the centre widget after the panel, the Time group after
-    // the view, the Level selector (over the Time group's title strip) after it.
+    // the view, the Level selector (over the Time group's title strip) after
+    // it, the Centre longitude box (below the streamline settings) next.
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
-    QCOMPARE(objectNames(centre.mid(6)), QStringList({"timeGroup", "levelSelector", "channelRangePanel"}));
+    QCOMPARE(objectNames(centre.mid(6)),
+             QStringList({"timeGroup", "levelSelector", "centreLongitudeControl", "channelRangePanel"}));
 }
 
 void TestApp::geometry_data()
