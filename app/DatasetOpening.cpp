@@ -6,6 +6,8 @@
 
 #include <QEventLoop>
 
+#include <iostream>
+#include <system_error>
 #include <thread>
 
 DatasetOpening::DatasetOpening(QObject *parent)
@@ -34,7 +36,7 @@ std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const Data
     QEventLoop loop;
     std::atomic<int> shownPercent(0);
     const std::function<void(double)> observer = workerObserver;
-    std::thread worker([&] {
+    const auto read = [&] {
         const auto report = [&](double fraction) {
             if (observer)
                 observer(fraction);
@@ -49,10 +51,21 @@ std::unique_ptr<Dataset> DatasetOpening::run(const std::string &path, const Data
         }
         // Queued behind every progress event: the loop sees them all first.
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    // Input is taken while the worker reads: the window answers, and Cancel works.
-    loop.exec();
-    worker.join();
+    };
+    std::thread worker;
+    try {
+        worker = threadStarter ? threadStarter(read) : std::thread(read);
+    } catch (const std::system_error &) {
+        // At the process's thread limit: reading here would freeze the window
+        // for the whole open, with no way to cancel it.
+        std::cerr << "+ Cannot open '" << path << "': the system refused the thread that would read it "
+                  << "(too many threads or processes); the dataset shown stays." << std::endl;
+    }
+    if (worker.joinable()) {
+        // Input is taken while the worker reads: the window answers, and Cancel works.
+        loop.exec();
+        worker.join();
+    }
 
     --running;
     cancelledRun = flag->load();

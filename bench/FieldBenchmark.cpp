@@ -400,8 +400,7 @@ void FieldBenchmark::measureSeededTraces(const Dataset &dataset)
 {
     SeededStreamlines tracer;
     auto resetTracer = [&] {
-        tracer.reset(dataset.getChannel(0), dataset.getChannel(1), dataset.getChannel(derived.positionX),
-                     dataset.getChannel(derived.positionY));
+        tracer.reset(dataset.getChannel(0), dataset.getChannel(1));
     };
     for (const int mode : {int(Euler), int(RK2)}) {
         auto traceAll = [&] {

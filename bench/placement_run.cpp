@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     const int height = raster.height();
     std::vector<float> texels(size_t(width) * size_t(height) * 3);
     // The texels the view places its lines on.
-    raster.computeBilinearVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), texels.data());
+    raster.computeVectorTexels(*dataset.getChannel(0), *dataset.getChannel(1), texels.data());
 
     // Texel (c, r) holds the field at normalised (c / (W - 1), 1 - r / (H - 1))
     // (FieldTexels::columnPosition, rowPosition): the first and last texels

@@ -4,6 +4,7 @@
 
 #include "dataset/LargeArrays.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/SampleCell.h"
 
 #include <iostream>
 #include <limits>
@@ -143,14 +144,14 @@ float DataChannel::normalise(float value) const
 
 float DataChannel::sample(const Vector3 &p) const
 {
-    int corners[4];
-    float weights[4];
-    if (!grid->getCellWeights(p, corners, weights)) {
+    if (!grid->contains(p)) {
         std::cerr << "Outside of the dataset" << std::endl;
         return 0.0f;
     }
-    return getValue(corners[0]) * weights[0] + getValue(corners[1]) * weights[1]
-         + getValue(corners[2]) * weights[2] + getValue(corners[3]) * weights[3];
+    int corners[4];
+    float weights[4];
+    SampleCell::weighBilinear(*grid, p, corners, weights);
+    return SampleCell::sample(*this, corners, weights);
 }
 
 float DataChannel::sampleNormalised(const Vector3 &p) const

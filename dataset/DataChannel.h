@@ -88,9 +88,10 @@ public:
     // (one repeated value, or nothing stored yet), NaN for NaN even then.
     float normalise(float value) const;
 
-    // The value at world position p, weighted over the four corners of the
-    // cell around it (GridGeometry::getCellWeights). Outside the grid: writes
-    // "Outside of the dataset" to standard error and returns 0.
+    // The value at world position p, interpolated bilinearly in the cell
+    // around it (SampleCell::weighBilinear; missing corners as
+    // SampleCell::sampleAroundMissing). Outside the grid: writes "Outside of
+    // the dataset" to standard error and returns 0.
     float sample(const Vector3 &p) const;
     // sample() at the world position of a unit-square position.
     float sampleNormalised(const Vector3 &p) const;

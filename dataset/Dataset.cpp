@@ -1,6 +1,7 @@
 #include "dataset/Dataset.h"
 
 #include "dataset/ClosedLongitudeReader.h"
+#include "dataset/LongitudeCircle.h"
 
 #include "dataset/LoadProgress.h"
 
@@ -47,10 +48,12 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
         discard();
         return false;
     }
-    // A map around the whole globe gets the cell across its seam.
-    periodic = ClosedLongitudeReader::closesAround(grid, newReader->isGeographic());
-    if (periodic)
+    // A map around the whole globe gets the cell across its seam, unless its
+    // file holds that column already.
+    if (ClosedLongitudeReader::closesAround(grid, newReader->isGeographic()))
         newReader = std::make_shared<ClosedLongitudeReader>(std::move(newReader), grid);
+    periodic = newReader->isGeographic() && grid.isRectilinear() && !grid.isFlipped()
+               && LongitudeCircle::carriesSeam(grid.getColumnXs());
     channelCount = newReader->channelCount();
     timesteps = newReader->declaredTimesteps();
     if (channelCount < velocityChannels || channelCount > slotCount) {

@@ -425,31 +425,6 @@ bool GridGeometry::contains(const Vector3 &p) const
     return dimX > 0 && min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y;
 }
 
-bool GridGeometry::getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const
-{
-    if (!contains(p))
-        return false;
-
-    // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1) of the node found.
-    int i, j;
-    findColumnAndRow(p, i, j);
-    corners[0] = getIndex(i, j);
-    corners[1] = i >= 1 ? getIndex(i - 1, j) : -1;
-    corners[2] = i >= 1 && j >= 1 ? getIndex(i - 1, j - 1) : -1;
-    corners[3] = j >= 1 ? getIndex(i, j - 1) : -1;
-
-    // Each corner weighs the squared distance to its diagonally opposite one.
-    static const int opposite[4] = {2, 3, 0, 1};
-    const int columns[4] = {i, i - 1, i - 1, i};
-    const int rows[4] = {j, j, j - 1, j - 1};
-    for (int k = 0; k < 4; ++k) {
-        const int other = opposite[k];
-        weights[k] = corners[other] >= 0 ? (p - positionAt(columns[other], rows[other])).lengthSquared() : 0.0f;
-    }
-    normaliseCellWeights(corners, weights);
-    return true;
-}
-
 Vector3 GridGeometry::normalisePosition(const Vector3 &p) const
 {
     // A single row or column has no extent to divide by; its one coordinate maps to 0.

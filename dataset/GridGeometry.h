@@ -88,6 +88,13 @@ public:
     {
         return nodes.empty() ? Vector3(getPositionX(n), getPositionY(n), axesZ) : nodes[static_cast<size_t>(n)];
     }
+    // getPosition(getIndex(i, j)), without dividing the index back into
+    // column and row on a rectilinear grid.
+    Vector3 getPositionAt(int i, int j) const
+    {
+        return nodes.empty() ? Vector3(columnX[static_cast<size_t>(i)], rowY[static_cast<size_t>(j)], axesZ)
+                             : nodes[static_cast<size_t>(getIndex(i, j))];
+    }
     float getPositionX(int n) const
     {
         return nodes.empty() ? columnX[static_cast<size_t>(getColumn(n))] : nodes[static_cast<size_t>(n)].x;
@@ -120,38 +127,8 @@ public:
     // the reference for findNode.
     int findNodeLinear(const Vector3 &p) const;
 
-    // Corner indices (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1) around
-    // world position p, where (i, j) = findNode(p), and their weights: each
-    // corner weighs the squared distance from p to its opposite corner,
-    // divided by the sum over the corners that exist. Missing corners get
-    // index 0 and weight 0. Returns false, touching neither array, when p
-    // lies outside the bounding box (boundaries belong to the grid) or the
-    // grid is empty. Allocates nothing.
-    bool getCellWeights(const Vector3 &p, int corners[4], float weights[4]) const;
     // p lies within the bounding corners (inclusive, x and y only) of a grid that has nodes.
     bool contains(const Vector3 &p) const;
-    // The last step of getCellWeights, given corners (-1 where missing) and raw
-    // weights: divides by the sum over existing corners (1e-7 when that is 0)
-    // and turns missing corners into index 0 with weight 0.
-    // Inline: the texture builder runs it for every texel.
-    static void normaliseCellWeights(int corners[4], float weights[4])
-    {
-        float sum = 0.0f;
-        for (int k = 0; k < 4; ++k) {
-            if (corners[k] >= 0)
-                sum += weights[k];
-        }
-        if (sum == 0.0f)
-            sum = 1e-7f;
-        for (int k = 0; k < 4; ++k) {
-            if (corners[k] < 0) {
-                corners[k] = 0;
-                weights[k] = 0.0f;
-            } else {
-                weights[k] /= sum;
-            }
-        }
-    }
 
     // World position to unit-square position and back. An axis with zero
     // extent (a grid of one row or one column) normalises to 0.
@@ -162,13 +139,6 @@ public:
     void clear();
 
 private:
-    // getPosition(getIndex(i, j)), without dividing the index back into
-    // column and row on a rectilinear grid.
-    Vector3 positionAt(int i, int j) const
-    {
-        return nodes.empty() ? Vector3(columnX[static_cast<size_t>(i)], rowY[static_cast<size_t>(j)], axesZ)
-                             : nodes[static_cast<size_t>(getIndex(i, j))];
-    }
     // Column i and row j of the node findNode returns.
     void findColumnAndRow(const Vector3 &p, int &i, int &j) const;
     bool checkNodeCount(const std::string &fileName) const;

@@ -32,6 +32,11 @@ public:
 
     // done of total parts of the current stage are read.
     static void report(std::size_t done, std::size_t total);
+    // For a wait that cannot be measured (another process's answer): passes
+    // the share reached so far to the observer again and tells whether the
+    // open is still wanted; false once it is cancelled, and the waiter then
+    // ends its wait and throws LoadCancelled. True without one installed.
+    static bool stillWanted();
     // The share of the open, from … to, that the next stage's reports fill.
     static void setStage(double from, double to);
 
@@ -40,6 +45,7 @@ private:
     std::shared_ptr<const std::atomic<bool>> cancelled;
     double stageFrom = 0.0;
     double stageTo = 1.0;
+    double reached = 0.0;       // the share the last report passed on
     LoadProgress *outer;        // the one installed before, restored at the end
 
     static thread_local LoadProgress *current;

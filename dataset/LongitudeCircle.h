@@ -21,6 +21,18 @@ struct LongitudeCircle
         return step > 0.0 && std::fabs(gap) <= 0.1 * step;
     }
 
+    // Column longitudes whose last one is the first a turn on (within a
+    // tenth of the last step), as some files store a globe: periodic already.
+    static bool carriesSeam(const std::vector<float> &columns)
+    {
+        const std::size_t n = columns.size();
+        if (n < 3)
+            return false;
+        const double step = double(columns[n - 1]) - double(columns[n - 2]);
+        const double gap = double(columns[n - 1]) - (double(columns[0]) + 360.0);
+        return step > 0.0 && std::fabs(gap) <= 0.1 * step;
+    }
+
     // The meridian of lon that lies in [west, east] (whole turns of 360
     // added or taken away), the nearest to west where several do; lon itself
     // when none does or lon is not a number.

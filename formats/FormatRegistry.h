@@ -24,6 +24,17 @@ public:
     static bool readThroughLibrary(Format format) { return format != GridFile; }
     // How a format is named in messages ("NetCDF").
     static std::string title(Format format);
+    // The choices of DatasetOptions a format leaves open to the user.
+    struct Choices
+    {
+        bool velocity = false;      // which variables hold the velocity
+        bool level = false;         // the index along a further dimension
+    };
+    static Choices choices(Format format);
+    // The options among options that choose what format leaves no choice
+    // in, as the command line names them ("--level 5 and --velocity a,b");
+    // empty when every one given applies.
+    static std::string inapplicableOptions(Format format, const DatasetOptions &options);
     // A reader of a library format, for the reader process; null for the
     // grid file or a number that is no format.
     static std::unique_ptr<LibraryReader> createLibraryReader(int format, const std::string &path,

@@ -23,5 +23,13 @@ bool DatasetLoader::load(Dataset &dataset, const std::string &path, bool swap, c
                   << std::endl;
         return false;
     }
+    const FormatRegistry::Format format = FormatRegistry::recognise(path);
+    const std::string inapplicable = FormatRegistry::inapplicableOptions(format, options);
+    if (!inapplicable.empty()) {
+        const bool several = inapplicable.find(" and ") != std::string::npos;
+        std::cerr << "+ " << inapplicable << (several ? " do" : " does") << " not apply to the "
+                  << FormatRegistry::title(format) << " file '" << path << "'." << std::endl << std::endl;
+        return false;
+    }
     return dataset.open(readerFor(path, swap, options));
 }

@@ -20,7 +20,8 @@ public:
     static std::shared_ptr<DatasetReader> readerFor(const std::string &path, bool swap,
                                                     const DatasetOptions &options = DatasetOptions());
     // Loads the file into dataset, which must be empty: true when the grid
-    // and timestep 0 were read completely (Dataset::open).
+    // and timestep 0 were read completely (Dataset::open). Options the
+    // file's format has no choice for refuse the file with a "+ " line.
     static bool load(Dataset &dataset, const std::string &path, bool swap,
                      const DatasetOptions &options = DatasetOptions());
 };

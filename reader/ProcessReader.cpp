@@ -1,6 +1,7 @@
 #include "reader/ProcessReader.h"
 
 #include "dataset/GridGeometry.h"
+#include "dataset/LoadProgress.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,24 @@ int ProcessReader::defaultTimeLimitMs()
     return 20000;
 }
 
+namespace {
+
+// Asked while an answer is awaited: an open cancelled meanwhile ends the
+// wait, and the reader process, at once.
+bool openStillWanted()
+{
+    return LoadProgress::stillWanted();
+}
+
+// After a failed wait: when the open was cancelled, that is what ends it.
+void endIfCancelled()
+{
+    if (!LoadProgress::stillWanted())
+        throw LoadCancelled();
+}
+
+} // namespace
+
 bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error) const
 {
     if (!process.start(program, error))
@@ -49,8 +68,10 @@ bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error
         return false;
     ReaderMessage answer;
     for (;;) {
-        if (!process.receive(answer, timeLimitMs, error))
+        if (!process.receive(answer, timeLimitMs, error, openStillWanted)) {
+            endIfCancelled();
             return false;
+        }
         if (answer.kind() != ReaderMessage::Console)
             break;
         int stream = 0;
@@ -193,8 +214,12 @@ bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<flo
     ReaderMessage request(ReaderMessage::Read);
     request.putInt(timestep);
     ReaderMessage answer;
-    if (!process.send(request, error) || !process.receive(answer, timeLimitMs, error))
+    if (!process.send(request, error))
         return false;
+    if (!process.receive(answer, timeLimitMs, error, openStillWanted)) {
+        endIfCancelled();
+        return false;
+    }
     if (answer.kind() == ReaderMessage::Unreadable)
         return false;
     int count = 0;

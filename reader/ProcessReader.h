@@ -22,6 +22,9 @@
 // happened, and a timestep read fails, its unreadableTimestepLine() saying
 // what happened. The next read starts a new process (which opens the file
 // again, quietly); a timestep that crashed or hung one is not asked again.
+// An open cancelled (LoadProgress) while it waits for the process, for the
+// file's description or timestep 0, ends the process at once and the open
+// with LoadCancelled, whatever the time limit.
 // Calls from several threads are served one at a time.
 class ProcessReader : public DatasetReader
 {

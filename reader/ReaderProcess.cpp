@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -295,13 +296,37 @@ bool ReaderProcess::send(const ReaderMessage &message, std::string &error)
     return false;
 }
 
-bool ReaderProcess::receive(ReaderMessage &message, int timeoutMs, std::string &error)
+bool ReaderProcess::receive(ReaderMessage &message, int timeoutMs, std::string &error,
+                            const std::function<bool()> &stillWanted)
 {
     if (!isRunning()) {
         error = "the reader process is not running";
         return false;
     }
-    const ReaderMessage::Transfer transfer = message.read(socket, timeoutMs, largestMessageBytes);
+    int waitMs = timeoutMs;
+    if (stillWanted) {
+        // Waits in slices, so that an abandoned wait ends within one.
+        const int sliceMs = 20;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (!stillWanted()) {
+                stop();
+                error = "the wait for the reader process was abandoned";
+                return false;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) {
+                waitMs = 0;
+                break;
+            }
+            pollfd waiting{socket, POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left, sliceMs)));
+            if (ready > 0 || (ready < 0 && errno != EINTR))
+                break;
+        }
+    }
+    const ReaderMessage::Transfer transfer = message.read(socket, waitMs, largestMessageBytes);
     if (transfer == ReaderMessage::Transfer::Done)
         return true;
     error = failed(transfer, timeoutMs);

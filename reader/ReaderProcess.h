@@ -3,6 +3,7 @@
 #include "reader/ReaderMessage.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -42,8 +43,11 @@ public:
 
     // Each false with the reason, the program ended, when it failed.
     bool send(const ReaderMessage &message, std::string &error);
-    // The next message, which must come within timeoutMs.
-    bool receive(ReaderMessage &message, int timeoutMs, std::string &error);
+    // The next message, which must come within timeoutMs. While it waits,
+    // stillWanted (when given) is asked every few milliseconds; when it says
+    // no, the program is ended at once and receive returns false.
+    bool receive(ReaderMessage &message, int timeoutMs, std::string &error,
+                 const std::function<bool()> &stillWanted = std::function<bool()>());
     // Maps the first count floats of the shared memory file, once for all the
     // sharedFloats calls that follow within them (only as much as asked: the
     // file may be larger than this answer needs).

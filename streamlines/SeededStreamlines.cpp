@@ -6,6 +6,7 @@
 #include "common/GeographicScale.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/SampleCell.h"
 
 namespace {
 
@@ -28,23 +29,18 @@ const double distanceRoundingMargin = 1e-6;
 
 } // namespace
 
-void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY,
-                              DataChannel *positionX, DataChannel *positionY)
+void SeededStreamlines::reset(DataChannel *velocityX, DataChannel *velocityY)
 {
-    useChannels(velocityX, velocityY, positionX, positionY);
+    useChannels(velocityX, velocityY);
     streamlineMode = Euler;
     eulerStepSize = 0.01f;
     rk2StepSize = 0.01f;
 }
 
-void SeededStreamlines::useChannels(DataChannel *velocityX, DataChannel *velocityY,
-                                    DataChannel *positionX, DataChannel *positionY)
+void SeededStreamlines::useChannels(DataChannel *velocityX, DataChannel *velocityY)
 {
     velocityXChannel = velocityX;
     velocityYChannel = velocityY;
-    positionXChannel = positionX;
-    positionYChannel = positionY;
-    cellCache = CellCache();
     velocityMissing = hasMissingValue(velocityX) || hasMissingValue(velocityY);
     clear();
     tracing = false;
@@ -93,24 +89,19 @@ void SeededStreamlines::trace(float x, float y, float h, Family family)
     // A zero step would never move the point; such a trace is refused.
     if (!hasChannels() || h == 0.0f || !std::isfinite(h))
         return;
-    const GridGeometry *grid = positionXChannel->getGrid();
     QVector<Vector3> &linePoints = points(family);
     QVector<int> &starts = lineStarts(family);
     if (starts.isEmpty())
         starts.append(linePoints.size());
 
-    const Vector3 clicked(x, 1.0f - y, 0.0f);
+    const Vector3 first = grid().denormalisePosition(Vector3(x, 1.0f - y, 0.0f));
     // No line starts in missing data: the click leaves an empty line.
-    if (missingAt(grid->denormalisePosition(clicked))) {
+    if (missingAt(first)) {
         starts.append(linePoints.size());
         return;
     }
     tracing = true;
-    const int node = grid->findNode(grid->denormalisePosition(clicked));
-    loadCell(clicked);
-
-    Vector3 velocity = nodeVelocity(node);
-    const Vector3 first = nodePosition(node) + planeVelocity(nodePosition(node), velocity) * h;
+    Vector3 velocity = sampleVelocity(first);
     const int limit = halfPointLimit(h);
 
     pathFamily = family;
@@ -172,8 +163,11 @@ Vector3 SeededStreamlines::advance(const Vector3 &cur, Vector3 &V, float h, Fami
     if (family == EulerFamily)
         return cur + direction * h;
     const Vector3 middle = cur + (direction * h) / 2.0f;
-    const Vector3 midpoint = planeVelocity(middle, sampleVelocity(middle));
-    return cur + midpoint * h;
+    const Vector3 midpointVelocity = sampleVelocity(middle);
+    // A midpoint in missing data has no direction; the start's leads up to the edge.
+    if (std::isnan(midpointVelocity.x) || std::isnan(midpointVelocity.y))
+        return cur + direction * h;
+    return cur + planeVelocity(middle, midpointVelocity) * h;
 }
 
 Vector3 SeededStreamlines::planeVelocity(const Vector3 &world, const Vector3 &velocity) const
@@ -197,13 +191,13 @@ bool SeededStreamlines::hasMissingValue(const DataChannel *channel)
 
 bool SeededStreamlines::missingAt(const Vector3 &position) const
 {
+    const Vector3 world = inField(position);
     // Most fields miss nothing: then no step pays for the node search.
     if (!velocityMissing)
         return false;
-    const GridGeometry *grid = positionXChannel->getGrid();
+    const GridGeometry *grid = &this->grid();
     if (grid->getNodeCount() == 0)
         return false;
-    const Vector3 world = inField(position);
     // The nearest of the found node and its neighbours to the left and below.
     const int found = grid->findNode(world);
     int column = grid->getColumn(found);
@@ -301,145 +295,17 @@ double SeededStreamlines::pathLengthTo(int index, const Vector3 &previous, const
     return linePathLength[index - 1] + exactDistance(previous, point);
 }
 
-Vector3 SeededStreamlines::sampleVelocity(const Vector3 &position)
+Vector3 SeededStreamlines::sampleVelocity(const Vector3 &position) const
 {
-    const GridGeometry *grid = positionXChannel->getGrid();
+    const GridGeometry &nodes = grid();
     const Vector3 p = inField(position);
-    if (!insideCachedCell(p.x, p.y, p.z))
-        loadCell(grid->normalisePosition(p));
-    const int a = grid->isFlipped() ? 1 : 0;
-    const int b = 1 - a;
-    const CellCache &c = cellCache;
-
-    const auto w = interpolationWeights(c.P0, p, c.P1, a);
-    const Vector3 e = blend(c.P0, w.first, w.second, c.P1);
-    const Vector3 ve = blend(c.V0, w.first, w.second, c.V1);
-
-    const auto u = interpolationWeights(c.P2, p, c.P3, a);
-    const Vector3 f = blend(c.P2, u.first, u.second, c.P3);
-    const Vector3 vf = blend(c.V2, u.first, u.second, c.V3);
-
-    const auto t = interpolationWeights(e, p, f, b);
-    return blend(ve, t.first, t.second, vf);
-}
-
-bool SeededStreamlines::insideCachedCell(float x, float y, float /*z*/) const
-{
-    return cellCache.P0.x <= x && x <= cellCache.P3.x
-        && cellCache.P2.y <= y && y <= cellCache.P1.y;
-}
-
-bool SeededStreamlines::loadCell(const Vector3 &normalised)
-{
-    const GridGeometry *grid = positionXChannel->getGrid();
-    const int node = grid->findNode(grid->denormalisePosition(normalised));
-    const int width = grid->getWidth();
-    const long long nodeCount = static_cast<long long>(width) * grid->getHeight();
-    if (periodic && !grid->isFlipped() && node >= 0)
-        return loadCellAcrossSeam(node);
-    // The block reaches one node along the run on either side; at either end of
-    // a run that node belongs to the neighbouring run, across the field.
-    const int alongRun = width > 0 && node >= 0 ? node % width : -1;
-    if (alongRun < 1 || alongRun > width - 2) {
-        tracing = false;
-        return false;
-    }
-    const int corners[4] = {node - width - 1, node - width + 1, node + width - 1, node + width + 1};
-    for (int corner : corners) {
-        if (corner < 0 || corner >= nodeCount) {
-            tracing = false;
-            return false;
-        }
-    }
-    Vector3 *positions[4] = {&cellCache.P0, &cellCache.P1, &cellCache.P2, &cellCache.P3};
-    Vector3 *velocities[4] = {&cellCache.V0, &cellCache.V1, &cellCache.V2, &cellCache.V3};
-    for (int k = 0; k < 4; ++k) {
-        *positions[k] = nodePosition(corners[k]);
-        *velocities[k] = nodeVelocity(corners[k]);
-    }
-    fillMissingCorners(velocities);
-    return true;
-}
-
-bool SeededStreamlines::loadCellAcrossSeam(int node)
-{
-    const GridGeometry *grid = positionXChannel->getGrid();
-    const int width = grid->getWidth();
-    const int column = node % width;
-    const int row = node / width;
-    if (row < 1 || row > grid->getHeight() - 2 || width < 3) {
-        tracing = false;
-        return false;
-    }
-    // The last column is the first a turn on: the columns beside the seam
-    // are those across it, moved by the turn.
-    const int period = width - 1;
-    const float turn = grid->getColumnXs().back() - grid->getColumnXs().front();
-    int left = column - 1;
-    int right = column + 1;
-    float leftShift = 0.0f;
-    float rightShift = 0.0f;
-    if (left < 0) {
-        left += period;
-        leftShift = -turn;
-    }
-    if (right > period) {
-        right -= period;
-        rightShift = turn;
-    }
-    const int corners[4] = {(row - 1) * width + left, (row - 1) * width + right, (row + 1) * width + left,
-                            (row + 1) * width + right};
-    const float shifts[4] = {leftShift, rightShift, leftShift, rightShift};
-    Vector3 *positions[4] = {&cellCache.P0, &cellCache.P1, &cellCache.P2, &cellCache.P3};
-    Vector3 *velocities[4] = {&cellCache.V0, &cellCache.V1, &cellCache.V2, &cellCache.V3};
-    for (int k = 0; k < 4; ++k) {
-        *positions[k] = nodePosition(corners[k]) + Vector3(shifts[k], 0.0f, 0.0f);
-        *velocities[k] = nodeVelocity(corners[k]);
-    }
-    fillMissingCorners(velocities);
-    return true;
-}
-
-Vector3 SeededStreamlines::inField(const Vector3 &world) const
-{
-    if (!periodic)
-        return world;
-    const GridGeometry *grid = positionXChannel->getGrid();
-    const float west = grid->getMin().x;
-    const float turn = grid->getMax().x - west;
-    if (!(turn > 0.0f) || (world.x >= west && world.x <= west + turn))
-        return world;
-    return Vector3(west + (world.x - west) - turn * std::floor((world.x - west) / turn), world.y, world.z);
-}
-
-void SeededStreamlines::fillMissingCorners(Vector3 *velocities[4])
-{
-    Vector3 sum;
-    int present = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (!std::isnan(velocities[k]->x) && !std::isnan(velocities[k]->y)) {
-            sum = sum + *velocities[k];
-            ++present;
-        }
-    }
-    if (present == 0 || present == 4)
-        return;
-    for (int k = 0; k < 4; ++k) {
-        if (std::isnan(velocities[k]->x) || std::isnan(velocities[k]->y))
-            *velocities[k] = sum * (1.0f / float(present));
-    }
-}
-
-std::pair<float, float> SeededStreamlines::interpolationWeights(const Vector3 &a, const Vector3 &p,
-                                                                const Vector3 &c, int axis)
-{
-    const float span = c[axis] - a[axis];
-    return {(c[axis] - p[axis]) / span, (p[axis] - a[axis]) / span};
-}
-
-Vector3 SeededStreamlines::blend(const Vector3 &a, float wa, float wb, const Vector3 &b)
-{
-    return a * wa + b * wb;
+    // Beyond an edge (an RK2 midpoint, a point about to end its half) the
+    // search and the clamped fractions give the edge's velocity.
+    int corners[4];
+    float weights[4];
+    SampleCell::weighBilinear(nodes, p, corners, weights);
+    return Vector3(SampleCell::sample(*velocityXChannel, corners, weights),
+                   SampleCell::sample(*velocityYChannel, corners, weights), 0.0f);
 }
 
 int SeededStreamlines::halfPointLimit(float h) const
@@ -447,7 +313,7 @@ int SeededStreamlines::halfPointLimit(float h) const
     const int maxLimit = 1 << 16;
     if (!hasChannels())
         return maxLimit;
-    const GridGeometry *grid = positionXChannel->getGrid();
+    const GridGeometry *grid = &this->grid();
     const double floorLimit = 4.0 * (double(grid->getWidth()) + grid->getHeight());
 
     const Vector3 &gridExtent = grid->getExtent();
@@ -466,19 +332,25 @@ int SeededStreamlines::halfPointLimit(float h) const
 
 Vector3 SeededStreamlines::toView(const Vector3 &world) const
 {
-    Vector3 n = positionXChannel->getGrid()->normalisePosition(world);
+    Vector3 n = grid().normalisePosition(world);
     n.y = 1.0f - n.y;
     return n;
 }
 
-Vector3 SeededStreamlines::nodePosition(int node) const
+Vector3 SeededStreamlines::inField(const Vector3 &world) const
 {
-    return Vector3(positionXChannel->getValue(node), positionYChannel->getValue(node), 0.0f);
+    if (!periodic)
+        return world;
+    const float west = grid().getMin().x;
+    const float turn = grid().getMax().x - west;
+    if (!(turn > 0.0f) || (world.x >= west && world.x <= west + turn))
+        return world;
+    return Vector3(world.x - turn * std::floor((world.x - west) / turn), world.y, world.z);
 }
 
-Vector3 SeededStreamlines::nodeVelocity(int node) const
+const GridGeometry &SeededStreamlines::grid() const
 {
-    return Vector3(velocityXChannel->getValue(node), velocityYChannel->getValue(node), 0.0f);
+    return *velocityXChannel->getGrid();
 }
 
 QVector<Vector3> &SeededStreamlines::points(Family family)

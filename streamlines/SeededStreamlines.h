@@ -4,32 +4,31 @@
 #include <utility>
 
 #include "common/Vector3.h"
-#include "streamlines/CellCache.h"
 #include "streamlines/StreamlineMode.h"
 
 class DataChannel;
+class GridGeometry;
 
 // Streamlines traced from a clicked point through the velocity channels of a
 // dataset, with explicit Euler, midpoint Runge-Kutta (RK2) or both. Needs no GL.
 //
-// A trace starts at the grid node found at the clicked place, takes one Euler
-// step from that node to its first point P1, runs downstream from P1 and then
+// A trace starts at the clicked point P1, runs downstream from P1 and then
 // upstream from P1 again; the reversed downstream half and the upstream half
 // form one polyline that runs from the downstream end through P1 (stored twice
 // when the downstream half stored anything) to the upstream end.
 //
 // Integration runs in world coordinates with step h (one step moves by
-// h x velocity, world units); velocities are interpolated bilinearly over a
-// block of four nodes that reaches one node beyond the located node on each
-// side, and the block is kept between samples. Stored points are in view
+// h x velocity, world units); velocities are sampled as the picture, the
+// read-out and the evenly spaced lines sample them (SampleCell::weighBilinear:
+// bilinear in the cell around the point, exact at the nodes), so a line
+// follows the field the picture shows. Stored points are in view
 // coordinates: the unit square, view point (x, y) being the normalised grid
 // point (x, 1 - y), z the normalised z.
 //
 // A half ends when its point leaves the unit square (that point is still
 // stored), when it comes back closer to an earlier point of its line than to
-// its predecessor (the loop test of streamlineEnds), when the velocity at the
-// start of a step is 0.0001 or less, or when a block of nodes cannot be loaded
-// (it would reach past an edge of the field). So that every trace ends in
+// its predecessor (the loop test of streamlineEnds), or when the velocity at
+// the start of a step is 0.0001 or less. So that every trace ends in
 // bounded time, a half also ends when a position or velocity is not finite
 // (the non-finite point is not stored), when a step leaves the world position
 // unchanged, or when it reaches halfPointLimit() points.
@@ -38,9 +37,11 @@ class DataChannel;
 // Missing data (a velocity component that is not a number): a point lies in
 // it when its nearest node has no velocity. A click there traces an empty line,
 // and a half ends at the edge of the missing area: its last point lies on
-// that edge (found by halving the step that entered it). Missing corners of
-// a block take the mean velocity of its present ones, so that the steps up
-// to the edge follow the data beside it.
+// that edge (found by halving the step that entered it). A cell with missing
+// corners is sampled as the picture samples it (SampleCell::sampleAroundMissing:
+// its present corners share the weight), so that the steps up to the edge
+// follow the data beside it; a midpoint of RK2 that falls into the missing
+// area takes the direction at the start of its step.
 //
 // Maps: on a geographic dataset (x longitude, y latitude, both in degrees)
 // a velocity (u, v) moves the point along (u / cos(y), v) (GeographicScale);
@@ -49,13 +50,11 @@ class SeededStreamlines
 {
 public:
     // Per-dataset reset: useChannels, then mode Euler and both step sizes 0.01.
-    void reset(DataChannel *velocityX, DataChannel *velocityY,
-               DataChannel *positionX, DataChannel *positionY);
-    // New channels, or new values in them: takes the channels, zeroes the
-    // cell cache and empties both families (line starts {0}); the mode and
-    // the step sizes stay.
-    void useChannels(DataChannel *velocityX, DataChannel *velocityY,
-                     DataChannel *positionX, DataChannel *positionY);
+    void reset(DataChannel *velocityX, DataChannel *velocityY);
+    // New channels, or new values in them: takes the channels and empties
+    // both families (line starts {0}); the mode and the step sizes stay.
+    // Both channels lie on one grid, which the samples take the nodes' positions from.
+    void useChannels(DataChannel *velocityX, DataChannel *velocityY);
     bool hasChannels() const { return velocityXChannel != nullptr; }
     // x and y are longitude and latitude in degrees; reset() keeps it.
     void setGeographic(bool value) { geographic = value; }
@@ -103,32 +102,12 @@ public:
     // them shows cannot be that close; the answer is that of reading them all.
     bool streamlineEnds(const Vector3 &point, int family) const;
 
-    // Velocity at world position p: bilinear over the cached block (reloaded
-    // around p first when p lies outside it), weights from the corner
-    // positions, not clamped. Raw world velocity, z = 0.
-    Vector3 sampleVelocity(const Vector3 &p);
-    // P0.x <= x <= P3.x and P2.y <= y <= P1.y with the cached corners; z unused.
-    bool insideCachedCell(float x, float y, float z) const;
-    // Loads the block around the node found for normalised position g: corner
-    // nodes node -/+ width -/+ 1. Returns false, ends the current half and keeps
-    // the cache when a corner index is <= 0 or >= the node count, or when the
-    // node is the first or last of its run (column 0 or the last column when x
-    // varies fastest, row 0 or the last row when y does): its corners would
-    // wrap into the neighbouring runs, on the far side of the field.
-    bool loadCell(const Vector3 &normalised);
-    // loadCell's block on a periodic grid (x varying fastest), whose columns
-    // beside the seam are taken across it.
-    bool loadCellAcrossSeam(int node);
-    const CellCache &cachedCell() const { return cellCache; }
+    // Velocity at world position p (raw world velocity, z = 0), sampled by
+    // SampleCell::weighBilinear; beyond the grid's edges the edge's velocity.
+    // NaN components where the nearest node has no velocity.
+    Vector3 sampleVelocity(const Vector3 &p) const;
     // True while the current half of a trace may continue.
     bool isTracing() const { return tracing; }
-
-    // Weights of a and c for p along component axis of the segment a-c:
-    // ((c - p) / (c - a), (p - a) / (c - a)), not clamped.
-    static std::pair<float, float> interpolationWeights(const Vector3 &a, const Vector3 &p,
-                                                        const Vector3 &c, int axis);
-    // a * wa + b * wb.
-    static Vector3 blend(const Vector3 &a, float wa, float wb, const Vector3 &b);
 
     // Largest number of points one half of a trace with step h may store:
     // 4 x (grid width + height) x the number of steps a particle at the
@@ -160,10 +139,8 @@ private:
     // The point nearest to the missing area on the segment from present
     // towards missing, to within 1/4096 of the segment.
     Vector3 edgeOfData(Vector3 present, Vector3 missing) const;
-    static void fillMissingCorners(Vector3 *velocities[4]);
     static bool hasMissingValue(const DataChannel *channel);
-    Vector3 nodePosition(int node) const;
-    Vector3 nodeVelocity(int node) const;
+    const GridGeometry &grid() const;
     QVector<Vector3> &points(Family family);
     QVector<int> &lineStarts(Family family);
     const QVector<Vector3> &points(int family) const;
@@ -178,9 +155,6 @@ private:
     bool velocityMissing = false;       // a velocity channel holds a value that is not a number
     DataChannel *velocityXChannel = nullptr;    // not owned
     DataChannel *velocityYChannel = nullptr;
-    DataChannel *positionXChannel = nullptr;    // node x per node index, world units
-    DataChannel *positionYChannel = nullptr;
-    CellCache cellCache;                // the block of the last successful loadCell
     // linePathLength[i]: path length (view units, double) from the second point
     // of the line being traced in pathFamily to its point i (0 for i <= 1).
     QVector<double> linePathLength;

@@ -17,7 +17,7 @@ void FieldLines::notify()
 
 void FieldLines::newDataset(const Channels &channels)
 {
-    seededLines.reset(channels.velocityX, channels.velocityY, channels.positionX, channels.positionY);
+    seededLines.reset(channels.velocityX, channels.velocityY);
     seededLines.setGeographic(channels.geographic);
     seededLines.setPeriodic(channels.periodic);
     evenLines.clear();
@@ -29,9 +29,8 @@ void FieldLines::newDataset(const Channels &channels)
 void FieldLines::valuesChanged(const Channels &channels, const Texels &field)
 {
     if (!clickedSeeds.isEmpty()) {
-        // Drops the cached cell, whose velocities belong to the old values;
-        // the settings for the next click stay.
-        seededLines.useChannels(channels.velocityX, channels.velocityY, channels.positionX, channels.positionY);
+        // The settings for the next click stay.
+        seededLines.useChannels(channels.velocityX, channels.velocityY);
         for (const ClickedSeed &seed : std::as_const(clickedSeeds)) {
             if (seed.mode == Euler || seed.mode == EulerRK2)
                 seededLines.traceEuler(seed.x, seed.y, seed.eulerStepSize);

@@ -35,13 +35,11 @@ public:
             return dSep == other.dSep && dTest == other.dTest && stepSize == other.stepSize;
         }
     };
-    // The velocity and node-position channels the clicked lines are traced through.
+    // The velocity channels the clicked lines are traced through.
     struct Channels
     {
         DataChannel *velocityX = nullptr;
         DataChannel *velocityY = nullptr;
-        DataChannel *positionX = nullptr;
-        DataChannel *positionY = nullptr;
         bool geographic = false;            // x longitude, y latitude in degrees (SeededStreamlines)
         bool periodic = false;              // the longitudes close the circle (SeededStreamlines)
     };

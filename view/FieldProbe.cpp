@@ -7,7 +7,7 @@
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
 #include "view/ReadoutNumber.h"
-#include "view/SampleCell.h"
+#include "dataset/SampleCell.h"
 
 namespace {
 

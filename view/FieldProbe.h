@@ -9,13 +9,12 @@ struct Vector3;
 // velocity and the value of the shown channel there. Needs no GL.
 //
 // The point is given in view coordinates (the unit square; view (x, y) is
-// the normalised grid point (x, 1 - y)). Values are sampled over the cell
-// the field textures sample (SampleCell), bilinearly
-// (SampleCell::weighBilinear): a point on a node reads the node's value as
-// the file holds it, a point in a cell the bilinear interpolation of its
-// corners (the picture's texels keep their own corner weighting); on the
-// grid's left column or bottom row the cell to the right or above is taken,
-// and on a grid of a single row or column the node found gives the value.
+// the normalised grid point (x, 1 - y)). Values are sampled as the picture
+// and the lines sample them (SampleCell::weighBilinear): a point on a node
+// reads the node's value as the file holds it, a point in a cell the
+// bilinear interpolation of its corners; on the grid's left column or bottom
+// row the cell to the right or above is taken, and on a grid of a single row
+// or column the node found gives the value.
 // Points outside the unit square read as outside; nothing is written to the
 // console for them. Inside it, a position that rounding carries past the
 // grid's last node is taken back onto the edge.

@@ -4,7 +4,7 @@
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
-#include "view/SampleCell.h"
+#include "dataset/SampleCell.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,34 +30,6 @@ int processorCount()
 
 // A velocity sample of exactly zero would leave the vector without a direction.
 const float zeroVelocityStandIn = 0.0001f;
-
-// Corner k of a cell weighs the squared distance to corner opposite[k].
-const int opposite[4] = {2, 3, 0, 1};
-
-// GridGeometry::getCellWeights for a row of cells that all have four
-// corners, over the columns at once; the arithmetic is the same, operation
-// for operation, in a form the compiler can run on several columns together.
-// Corner k of column c weighs the squared distance to its opposite corner,
-// from the x parts (found, previous) of the column and the y parts
-// (rowFound, rowPrevious) of the row.
-void interiorWeights(int columns, float rowFound, float rowPrevious,
-                     const float *__restrict found, const float *__restrict previous,
-                     float *__restrict weight0, float *__restrict weight1,
-                     float *__restrict weight2, float *__restrict weight3)
-{
-    for (int c = 0; c < columns; ++c) {
-        const float toOpposite0 = previous[c] + rowPrevious;   // corner 2: (i - 1, j - 1)
-        const float toOpposite1 = found[c] + rowPrevious;      // corner 3: (i, j - 1)
-        const float toOpposite2 = found[c] + rowFound;         // corner 0: (i, j)
-        const float toOpposite3 = previous[c] + rowFound;      // corner 1: (i - 1, j)
-        float sum = toOpposite0 + toOpposite1 + toOpposite2 + toOpposite3;
-        sum = sum == 0.0f ? 1e-7f : sum;
-        weight0[c] = toOpposite0 / sum;
-        weight1[c] = toOpposite1 / sum;
-        weight2[c] = toOpposite2 / sum;
-        weight3[c] = toOpposite3 / sum;
-    }
-}
 
 } // namespace
 
@@ -90,9 +62,9 @@ float FieldTexels::rowPosition(int row) const
 
 bool FieldTexels::checkRectilinear() const
 {
-    // Then the squared distance from a sample to a corner splits into an x
-    // part per column and a y part per row, and z adds exactly nothing. The
-    // grid tells: it keeps only its axes exactly when every node lies on them.
+    // Then every cell is an axis-parallel rectangle, and a texel's weights
+    // come from a fraction per column and one per row. The grid tells: it
+    // keeps only its axes exactly when every node lies on them.
     return grid.isRectilinear();
 }
 
@@ -108,25 +80,18 @@ void FieldTexels::prepareColumns()
         cell.inside = min.x <= cell.position && cell.position <= max.x;
         const int found = grid.getColumn(grid.findNode(Vector3(cell.position, min.y, 0.0f)));
         const int i = SampleCell::cornerIndex(found, hasCells);
+        cell.index = i;
         cell.offset = i * columnStride;
         cell.hasPrevious = i >= 1;
-        const float toFound = cell.position - grid.getPositionX(grid.getIndex(i, 0));
-        cell.squaredToFound = toFound * toFound;
-        if (cell.hasPrevious) {
-            const float previous = grid.getPositionX(grid.getIndex(i - 1, 0));
-            const float toPrevious = cell.position - previous;
-            cell.squaredToPrevious = toPrevious * toPrevious;
-            const float found = grid.getPositionX(grid.getIndex(i, 0));
-            cell.fraction = previous < found ? SampleCell::bilinearFraction(cell.position, previous, found) : -1.0;
-        }
+        if (cell.hasPrevious)
+            cell.fraction = SampleCell::bilinearFraction(cell.position, grid.getPositionX(grid.getIndex(i - 1, 0)),
+                                                         grid.getPositionX(grid.getIndex(i, 0)));
     }
-    columnSquaredToFound.resize(columns.size());
-    columnSquaredToPrevious.resize(columns.size());
+    columnFractions.resize(columns.size());
     regularColumn.resize(columns.size());
     columnOffsets.resize(columns.size());
     for (size_t c = 0; c < columns.size(); ++c) {
-        columnSquaredToFound[c] = columns[c].squaredToFound;
-        columnSquaredToPrevious[c] = columns[c].squaredToPrevious;
+        columnFractions[c] = columns[c].fraction;
         regularColumn[c] = columns[c].inside && columns[c].hasPrevious;
         columnOffsets[c] = columns[c].offset;
     }
@@ -153,17 +118,12 @@ void FieldTexels::prepareRows()
         cell.inside = min.y <= cell.position && cell.position <= max.y;
         const int found = grid.getRow(grid.findNode(Vector3(min.x, cell.position, 0.0f)));
         const int j = SampleCell::cornerIndex(found, hasCells);
+        cell.index = j;
         cell.offset = j * rowStride;
         cell.hasPrevious = j >= 1;
-        const float toFound = cell.position - grid.getPositionY(grid.getIndex(0, j));
-        cell.squaredToFound = toFound * toFound;
-        if (cell.hasPrevious) {
-            const float previous = grid.getPositionY(grid.getIndex(0, j - 1));
-            const float toPrevious = cell.position - previous;
-            cell.squaredToPrevious = toPrevious * toPrevious;
-            const float found = grid.getPositionY(grid.getIndex(0, j));
-            cell.fraction = previous < found ? SampleCell::bilinearFraction(cell.position, previous, found) : -1.0;
-        }
+        if (cell.hasPrevious)
+            cell.fraction = SampleCell::bilinearFraction(cell.position, grid.getPositionY(grid.getIndex(0, j - 1)),
+                                                         grid.getPositionY(grid.getIndex(0, j)));
     }
 }
 
@@ -181,27 +141,15 @@ void FieldTexels::cellWeights(const AxisCell &column, const AxisCell &row, CellW
         }
         return;
     }
-    corners[1] = column.hasPrevious ? corners[0] - columnStride : -1;
-    corners[2] = column.hasPrevious && row.hasPrevious ? corners[0] - columnStride - rowStride : -1;
-    corners[3] = row.hasPrevious ? corners[0] - rowStride : -1;
-
-    if (rectilinear) {
-        // Squared distances to the corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1).
-        const float toCorner[4] = {column.squaredToFound + row.squaredToFound,
-                                   column.squaredToPrevious + row.squaredToFound,
-                                   column.squaredToPrevious + row.squaredToPrevious,
-                                   column.squaredToFound + row.squaredToPrevious};
-        for (int k = 0; k < 4; ++k)
-            weights[k] = corners[opposite[k]] >= 0 ? toCorner[opposite[k]] : 0.0f;
-    } else {
-        const Vector3 position(column.position, row.position, sampleZ);
-        for (int k = 0; k < 4; ++k) {
-            const int other = corners[opposite[k]];
-            weights[k] = other >= 0 ? (position - grid.getPosition(other)).lengthSquared() : 0.0f;
-        }
+    if (!rectilinear) {
+        SampleCell::weighCell(grid, column.index, row.index, Vector3(column.position, row.position, sampleZ), corners,
+                              weights);
+        return;
     }
-
-    GridGeometry::normaliseCellWeights(corners, weights);
+    corners[1] = corners[0] - columnStride;
+    corners[2] = corners[0] - columnStride - rowStride;
+    corners[3] = corners[0] - rowStride;
+    SampleCell::bilinearWeights(column.fraction, row.fraction, weights);
 }
 
 FieldTexels::RowWeights::RowWeights(int columns)
@@ -218,22 +166,20 @@ bool FieldTexels::regularRow(int row) const
 
 void FieldTexels::computeRowWeights(const AxisCell &row, RowWeights &rowWeights) const
 {
-    interiorWeights(columnCount, row.squaredToFound, row.squaredToPrevious,
-                    columnSquaredToFound.data(), columnSquaredToPrevious.data(),
-                    rowWeights.weights[0].data(), rowWeights.weights[1].data(),
-                    rowWeights.weights[2].data(), rowWeights.weights[3].data());
-}
-
-void FieldTexels::computeBilinearRowWeights(const AxisCell &row, RowWeights &rowWeights) const
-{
-    // Corners (i, j), (i - 1, j), (i - 1, j - 1), (i, j - 1).
+    // SampleCell::bilinearWeights for the whole row, in a form the compiler
+    // can run on several columns at once.
     const double fy = row.fraction;
-    for (size_t c = 0; c < columns.size(); ++c) {
-        const double fx = columns[c].fraction;
-        rowWeights.weights[0][c] = float(fx * fy);
-        rowWeights.weights[1][c] = float((1.0 - fx) * fy);
-        rowWeights.weights[2][c] = float((1.0 - fx) * (1.0 - fy));
-        rowWeights.weights[3][c] = float(fx * (1.0 - fy));
+    const double *fractions = columnFractions.data();
+    float *__restrict weight0 = rowWeights.weights[0].data();
+    float *__restrict weight1 = rowWeights.weights[1].data();
+    float *__restrict weight2 = rowWeights.weights[2].data();
+    float *__restrict weight3 = rowWeights.weights[3].data();
+    for (int c = 0; c < columnCount; ++c) {
+        const double fx = fractions[c];
+        weight0[c] = float(fx * fy);
+        weight1[c] = float((1.0 - fx) * fy);
+        weight2[c] = float((1.0 - fx) * (1.0 - fy));
+        weight3[c] = float(fx * (1.0 - fy));
     }
 }
 
@@ -525,7 +471,7 @@ void FieldTexels::normaliseTexels(float min, float max, float *texels, size_t co
         texels[k] = (texels[k] - min) / range;
 }
 
-bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4], bool bilinear) const
+bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4]) const
 {
     Vector3 p = grid.denormalisePosition(Vector3(x, y, 0.0f));
     // Texel positions lie within the unit square; only rounding carries one past an edge.
@@ -533,10 +479,7 @@ bool FieldTexels::pointCell(float x, float y, int corners[4], float weights[4], 
     p.y = std::max(grid.getMin().y, std::min(grid.getMax().y, p.y));
     if (!grid.contains(p))
         return false;
-    if (bilinear)
-        SampleCell::weighBilinear(grid, p, corners, weights);
-    else
-        SampleCell::weigh(grid, p, corners, weights);
+    SampleCell::weighBilinear(grid, p, corners, weights);
     return true;
 }
 
@@ -554,56 +497,19 @@ void FieldTexels::sampleVectorTexels(const DataChannel &velocityX, const DataCha
 {
     for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columnCount; ++c)
-            sampleVectorTexel(velocityX, velocityY, c, r, false, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
-    }
-}
-
-void FieldTexels::computeBilinearVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
-                                              float *texels) const
-{
-    const size_t rowFloats = static_cast<size_t>(columnCount) * 3;
-    forEachRow(0, rowCount, RowStarted(), [&](int r, RowScratch &scratch) {
-        computeBilinearVectorRow(velocityX, velocityY, r, scratch, texels + static_cast<size_t>(r) * rowFloats);
-    });
-}
-
-void FieldTexels::computeBilinearVectorRow(const DataChannel &velocityX, const DataChannel &velocityY, int r,
-                                           RowScratch &scratch, float *rowTexels) const
-{
-    // Regular texels from the cells prepared per column and row, as the
-    // picture's rows are; the others, and the few whose samples overflow,
-    // point by point. Either way the texel is sampleVectorTexel's.
-    const bool regular = regularRow(r) && rows[static_cast<size_t>(r)].fraction >= 0.0;
-    if (regular)
-        computeBilinearRowWeights(rows[static_cast<size_t>(r)], scratch.rowWeights);
-    const int rowOffset = rows[static_cast<size_t>(r)].offset;
-    const float factor = eastwardFactor(grid.denormalisePosition(Vector3(0.0f, rowPosition(r), 0.0f)).y);
-    for (int c = 0; c < columnCount; ++c) {
-        float *rgb = rowTexels + static_cast<size_t>(c) * 3;
-        const size_t column = static_cast<size_t>(c);
-        if (!regular || !regularColumn[column] || columns[column].fraction < 0.0) {
-            sampleVectorTexel(velocityX, velocityY, c, r, true, rgb);
-            continue;
-        }
-        const int node = columns[column].offset + rowOffset;
-        const float a = sampleAt(velocityX, node, scratch.rowWeights, c);
-        const float b = sampleAt(velocityY, node, scratch.rowWeights, c);
-        if (!std::isnan(a) && !std::isnan(b) && (!std::isfinite(a) || !std::isfinite(b)))
-            sampleVectorTexel(velocityX, velocityY, c, r, true, rgb);
-        else
-            encodeScaled(a, b, factor, rgb);
+            sampleVectorTexel(velocityX, velocityY, c, r, texels + (static_cast<size_t>(r) * columnCount + c) * 3);
     }
 }
 
 void FieldTexels::sampleVectorTexel(const DataChannel &velocityX, const DataChannel &velocityY, int column, int row,
-                                    bool bilinear, float *rgb) const
+                                    float *rgb) const
 {
     const float x = columnPosition(column);
     const float y = rowPosition(row);
     // One cell search serves both components and the overflow check.
     int corners[4];
     float weights[4];
-    const bool inGrid = pointCell(x, y, corners, weights, bilinear);
+    const bool inGrid = pointCell(x, y, corners, weights);
     const float a = inGrid ? SampleCell::sample(velocityX, corners, weights) : velocityX.sampleNormalised(x, y);
     const float b = inGrid ? SampleCell::sample(velocityY, corners, weights) : velocityY.sampleNormalised(x, y);
     const float factor = eastwardFactor(grid.denormalisePosition(Vector3(x, y, 0.0f)).y);

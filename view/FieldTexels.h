@@ -19,18 +19,19 @@ class GridGeometry;
 // the grid's far edges, and texel (c, r) is shown at view position
 // (c / (width() - 1), r / (height() - 1)) (ViewFraming).
 //
-// Every texel is the channel sampled at that position over the cell
-// SampleCell chooses: within the grid, away from its first column and row,
-// exactly what DataChannel::sampleNormalised(x, y) gives; on the first column
-// (x = 0) the cell to its right, on a grid of one row or column the node
-// found, so the left border shows its values as the right border does.
+// Every texel is the channel sampled at that position by the program's one
+// sampling rule (SampleCell::weighBilinear), exactly what
+// DataChannel::sampleNormalised(x, y) gives: on a uniform grid a texel lies
+// on a node and holds that node's value, on a graded one it is the bilinear
+// blend of its cell, so the picture shows each value where the read-out
+// reports it.
 // The cell search is done once per column and once per row: the
 // column of the cell around a texel depends only on x, its row only on y.
 // On a rectilinear grid (every node at its column's x and its row's y, all at
-// one z) the squared corner distances split into an x part per column and a
-// y part per row too, and the weights of a whole row are computed at once;
-// a data texel then costs about as much as a bilinear resample. Other grids
-// weigh the actual node positions texel by texel.
+// one z) the bilinear fractions are one per column and one per row too, and
+// the weights of a whole row are computed at once; a data texel then costs
+// about as much as a bilinear resample. Other grids weigh the actual node
+// positions texel by texel (SampleCell::weighCell).
 // Rows are independent of each other: they are computed on several threads
 // at once (threadCount()), each thread taking the next row not yet taken, and
 // the result is the same, bit for bit, whatever the number of threads.
@@ -90,18 +91,6 @@ public:
                             float *texels) const;
     void sampleDataTexels(const DataChannel &channel, float *texels) const;
 
-    // Vector texels of the same raster and encoding whose samples interpolate
-    // the velocity as the read-out does (SampleCell::weighBilinear): a texel
-    // on a node holds that node's velocity, one between nodes the bilinear
-    // blend of its cell, so a linear field is reproduced exactly. The picture's
-    // corner weighting gives a texel on a node only half of it (the rest from
-    // the nodes a column and a row before), which moves the field a quarter of
-    // a cell; lines that follow the flow (evenly spaced placement) read these.
-    // Missing corners obey SampleCell::sampleAroundMissing as in the picture.
-    // Computed on threadCount() threads.
-    void computeBilinearVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,
-                                     float *texels) const;
-
     // Normalised sample position of a texel.
     float columnPosition(int column) const;
     float rowPosition(int row) const;
@@ -140,25 +129,23 @@ private:
         bool inside = false;        // within the bounding box on this axis
         // "Found" is the cell's corner (i, j) on this axis: the node the
         // search found, or the next one in place of the first (SampleCell).
+        int index = 0;              // i (for a column) or j (for a row)
         int offset = 0;             // linear-index contribution of the found node
         bool hasPrevious = false;   // a node before the found one exists
-        float squaredToFound = 0.0f;    // (position - coordinate of found node)^2
-        float squaredToPrevious = 0.0f; // the same for the node before it
         // With a previous node: how far position lies from it towards the
-        // found one (SampleCell::bilinearFraction), on a rectilinear grid;
-        // -1 where the two share a coordinate and the cell is no rectangle.
-        double fraction = -1.0;
+        // found one along the first row or column (SampleCell::bilinearFraction).
+        double fraction = 1.0;
     };
 
-    // Corner indices and normalised weights of one texel, as getCellWeights.
+    // Corner indices and weights of one texel, as SampleCell::weighBilinear.
     struct CellWeights
     {
         int corners[4];
         float weights[4];
     };
 
-    // Normalised corner weights of every texel of one row whose cell has all
-    // four corners; entry c of weights[k] belongs to column c.
+    // Corner weights of every texel of one regular row (rectilinear grid,
+    // with cells); entry c of weights[k] belongs to column c.
     struct RowWeights
     {
         explicit RowWeights(int columns);
@@ -181,8 +168,6 @@ private:
                           RowScratch &scratch, float *rowTexels) const;
     void computeDataRow(const DataChannel &channel, int row, RowScratch &scratch, float *rowTexels,
                         bool normalised = true) const;
-    void computeBilinearVectorRow(const DataChannel &velocityX, const DataChannel &velocityY, int row,
-                                  RowScratch &scratch, float *rowTexels) const;
 
     void prepareColumns();
     void prepareRows();
@@ -190,8 +175,6 @@ private:
     // Whether row r can use computeRowWeights.
     bool regularRow(int row) const;
     void computeRowWeights(const AxisCell &row, RowWeights &rowWeights) const;
-    // The same row's weights as SampleCell::weighBilinear gives them.
-    void computeBilinearRowWeights(const AxisCell &row, RowWeights &rowWeights) const;
     void cellWeights(const AxisCell &column, const AxisCell &row, CellWeights &cell) const;
     float sampleAt(const DataChannel &channel, const CellWeights &cell) const;
     float sampleAt(const DataChannel &channel, int node, const RowWeights &rowWeights, int column) const;
@@ -212,12 +195,11 @@ private:
     // One texel sampled as samplePoint would do it, from the prepared cells.
     float sampleTexel(const DataChannel &channel, int column, int row) const;
     // Corners and weights of the cell SampleCell takes at normalised position
-    // (x, y), weighed as the picture does or bilinearly; false (arrays
-    // unspecified) outside the grid.
-    bool pointCell(float x, float y, int corners[4], float weights[4], bool bilinear = false) const;
+    // (x, y); false (arrays unspecified) outside the grid.
+    bool pointCell(float x, float y, int corners[4], float weights[4]) const;
     // Vector texel (column, row) sampled point by point into rgb.
     void sampleVectorTexel(const DataChannel &velocityX, const DataChannel &velocityY, int column, int row,
-                           bool bilinear, float *rgb) const;
+                           float *rgb) const;
     // The channel at normalised position (x, y), point by point.
     float samplePoint(const DataChannel &channel, float x, float y) const;
 
@@ -234,8 +216,7 @@ private:
     std::vector<AxisCell> columns;  // columns[c]: the cell column of texel column c
     std::vector<AxisCell> rows;     // rows[r]: the cell row of texel row r
     // The same per column, laid out for the row loops of rectilinear grids.
-    std::vector<float> columnSquaredToFound;
-    std::vector<float> columnSquaredToPrevious;
+    std::vector<double> columnFractions;        // columns[c].fraction
     std::vector<unsigned char> regularColumn;   // inside, with a column before the found one
     std::vector<int> columnOffsets;             // columns[c].offset
     // The longest run of regular columns, [regularBegin, regularEnd): the

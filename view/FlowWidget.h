@@ -266,9 +266,10 @@ private:
     void listDataChannels();
     void createDataTextures();
     void buildDataTexture(int entry, const FieldTexels &field);
-    // The vector texels evenly spaced lines are placed on: the field shown
-    // sampled bilinearly (FieldTexels::computeBilinearVectorTexels), computed
-    // when first asked for after the field changed; null without a dataset.
+    // The vector texels evenly spaced lines are placed on: those of the
+    // vector texture (FieldTexels::computeVectorTexels), which the view
+    // keeps no CPU copy of, computed when first asked for after the field
+    // changed; null without a dataset.
     const float *placementTexels();
     // Whether the grid's textures fit GL's texture size; the refusal line otherwise.
     bool fitsTextures(const GridGeometry &grid) const;

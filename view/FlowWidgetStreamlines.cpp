@@ -172,8 +172,7 @@ int FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
 
 FieldLines::Channels FlowWidget::lineChannels() const
 {
-    return {dataset->getChannel(0), dataset->getChannel(1), dataset->getChannel(positionXSlot),
-            dataset->getChannel(positionYSlot), dataset->isGeographic(), dataset->isPeriodic()};
+    return {dataset->getChannel(0), dataset->getChannel(1), dataset->isGeographic(), dataset->isPeriodic()};
 }
 
 FieldLines::Texels FlowWidget::lineTexels() const

@@ -410,7 +410,7 @@ const float *FlowWidget::placementTexels()
     if (placementField.empty()) {
         const FieldTexels &field = shownFieldTexels();
         resizeLargeArray(placementField, static_cast<size_t>(field.width()) * static_cast<size_t>(field.height()) * 3);
-        field.computeBilinearVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), placementField.data());
+        field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), placementField.data());
     }
     return placementField.data();
 }

@@ -6,17 +6,43 @@
 #include "dataset/GridGeometry.h"
 #include "dataset/GridHeader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 namespace {
 
-// The path without its extension: everything before the last dot, wherever it is.
-std::string pathWithoutExtension(const std::string &path)
+// Where the file name's extension starts (its dot), or npos when the name
+// has none; a dot in a folder name, or one that starts the name, is none.
+size_t extensionStart(const std::string &path)
 {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = path.rfind('.');
-    return dot == std::string::npos ? path : path.substr(0, dot);
+    return dot == std::string::npos || dot <= nameStart ? std::string::npos : dot;
+}
+
+bool sameLetters(const std::string &text, const char *lowerCase)
+{
+    size_t k = 0;
+    for (; k < text.size() && lowerCase[k] != '\0'; ++k) {
+        if (std::tolower(static_cast<unsigned char>(text[k])) != lowerCase[k])
+            return false;
+    }
+    return k == text.size() && lowerCase[k] == '\0';
+}
+
+bool allUpperCase(const std::string &text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+}
+
+bool fileExists(const std::string &path)
+{
+    FileHandle file(std::fopen(path.c_str(), "rb"));
+    return static_cast<bool>(file);
 }
 
 void reportError(const std::string &text, const std::string &path)
@@ -27,21 +53,42 @@ void reportError(const std::string &text, const std::string &path)
 } // namespace
 
 GridFileReader::GridFileReader(const std::string &path, bool swap)
-    : base(pathWithoutExtension(path)),
-      swap(swap)
+    : swap(swap)
 {
+    const size_t dot = extensionStart(path);
+    base = path.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    if (sameLetters(extension, "gri")) {
+        // The grid file as named; data files in the same case (CAVITY.GRI, CAVITY.00000.DAT).
+        gridPath = path;
+        dataExtension = allUpperCase(extension) ? ".DAT" : ".dat";
+    } else {
+        gridPath = base + ".gri";
+    }
 }
 
 std::string GridFileReader::dataFileName(const std::string &base, unsigned timestep)
 {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%.5u.dat", timestep);
-    return base + suffix;
+    return dataFileName(base, timestep, ".dat");
+}
+
+std::string GridFileReader::dataFileName(const std::string &base, unsigned timestep, const std::string &extension)
+{
+    char number[32];
+    std::snprintf(number, sizeof number, ".%.5u", timestep);
+    return base + number + extension;
+}
+
+void GridFileReader::chooseDataExtension()
+{
+    // The case the grid file's name suggests, unless only the other one is there.
+    const std::string other = dataExtension == ".dat" ? ".DAT" : ".dat";
+    if (!fileExists(dataFileName(base, 0, dataExtension)) && fileExists(dataFileName(base, 0, other)))
+        dataExtension = other;
 }
 
 bool GridFileReader::open(GridGeometry &grid)
 {
-    const std::string gridPath = base + ".gri";
     std::cout << "- Loading grid file '" << gridPath << "' ... " << std::endl;
 
     std::string header;
@@ -63,12 +110,12 @@ bool GridFileReader::open(GridGeometry &grid)
     }
     floatsPerNode = scalarChannels + Dataset::velocityChannels;
     nodes = static_cast<std::size_t>(grid.getNodeCount());
+    chooseDataExtension();
     return true;
 }
 
 bool GridFileReader::readGridFile(GridGeometry &grid, std::string &header)
 {
-    const std::string gridPath = base + ".gri";
     FileHandle file(std::fopen(gridPath.c_str(), "rb"));
     if (!file) {
         reportError("+ Error loading grid file:", gridPath);
@@ -116,7 +163,7 @@ bool GridFileReader::readFirstTimestep(std::vector<std::vector<float>> &channels
 
 std::string GridFileReader::timestepName(int timestep) const
 {
-    return dataFileName(base, static_cast<unsigned>(timestep));
+    return dataFileName(base, static_cast<unsigned>(timestep), dataExtension);
 }
 
 std::string GridFileReader::unreadableTimestepLine(int timestep) const

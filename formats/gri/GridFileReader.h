@@ -12,9 +12,12 @@
 class GridFileReader : public DatasetReader
 {
 public:
-    // path: any path whose extension is replaced by ".gri" for the grid file
-    // and by ".00000.dat" for the data files (the last dot counts, even one
-    // in a folder name). swap: the files hold big-endian floats.
+    // path: the grid file, its extension ".gri" in any case; or any path
+    // whose extension is replaced by ".gri" (a name without an extension
+    // gets it added). Only the file name's last dot starts an extension,
+    // never a folder's. The data files are base + ".00000.dat" ..., in upper
+    // case (".DAT") beside an upper-case ".GRI"; when only the other case
+    // exists, that one. swap: the files hold big-endian floats.
     GridFileReader(const std::string &path, bool swap);
 
     bool open(GridGeometry &grid) override;
@@ -26,13 +29,18 @@ public:
     std::string timestepName(int timestep) const override;
     std::string unreadableTimestepLine(int timestep) const override;
 
-    // Data file name of a timestep: base + ".%.5u.dat".
+    // Data file name of a timestep: base + ".%.5u.dat" (or extension for ".dat").
     static std::string dataFileName(const std::string &base, unsigned timestep);
+    static std::string dataFileName(const std::string &base, unsigned timestep, const std::string &extension);
 
 private:
     bool readGridFile(GridGeometry &grid, std::string &header);
 
+    void chooseDataExtension();
+
     std::string base;               // the path without its extension
+    std::string gridPath;           // the grid file
+    std::string dataExtension = ".dat";   // of the data files, with its dot
     bool swap = false;
     std::size_t nodes = 0;          // grid nodes, known after open
     int floatsPerNode = 0;          // velocity x, y, z and the scalar channels

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "SelectedTests.h"
 
@@ -34,6 +36,8 @@
 
 #include "ConsoleCapture.h"
 #include "DatasetFiles.h"
+#include "NetcdfFixture.h"
+#include "ScopedVariable.h"
 
 namespace {
 
@@ -87,6 +91,9 @@ private slots:
     void droppedDatasetOpens();
     void cancelledOpenKeepsTheShownDataset_data();
     void cancelledOpenKeepsTheShownDataset();
+    void openWithoutAThreadIsRefused();
+    void cancelledNetcdfOpenEndsAHangingReader_data();
+    void cancelledNetcdfOpenEndsAHangingReader();
     void rejectedDropsSayWhy_data();
     void rejectedDropsSayWhy();
     void recentListSurvivesRestart();
@@ -312,6 +319,85 @@ void ColoursAndFilesTest::cancelledOpenKeepsTheShownDataset()
     }
     QVERIFY(!opening->wasCancelled());
     QCOMPARE(w->ChannelSelector->count(), 3);
+}
+
+// A process at its thread limit: the open is refused with a line, the
+// program goes on, and the dataset shown stays.
+void ColoursAndFilesTest::openWithoutAThreadIsRefused()
+{
+    const QString other = signedFiles().write(files.filePath("unthreaded"));
+    MainWindow *w = shownWindow();
+    {
+        ConsoleCapture quiet;
+        QVERIFY(w->openDataset(signedGrid));
+    }
+    DatasetOpening *opening = w->datasetOpening();
+    opening->setThreadStarter([](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    ConsoleCapture console;
+    QVERIFY(!w->openDataset(other));
+    console.stop();
+    QCOMPARE(QString::fromStdString(console.err()),
+             "+ Cannot open '" + other + "': the system refused the thread that would read it (too many threads "
+             "or processes); the dataset shown stays.\n");
+    QVERIFY(!QString::fromStdString(console.out()).contains("Loading grid file"));
+    QVERIFY(w->view()->hasDataset());
+    QCOMPARE(recentEntries(*w), QStringList({signedGrid}));
+    QVERIFY(!w->findChild<QProgressBar *>("openingProgressBar")->isVisible());
+
+    opening->setThreadStarter(nullptr);
+    ConsoleCapture quiet;
+    QVERIFY(w->openDataset(other));
+}
+
+// A NetCDF open whose reader hangs (at the file's description or at timestep
+// 0) ends at Cancel, whatever the reader's time limit: the reader process
+// goes, the dataset shown before stays, and the console says so.
+void ColoursAndFilesTest::cancelledNetcdfOpenEndsAHangingReader_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<double>("from");       // cancel at the count-th report of this share or more
+    QTest::addColumn<int>("count");
+    QTest::newRow("hanging at open") << QByteArray("hang-open") << 0.0 << 1;
+    QTest::newRow("hanging at timestep 0") << QByteArray("hang-timestep:0") << 0.4 << 2;
+}
+
+void ColoursAndFilesTest::cancelledNetcdfOpenEndsAHangingReader()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(double, from);
+    QFETCH(int, count);
+    const QString netcdf = writeNetcdf(files.path(), QStringLiteral("hanging"),
+                                       "dimensions: lat = 2 ; lon = 3 ;\nvariables:\n"
+                                       "  float lat(lat) ; float lon(lon) ; float u(lat, lon) ; float v(lat, lon) ;\n"
+                                       "data:\n  lat = 0, 1 ;\n  lon = 0, 1, 2 ;\n  u = 1, 2, 3, 4, 5, 6 ;\n"
+                                       "  v = 0, 0, 0, 0, 0, 0 ;\n");
+    QVERIFY(!netcdf.isEmpty());
+    MainWindow *w = shownWindow();
+    {
+        ConsoleCapture quiet;
+        QVERIFY(w->openDataset(signedGrid));
+    }
+    ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
+    ScopedVariable patient("ONDREVO_READER_TIMEOUT", "3600");
+    DatasetOpening *opening = w->datasetOpening();
+    int seen = 0;
+    opening->setWorkerObserver([&](double fraction) {
+        if (fraction >= from && ++seen == count)
+            opening->cancel();
+    });
+    ConsoleCapture console;
+    QVERIFY(!w->openDataset(netcdf));
+    console.stop();
+    opening->setWorkerObserver(nullptr);
+    QVERIFY(opening->wasCancelled());
+    QCOMPARE(console.err(), std::string());
+    QVERIFY2(QString::fromStdString(console.out()).endsWith("- Opening '" + netcdf + "' was cancelled; the dataset shown stays.\n"),
+             qPrintable(QString::fromStdString(console.out())));
+    QVERIFY(w->view()->hasDataset());
+    QCOMPARE(w->view()->channelNames(), QStringList({"Velocity", "Data 1"}));
+    QCOMPARE(recentEntries(*w), QStringList({signedGrid}));
 }
 
 void ColoursAndFilesTest::rejectedDropsSayWhy_data()

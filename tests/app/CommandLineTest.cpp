@@ -281,6 +281,9 @@ void CommandLineTest::argumentLists_data()
     QTest::newRow("NetCDF level it does not have") << QStringList{"{wind}", "--level", "1", "--screenshot", "{out}"}
         << 1 << QStringList() << QStringList{"+ Error reading NetCDF file:{wind}: it has no level dimension for --level 1."}
         << false;
+    QTest::newRow("grid file with NetCDF options")
+        << QStringList{"{sample}", "--level", "5", "--velocity", "a,b", "--screenshot", "{out}"} << 1 << QStringList()
+        << QStringList{"+ --level 5 and --velocity a,b do not apply to the grid file '{sample}'."} << false;
     QTest::newRow("screenshot without dataset") << QStringList{"--screenshot", "{out}"} << 0
         << QStringList{"- Screenshot saved."} << QStringList() << true;
     QTest::newRow("every option") << QStringList{"--transfer-function", "{folder}/red.xml", "--channel", "Data 2",

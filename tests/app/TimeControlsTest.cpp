@@ -520,12 +520,12 @@ void TestTimeControls::streamlinesFollowTheField()
              coordinates(referenceView->seededStreamlines().rk2Points()));
     QCOMPARE(view->evenStreamlines().lineSeeds().first(), firstSeed);
     // The evenly spaced lines follow the new field as placing them on its
-    // file's bilinear vector texels does.
+    // file's vector texels does.
     Dataset referenceData;
     QVERIFY(DatasetLoader::load(referenceData, referenceOf(2).toStdString(), false));
     std::vector<float> referenceTexels(size_t(fieldSize) * size_t(fieldSize) * 3);
     FieldTexels(*referenceData.getGrid())
-        .computeBilinearVectorTexels(*referenceData.getChannel(0), *referenceData.getChannel(1), referenceTexels.data());
+        .computeVectorTexels(*referenceData.getChannel(0), *referenceData.getChannel(1), referenceTexels.data());
     EvenStreamlines placed;
     QVERIFY(placed.place(referenceTexels.data(), fieldSize, fieldSize, Euler, firstSeed));
     QCOMPARE(view->evenStreamlines().lines(), placed.lines());

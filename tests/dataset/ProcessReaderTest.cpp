@@ -8,6 +8,7 @@
 #include "ScopedVariable.h"
 #include "SelectedTests.h"
 #include "dataset/Dataset.h"
+#include "dataset/LoadProgress.h"
 #include "reader/ProcessReader.h"
 #include "formats/netcdf/NetcdfReader.h"
 #include "reader/ReaderProcess.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -134,6 +136,8 @@ private slots:
     void sameAsInProcess();
     void failureWhileOpening_data();
     void failureWhileOpening();
+    void cancelEndsAHangingReader_data();
+    void cancelEndsAHangingReader();
     void failedTimestepRestartsTheReader_data();
     void failedTimestepRestartsTheReader();
     void readsFromSeveralThreads();
@@ -285,6 +289,51 @@ void TestNetcdfProcessReader::failureWhileOpening()
     QCOMPARE(QString::fromStdString(opened.err), line + "\n\n");
     if (timestep)
         QVERIFY2(opened.out.rfind("- Loading NetCDF file '" + local(path) + "' ... \n", 0) == 0, opened.out.c_str());
+}
+
+void TestNetcdfProcessReader::cancelEndsAHangingReader_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<double>("from");       // cancel at the count-th report of this share of the open or more
+    QTest::addColumn<int>("count");
+    QTest::newRow("hanging at open") << QByteArray("hang-open") << 0.0 << 1;
+    // The first report of the timestep's stage comes as the description is
+    // in; the second while timestep 0 is awaited.
+    QTest::newRow("hanging at timestep 0") << QByteArray("hang-timestep:0") << 0.4 << 2;
+}
+
+// Cancelling an open whose reader hangs ends it, and the reader process, at
+// once: long before the time limit, with no line about a reader that did
+// not answer.
+void TestNetcdfProcessReader::cancelEndsAHangingReader()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(double, from);
+    QFETCH(int, count);
+    const QString path = write(windCdl);
+    QVERIFY(!path.isEmpty());
+    ScopedVariable faulty("ONDREVO_READER_FAULT", fault);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    int seen = 0;
+    const auto observer = [&](double fraction) {
+        if (fraction >= from && ++seen == count)
+            cancelled->store(true);
+    };
+    // A time limit no test run waits for.
+    auto reader = std::make_shared<ProcessReader>(FormatRegistry::Netcdf, local(path), DatasetOptions(), 3600 * 1000);
+    Dataset dataset;
+    ConsoleCapture console;
+    bool opened = true;
+    {
+        LoadProgress progress(observer, cancelled);
+        opened = dataset.open(reader);
+    }
+    console.stop();
+    QVERIFY(!opened);
+    QVERIFY(cancelled->load());
+    QCOMPARE(dataset.getNumChannels(), 0);
+    QCOMPARE(QString::fromStdString(console.err()), QString());
+    QCOMPARE(childProcesses(), 0);
 }
 
 void TestNetcdfProcessReader::failedTimestepRestartsTheReader_data()

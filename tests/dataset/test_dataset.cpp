@@ -4,6 +4,7 @@
 #include "dataset/Dataset.h"
 #include "reader/DatasetLoader.h"
 #include "dataset/GridHeader.h"
+#include "dataset/SampleCell.h"
 #include "SelectedTests.h"
 
 #include <QDir>
@@ -120,6 +121,7 @@ private slots:
     void findNodeClampsBeyondTheGrid();
     void cellWeights_data();
     void cellWeights();
+    void bentCellsKeepLinearFields();
     void samplesAndNormalisedPositions_data();
     void samplesAndNormalisedPositions();
     void samplingAllocatesNothing();
@@ -135,7 +137,10 @@ private slots:
     void refusesBrokenFiles();
     void nodeCountLimits_data();
     void nodeCountLimits();
-    void extensionIsCutAtTheLastDot();
+    void gridFileNames_data();
+    void gridFileNames();
+    void optionsAGridFileHasNoChoiceFor_data();
+    void optionsAGridFileHasNoChoiceFor();
     void loadsNonAsciiFileName();
     void sampleDatasetsLoad_data();
     void sampleDatasetsLoad();
@@ -465,32 +470,36 @@ void TestDataset::cellWeights_data()
     QTest::addColumn<bool>("yFastest");
     QTest::addColumn<Vector3>("position");
     QTest::addColumn<bool>("inside");
-    // corners as node (i, j) pairs, -1 for a missing one; weights in corner order
+    // corners as node (i, j) pairs; weights in corner order
     QTest::addColumn<std::vector<int>>("corners");
     QTest::addColumn<std::vector<float>>("weights");
 
     for (bool yFastest : {false, true}) {
         const QByteArray order = yFastest ? ", y fastest" : ", x fastest";
-        // Raw weights are the squared distances to the opposite corners:
-        // (1,1)<-(0,0) 0.3125, (0,1)<-(1,0) 0.8125, (0,0)<-(1,1) 0.8125, (1,0)<-(0,1) 0.3125.
+        // Bilinear: a quarter of the way along x, half way up.
         QTest::newRow("inside a cell" + order)
             << yFastest << at(0.25f, 0.5f) << true << std::vector<int>{1, 1, 0, 1, 0, 0, 1, 0}
-            << std::vector<float>{0.3125f / 2.25f, 0.8125f / 2.25f, 0.8125f / 2.25f, 0.3125f / 2.25f};
+            << std::vector<float>{0.125f, 0.375f, 0.375f, 0.125f};
+        // A node takes its own value, whole.
         QTest::newRow("on an inner node" + order)
             << yFastest << at(1.0f, 1.0f) << true << std::vector<int>{1, 1, 0, 1, 0, 0, 1, 0}
-            << std::vector<float>{0.5f, 0.25f, 0.0f, 0.25f};
+            << std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f};
         QTest::newRow("upper right corner" + order)
             << yFastest << at(2.0f, 2.0f) << true << std::vector<int>{2, 2, 1, 2, 1, 1, 2, 1}
-            << std::vector<float>{0.5f, 0.25f, 0.0f, 0.25f};
+            << std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f};
         QTest::newRow("right boundary" + order)
             << yFastest << at(2.0f, 1.5f) << true << std::vector<int>{2, 2, 1, 2, 1, 1, 2, 1}
-            << std::vector<float>{1.25f / 3.0f, 0.25f / 3.0f, 0.25f / 3.0f, 1.25f / 3.0f};
+            << std::vector<float>{0.5f, 0.0f, 0.0f, 0.5f};
+        // The first column and row take the cell to their right and above.
         QTest::newRow("left boundary" + order)
-            << yFastest << at(0.0f, 1.5f) << true << std::vector<int>{0, 2, -1, -1, -1, -1, 0, 1}
-            << std::vector<float>{0, 0, 0, 0};
+            << yFastest << at(0.0f, 1.5f) << true << std::vector<int>{1, 2, 0, 2, 0, 1, 1, 1}
+            << std::vector<float>{0.0f, 0.5f, 0.5f, 0.0f};
         QTest::newRow("lower boundary" + order)
-            << yFastest << at(1.5f, 0.0f) << true << std::vector<int>{2, 0, 1, 0, -1, -1, -1, -1}
-            << std::vector<float>{0, 0, 0, 0};
+            << yFastest << at(1.5f, 0.0f) << true << std::vector<int>{2, 1, 1, 1, 1, 0, 2, 0}
+            << std::vector<float>{0.0f, 0.0f, 0.5f, 0.5f};
+        QTest::newRow("lower left corner" + order)
+            << yFastest << at(0.0f, 0.0f) << true << std::vector<int>{1, 1, 0, 1, 0, 0, 1, 0}
+            << std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f};
         QTest::newRow("a hair right" + order)
             << yFastest << at(std::nextafter(2.0f, 3.0f), 1.0f) << false << std::vector<int>{} << std::vector<float>{};
         QTest::newRow("a hair above" + order)
@@ -515,27 +524,87 @@ void TestDataset::cellWeights()
     const GridGeometry &grid = *dataset.getGrid();
     QCOMPARE(grid.isFlipped(), yFastest);
 
-    int found[4] = {-7, -7, -7, -7};
-    float found_weights[4] = {-7, -7, -7, -7};
-    QCOMPARE(grid.getCellWeights(position, found, found_weights), inside);
+    QCOMPARE(grid.contains(position), inside);
     if (!inside) {
-        for (int k = 0; k < 4; ++k) {
-            QCOMPARE(found[k], -7);
-            QCOMPARE(found_weights[k], -7.0f);
-        }
+        ConsoleCapture console;
+        QCOMPARE(dataset.getChannel(3)->sample(position), 0.0f);
+        QCOMPARE(console.err(), std::string("Outside of the dataset\n"));
         return;
     }
-    float sum = 0;
+    int found[4] = {-7, -7, -7, -7};
+    float foundWeights[4] = {-7, -7, -7, -7};
+    SampleCell::weighBilinear(grid, position, found, foundWeights);
     for (int k = 0; k < 4; ++k) {
-        const int i = corners[size_t(2 * k)];
-        const int j = corners[size_t(2 * k + 1)];
-        QCOMPARE(found[k], i < 0 ? 0 : grid.getIndex(i, j));
-        QVERIFY2(std::fabs(found_weights[k] - weights[size_t(k)]) < 1e-6f,
-                 qPrintable(QString("corner %1: %2").arg(k).arg(found_weights[k])));
-        sum += found_weights[k];
+        QCOMPARE(found[k], grid.getIndex(corners[size_t(2 * k)], corners[size_t(2 * k + 1)]));
+        // Exact: the fractions are quarters and halves.
+        QVERIFY2(foundWeights[k] == weights[size_t(k)], qPrintable(QString("corner %1: %2").arg(k).arg(foundWeights[k])));
     }
-    if (weights[0] + weights[1] + weights[2] + weights[3] > 0.0f)
-        QVERIFY(std::fabs(sum - 1.0f) < 1e-6f);
+}
+
+// Nodes that leave their column and row lines: the cells are quadrilaterals,
+// weighed by the bilinear coordinates of the point in them. A field linear in
+// x and y is bilinear in those coordinates too, so it comes back exactly (to
+// rounding) everywhere in a cell, and every node reads its own value.
+void TestDataset::bentCellsKeepLinearFields()
+{
+    DatasetFiles files = DatasetFiles::uniform(5, 4);
+    files.scalarChannels = 1;
+    const QString gridPath = files.write(freshBase());
+    // Inner nodes moved by up to a fifth of a cell; the first row and column stay.
+    const auto moved = [](int i, int j) {
+        const bool inner = i > 0 && j > 0 && i < 4 && j < 3;
+        return inner ? Vector3(float(i) + 0.2f * float((i + j) % 3 - 1), float(j) - 0.15f * float(i % 2), 0.0f)
+                     : Vector3(float(i), float(j), 0.0f);
+    };
+    const auto linear = [](const Vector3 &p) { return 3.0f * p.x - 2.0f * p.y + 0.5f; };
+    {
+        std::string grid = files.header();
+        std::string data;
+        for (int j = 0; j < 4; ++j) {
+            for (int i = 0; i < 5; ++i) {
+                const Vector3 p = moved(i, j);
+                const float record[4] = {0.0f, 0.0f, 0.0f, linear(p)};
+                grid.append(reinterpret_cast<const char *>(&p.x), 12);
+                data.append(reinterpret_cast<const char *>(record), 16);
+            }
+        }
+        QVERIFY(writeBytes(gridPath, grid));
+        QVERIFY(writeBytes(QString(gridPath).replace(".gri", ".00000.dat"), data));
+    }
+    Dataset dataset;
+    QVERIFY(loadQuietly(dataset, gridPath));
+    const GridGeometry &grid = *dataset.getGrid();
+    QVERIFY(!grid.isRectilinear());
+    const DataChannel &channel = *dataset.getChannel(3);
+    ConsoleCapture console;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 5; ++i) {
+            const Vector3 node = moved(i, j);
+            QCOMPARE(channel.sample(node), linear(node));
+        }
+    }
+    // Points across each cell (which the search of the first row and column finds).
+    int checked = 0;
+    for (int j = 1; j < 4; ++j) {
+        for (int i = 1; i < 5; ++i) {
+            for (const QPointF &st : {QPointF(0.5, 0.5), QPointF(0.2, 0.7), QPointF(0.9, 0.1)}) {
+                const float s = float(st.x());
+                const float t = float(st.y());
+                const Vector3 p = moved(i - 1, j - 1) * ((1 - s) * (1 - t)) + moved(i, j - 1) * (s * (1 - t))
+                                + moved(i - 1, j) * ((1 - s) * t) + moved(i, j) * (s * t);
+                const int found = grid.findNode(p);
+                if (SampleCell::cornerIndex(grid.getColumn(found), true) != i
+                    || SampleCell::cornerIndex(grid.getRow(found), true) != j)
+                    continue;
+                QVERIFY2(std::fabs(channel.sample(p) - linear(p)) < 1e-5f,
+                         qPrintable(QString("cell %1,%2 at %3,%4: %5, not %6").arg(i).arg(j).arg(p.x).arg(p.y)
+                                        .arg(channel.sample(p)).arg(linear(p))));
+                ++checked;
+            }
+        }
+    }
+    QVERIFY2(checked >= 24, qPrintable(QString::number(checked)));
+    QCOMPARE(console.err(), std::string());
 }
 
 void TestDataset::samplesAndNormalisedPositions_data()
@@ -560,14 +629,16 @@ void TestDataset::samplesAndNormalisedPositions()
     const DataChannel &channel = *dataset.getChannel(3);
     QCOMPARE(channel.getGrid(), &grid);
 
-    // The cell of the weights test, shifted: corners (1,1)=11, (0,1)=1, (0,0)=0, (1,0)=10.
-    const float expected = (11.0f * 0.3125f + 1.0f * 0.8125f + 0.0f * 0.8125f + 10.0f * 0.3125f) / 2.25f;
+    // The values 10 i + j are linear in x and y, which bilinear sampling
+    // gives back exactly: 10 (x + 1) + (y - 10), on the borders as inside.
+    const float expected = 10.0f * 0.25f + 0.5f;
     ConsoleCapture console;
-    QVERIFY(std::fabs(channel.sample(at(-0.75f, 10.5f)) - expected) < 1e-5f);
-    QVERIFY(std::fabs(channel.sampleNormalised(0.125f, 0.25f) - expected) < 1e-5f);
-    QVERIFY(std::fabs(channel.sampleNormalised(Vector3(0.125f, 0.25f, 0.0f)) - expected) < 1e-5f);
-    QCOMPARE(channel.sample(at(-1.0f, 11.0f)), 0.0f);     // left boundary: every weight 0
-    QVERIFY(std::fabs(channel.sample(at(1.0f, 12.0f)) - 19.25f) < 1e-5f);   // 22, 12, 11, 21 weighted .5 .25 0 .25
+    QCOMPARE(channel.sample(at(-0.75f, 10.5f)), expected);
+    QCOMPARE(channel.sampleNormalised(0.125f, 0.25f), expected);
+    QCOMPARE(channel.sampleNormalised(Vector3(0.125f, 0.25f, 0.0f)), expected);
+    QCOMPARE(channel.sample(at(-1.0f, 11.0f)), 1.0f);     // left border: node (0, 1)
+    QCOMPARE(channel.sample(at(0.5f, 10.0f)), 15.0f);     // bottom border, between 10 and 20
+    QCOMPARE(channel.sample(at(1.0f, 12.0f)), 22.0f);     // the last node
     QCOMPARE(console.err(), std::string());
     {
         ConsoleCapture outside;
@@ -599,7 +670,8 @@ void TestDataset::samplingAllocatesNothing()
     AllocationProbe::reset();
     for (int k = 0; k <= 100; ++k) {
         total += channel.sampleNormalised(0.01f * k, 1.0f - 0.01f * k);
-        total += dataset.getGrid()->getCellWeights(at(0.02f * k, 0.5f), corners, weights) ? weights[0] : 0.0f;
+        SampleCell::weighBilinear(*dataset.getGrid(), at(0.02f * k, 0.5f), corners, weights);
+        total += weights[0];
         total += float(dataset.getGrid()->findNode(at(0.02f * k, 0.02f * k)));
     }
     QCOMPARE(AllocationProbe::count(), size_t(0));
@@ -640,14 +712,25 @@ void TestDataset::oneRowOneColumnAndRepeatedCoordinates()
 
         ConsoleCapture console;
         for (int n = 0; n < grid.getNodeCount(); ++n) {
+            const Vector3 node = grid.getPosition(n);
+            QVERIFY(grid.contains(node));
             int corners[4];
             float weights[4];
-            QVERIFY(grid.getCellWeights(grid.getPosition(n), corners, weights));
+            SampleCell::weighBilinear(grid, node, corners, weights);
+            float sum = 0.0f;
             for (int k = 0; k < 4; ++k) {
                 QVERIFY(corners[k] >= 0 && corners[k] < grid.getNodeCount());
                 QVERIFY(std::isfinite(weights[k]) && weights[k] >= 0.0f && weights[k] <= 1.0f);
+                sum += weights[k];
             }
-            QVERIFY(std::isfinite(channel.sample(grid.getPosition(n))));
+            QCOMPARE(sum, 1.0f);
+            // A node that no other shares reads its own value.
+            bool shared = false;
+            for (int other = 0; other < grid.getNodeCount(); ++other)
+                shared = shared || (other != n && grid.getPosition(other).x == node.x && grid.getPosition(other).y == node.y);
+            if (!shared)
+                QCOMPARE(channel.sample(node), channel.getValue(n));
+            QVERIFY(std::isfinite(channel.sample(node)));
             QVERIFY(std::isfinite(channel.sampleNormalised(0.5f, 0.5f)));
         }
         QCOMPARE(console.err(), std::string());
@@ -1067,25 +1150,92 @@ void TestDataset::nodeCountLimits()
     QCOMPARE(QString::fromStdString(GridGeometry::nodeCountProblem(dimX, dimY, memory)), problem);
 }
 
-void TestDataset::extensionIsCutAtTheLastDot()
+void TestDataset::gridFileNames_data()
 {
-    const QString base = freshBase();
-    if (base.contains('.'))
-        QSKIP("the temporary folder's path holds a dot");
-    DatasetFiles::uniform(2, 2).write(base);
+    QTest::addColumn<QString>("gridFile");      // the files written, in the test's folder
+    QTest::addColumn<QString>("dataFile");
+    QTest::addColumn<QString>("requested");     // the name opened
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("lower case") << "flow.gri" << "flow.00000.dat" << "flow.gri" << true;
+    QTest::newRow("upper case") << "upper/CAVITY.GRI" << "upper/CAVITY.00000.DAT" << "upper/CAVITY.GRI" << true;
+    QTest::newRow("upper-case grid, lower-case data")
+        << "upper/CAVITY.GRI" << "upper/CAVITY.00000.dat" << "upper/CAVITY.GRI" << true;
+    QTest::newRow("mixed case") << "run.Gri" << "run.00000.dat" << "run.Gri" << true;
+    // Only the file name's dot starts an extension; a name without one gets ".gri".
+    QTest::newRow("dotted folder, no extension") << "dotted.dir/run.gri" << "dotted.dir/run.00000.dat"
+                                                  << "dotted.dir/run" << true;
+    QTest::newRow("dotted folder, other extension") << "dotted.dir/run.gri" << "dotted.dir/run.00000.dat"
+                                                     << "dotted.dir/run.txt" << true;
+    QTest::newRow("dot-file name") << "dotted.dir/.gri.gri" << "dotted.dir/.gri.00000.dat"
+                                    << "dotted.dir/.gri" << true;
+    // "run.00000" + ".gri" does not exist.
+    QTest::newRow("data file named") << "run.gri" << "run.00000.dat" << "run.00000.dat" << false;
+}
 
-    // The only dot sits in a folder name: everything from it is replaced.
-    const std::string requested = local(base + ".folder/flow");
+void TestDataset::gridFileNames()
+{
+    QFETCH(QString, gridFile);
+    QFETCH(QString, dataFile);
+    QFETCH(QString, requested);
+    QFETCH(bool, loads);
+    QTemporaryDir work;
+    const QDir root(work.path());
+    for (const QString &name : {gridFile, dataFile})
+        QVERIFY(root.mkpath(QFileInfo(name).path()));
+    DatasetFiles files = DatasetFiles::uniform(2, 2);
+    const QString written = files.write(root.filePath("written"));
+    QVERIFY(QFile::rename(written, root.filePath(gridFile)));
+    QVERIFY(QFile::rename(root.filePath("written.00000.dat"), root.filePath(dataFile)));
+
     Dataset dataset;
     ConsoleCapture console;
-    QVERIFY(DatasetLoader::load(dataset, requested, false));
+    const bool loaded = DatasetLoader::load(dataset, local(root.filePath(requested)), false);
     console.stop();
+    QVERIFY2(loaded == loads, (console.out() + console.err()).c_str());
+    if (!loads) {
+        QCOMPARE(dataset.getNumChannels(), 0);
+        return;
+    }
     QCOMPARE(console.out().substr(0, console.out().find('\n')),
-             "- Loading grid file '" + local(base) + ".gri' ... ");
+             "- Loading grid file '" + local(root.filePath(gridFile)) + "' ... ");
+    QCOMPARE(dataset.getNumChannels(), 3);
+}
 
-    Dataset fromData;
-    QVERIFY(!loadQuietly(fromData, base + ".00000.dat"));   // base ".00000" + ".gri" does not exist
-    QCOMPARE(fromData.getNumChannels(), 0);
+void TestDataset::optionsAGridFileHasNoChoiceFor_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("velocity");      // U,V or empty
+    QTest::addColumn<QString>("refusal");       // the line after the path; empty: the file opens
+    QTest::newRow("none") << 0 << QString() << QString();
+    QTest::newRow("level") << 2 << QString() << "+ --level 2 does not apply to the grid file '{path}'.";
+    QTest::newRow("velocity") << 0 << "u,v" << "+ --velocity u,v does not apply to the grid file '{path}'.";
+    QTest::newRow("both") << 5 << "a,b" << "+ --level 5 and --velocity a,b do not apply to the grid file '{path}'.";
+}
+
+// Choices that only other formats leave open refuse a grid file before it
+// is read, rather than being passed over in silence.
+void TestDataset::optionsAGridFileHasNoChoiceFor()
+{
+    QFETCH(int, level);
+    QFETCH(QString, velocity);
+    QFETCH(QString, refusal);
+    const std::string path = local(DatasetFiles::uniform(2, 2).write(freshBase()));
+    DatasetOptions options;
+    options.level = level;
+    if (!velocity.isEmpty()) {
+        options.velocityU = velocity.section(',', 0, 0).toStdString();
+        options.velocityV = velocity.section(',', 1, 1).toStdString();
+    }
+    Dataset dataset;
+    ConsoleCapture console;
+    const bool loaded = DatasetLoader::load(dataset, path, false, options);
+    console.stop();
+    QCOMPARE(loaded, refusal.isEmpty());
+    if (refusal.isEmpty())
+        return;
+    QCOMPARE(QString::fromStdString(console.err()), QString(refusal).replace("{path}", QString::fromStdString(path)) + "\n\n");
+    QVERIFY2(console.out().find("Loading grid file") == std::string::npos, console.out().c_str());
+    QCOMPARE(dataset.getNumChannels(), 0);
 }
 
 void TestDataset::loadsNonAsciiFileName()

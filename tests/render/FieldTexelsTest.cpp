@@ -84,8 +84,8 @@ private slots:
     void fastTexelsEqualSampledTexels();
     void parallelBuildEqualsSerial_data();
     void parallelBuildEqualsSerial();
-    void bilinearVectorTexelsFollowALinearField_data();
-    void bilinearVectorTexelsFollowALinearField();
+    void texelsFollowALinearField_data();
+    void texelsFollowALinearField();
     void textureSizes_data();
     void textureSizes();
 };
@@ -153,15 +153,14 @@ void FieldTexelsTest::dataTexelsHoldTopRowFirstNormalisedByChannelRange()
     std::vector<float> texels(16);
     field.computeDataTexels(channel, texels.data());
 
-    // Away from the first column and the bottom row (where the view's own
-    // cell rule applies) the texels are sampleNormalised's values.
-    for (int c = 1; c < 4; ++c) {
-        for (int r = 0; r < 3; ++r) {
-            // The last texels sit on the grid's far edges.
+    // Every texel lies on a node (the last ones on the grid's far edges) and
+    // holds that node's value, as sampleNormalised gives it there.
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
             const float x = float(c) / 3.0f;
             const float y = 1.0f - float(r) / 3.0f;
-            const float expected = (channel.sampleNormalised(x, y) - 10.0f) / 20.0f;
-            QVERIFY(std::fabs(texels[r * 4 + c] - expected) < 1e-6f);
+            QCOMPARE(texels[r * 4 + c], (channel.sampleNormalised(x, y) - 10.0f) / 20.0f);
+            QCOMPARE(texels[r * 4 + c], channel.normalise(channel.getValue(dataset->getGrid()->getIndex(c, 3 - r))));
             QVERIFY(texels[r * 4 + c] >= 0.0f && texels[r * 4 + c] <= 1.0f);
             // Row 0 is the top of the grid: the texels fall row by row.
             if (r > 0)
@@ -404,7 +403,7 @@ void FieldTexelsTest::parallelBuildEqualsSerial()
     QVERIFY(sameBits(serialVectors, bandedVectors));
 }
 
-void FieldTexelsTest::bilinearVectorTexelsFollowALinearField_data()
+void FieldTexelsTest::texelsFollowALinearField_data()
 {
     QTest::addColumn<DatasetFiles>("files");
 
@@ -419,28 +418,33 @@ void FieldTexelsTest::bilinearVectorTexelsFollowALinearField_data()
     QTest::newRow("graded, y fastest") << DatasetFiles::rectilinear(uniform, graded, true);
 }
 
-// The texels evenly spaced lines are placed on: on a saddle, a linear field,
-// each one holds the exact velocity at its position, so its direction is the
-// field's (the picture's weighting would move the field by a quarter of a
-// cell and turn the directions by up to several degrees near the centre).
-void FieldTexelsTest::bilinearVectorTexelsFollowALinearField()
+// On a saddle, a linear field, every vector texel holds the exact velocity
+// at its position, so its direction is the field's, and every data texel the
+// exact value of a linear channel: the picture, the arrows and the evenly
+// spaced lines show the field where it is. (A weighting that is not bilinear
+// moved the field by a quarter of a cell and turned the directions by up to
+// several degrees near the centre.)
+void FieldTexelsTest::texelsFollowALinearField()
 {
     QFETCH(DatasetFiles, files);
     const double centreX = 1.93;
     const double centreY = 2.11;
-    files.record = [xs = files.xs, ys = files.ys, centreX, centreY](int i, int j) {
+    const auto linear = [](double x, double y) { return 0.75 * x - 1.5 * y + 2.0; };
+    files.record = [xs = files.xs, ys = files.ys, centreX, centreY, linear](int i, int j) {
         const double x = xs[size_t(i)];
         const double y = ys[size_t(j)];
-        return std::vector<float>{float(x - centreX), float(centreY - y), 0.0f};
+        return std::vector<float>{float(x - centreX), float(centreY - y), 0.0f, float(linear(x, y))};
     };
-    files.scalarChannels = 0;
+    files.scalarChannels = 1;
     std::unique_ptr<Dataset> dataset = loadDataset(files);
     QVERIFY(dataset);
     const FieldTexels field(*dataset->getGrid());
     std::vector<float> texels(size_t(field.width()) * size_t(field.height()) * 3);
+    std::vector<float> samples(size_t(field.width()) * size_t(field.height()));
     {
         ConsoleCapture quiet;
-        field.computeBilinearVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), texels.data());
+        field.computeVectorTexels(*dataset->getChannel(0), *dataset->getChannel(1), texels.data());
+        field.computeSampleTexels(*dataset->getChannel(3), samples.data());
         QVERIFY(quiet.err().empty());
     }
     const GridGeometry &grid = *dataset->getGrid();
@@ -457,6 +461,9 @@ void FieldTexelsTest::bilinearVectorTexelsFollowALinearField()
             largest = std::max(largest, std::fabs(std::remainder(angle, 2.0 * M_PI)));
             QVERIFY2(std::fabs(double(texel[2]) - std::hypot(a, b)) < 1e-5 * std::max(1.0, std::hypot(a, b)),
                      qPrintable(QString("texel %1,%2: length %3").arg(c).arg(r).arg(texel[2])));
+            const float sample = samples[size_t(r) * size_t(field.width()) + size_t(c)];
+            QVERIFY2(std::fabs(double(sample) - linear(p.x, p.y)) < 1e-5,
+                     qPrintable(QString("texel %1,%2: %3, not %4").arg(c).arg(r).arg(sample).arg(linear(p.x, p.y))));
         }
     }
     // Float rounding of positions and weights only: well under a thousandth of a degree.

@@ -46,8 +46,13 @@ bool showSample(FlowWidget &view, const QString &name, std::vector<std::unique_p
 }
 
 // What the X server shows in the view's window, rows bottom-up as in a Frame.
+// Test programs run side by side on one X server, where a window mapped
+// later covers this one: it is raised first (the view then repaints what
+// was covered, from its stored picture).
 Frame grabWindow(FlowWidget &view)
 {
+    view.raise();
+    QCoreApplication::processEvents();
     const QImage image = view.windowHandle()->screen()->grabWindow(view.winId()).toImage();
     Frame frame;
     frame.width = image.width();
@@ -355,14 +360,14 @@ void FrameCacheTest::windowShowsPictureWhileIdle()
     // Ticks with nothing to draw leave the picture on screen.
     QSignalSpy ticks(view.findChild<QTimer *>(), &QTimer::timeout);
     QTRY_VERIFY(ticks.count() >= 20);
-    QCOMPARE(differingPixels(grabWindow(view), expected), 0);
+    QTRY_COMPARE(differingPixels(grabWindow(view), expected), 0);
 
     // A change reaches the screen with the timer's next ticks.
     view.setCurrentChannelTexture(1);
     QTRY_COMPARE(differingPixels(grabWindow(view), changed), 0);
     ticks.clear();
     QTRY_VERIFY(ticks.count() >= 20);
-    QCOMPARE(differingPixels(grabWindow(view), changed), 0);
+    QTRY_COMPARE(differingPixels(grabWindow(view), changed), 0);
 }
 
 int runFrameCacheTests(int argc, char **argv)

@@ -15,7 +15,7 @@
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
 #include "view/FieldTexels.h"
-#include "view/SampleCell.h"
+#include "dataset/SampleCell.h"
 #include "view/TextureCapabilities.h"
 
 namespace {
@@ -388,7 +388,7 @@ void FramesAgainstFieldTest::leftBorderShowsItsValuesAsTheRightBorderDoes()
         const Vector3 rightBorder(grid.getMax().x, y, 0.0f);
         int corners[4];
         float weights[4];
-        SampleCell::weigh(grid, rightBorder, corners, weights);
+        SampleCell::weighBilinear(grid, rightBorder, corners, weights);
         const float value = data.normalise(SampleCell::sample(data, corners, weights));
         const float texel = view.getDataTexels()[1][r * width];
         QVERIFY2(std::fabs(texel - value) < 1e-6f,

@@ -9,12 +9,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "ConsoleCapture.h"
 #include "dataset/DataChannel.h"
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
-#include "view/SampleCell.h"
 #include "view/AxesLayout.h"
 
 namespace {
@@ -69,6 +69,19 @@ QRect drawnArea(const Frame &frame)
     return area;
 }
 
+// Where x crosses the middle between the samples of f at pixels x and x + 1,
+// in pixels (the pixel's centre at x + 0.5); -1 when it does not.
+double middleCrossing(int from, int to, const std::function<double(int)> &f, double middle)
+{
+    for (int x = from; x + 1 <= to; ++x) {
+        const double a = f(x);
+        const double b = f(x + 1);
+        if (a < middle && b >= middle)
+            return x + 0.5 + (middle - a) / (b - a);
+    }
+    return -1.0;
+}
+
 } // namespace
 
 class FramingTest : public QObject
@@ -79,6 +92,7 @@ private slots:
     void fieldOpensFittedInWorldProportions_data();
     void fieldOpensFittedInWorldProportions();
     void sameWorldSameFrame();
+    void colourChangesWhereReadoutChanges_data();
     void colourChangesWhereReadoutChanges();
     void wheelKeepsPointUnderPointer();
     void panMovesPictureByDrag_data();
@@ -212,56 +226,74 @@ void FramingTest::sameWorldSameFrame()
 
 // A sharp step in Data 1 between columns 3 and 4 of an 8 x 8 grid: the colour
 // changes under the pixel where the read-out changes.
+void FramingTest::colourChangesWhereReadoutChanges_data()
+{
+    QTest::addColumn<QRectF>("world");  // x, y, width, height
+    QTest::addColumn<QSize>("nodes");
+    QTest::addColumn<double>("step");   // world x from which Data 1 is 1 (0 before)
+
+    QTest::newRow("square 8 x 8, step half way") << QRectF(0, 0, 1, 1) << QSize(8, 8) << 0.5;
+    QTest::newRow("square 16 x 16, step at 0.3") << QRectF(0, 0, 1, 1) << QSize(16, 16) << 0.3;
+    QTest::newRow("wide 24 x 10 on 2 x 1") << QRectF(0, 0, 2, 1) << QSize(24, 10) << 0.6;
+    QTest::newRow("tall 9 x 20 on 1 x 2") << QRectF(-1, 3, 1, 2) << QSize(9, 20) << -0.55;
+}
+
+// A step in Data 1 between two columns of nodes: the colour crosses its
+// middle within a pixel of where the read-out's value does (both
+// interpolate the nodes bilinearly), and at every node of a row the colour
+// is the transfer function's colour of the node's own value.
 void FramingTest::colourChangesWhereReadoutChanges()
 {
+    QFETCH(QRectF, world);
+    QFETCH(QSize, nodes);
+    QFETCH(double, step);
     ShownView shown;
     FlowWidget &view = shown.view();
-    DatasetFiles files = boxFiles(8, 8, 0, 1, 0, 1);
-    files.record = [](int i, int) { return std::vector<float>{1.0f, 0.0f, 0.0f, i < 4 ? 0.0f : 1.0f}; };
+    DatasetFiles files = boxFiles(nodes.width(), nodes.height(), world.left(), world.right(), world.top(),
+                                  world.bottom());
+    const std::vector<float> xs = files.xs;
+    files.record = [xs, step](int i, int) {
+        return std::vector<float>{1.0f, 0.0f, 0.0f, double(xs[size_t(i)]) >= step ? 1.0f : 0.0f};
+    };
     QVERIFY(shown.load(files));
     shown.uploadRampTable();
     view.setGlyphActive(0);
     view.setCurrentChannelTexture(1);
     const Frame frame = shown.render();
-    const int row = 320;    // y from the top
-    int readoutMiddle = -1;
-    int colourMiddle = -1;
-    for (int x = 0; x < 640; ++x) {
-        const double value = channelValueIn(view.probeText(QPoint(x, row)), "Data 1");
-        if (readoutMiddle < 0 && value >= 0.5)
-            readoutMiddle = x;
-        if (colourMiddle < 0 && frame.pixel(x, frame.height - 1 - row).red() >= 128)
-            colourMiddle = x;
-    }
-    QVERIFY(readoutMiddle > 0 && colourMiddle > 0);
-    // The step lies between nodes 3 and 4, 3.5 / 7 of the way across. The
-    // colours blend linearly between texels, the read-out weighs the cell's
-    // corners, so the two cross mid-value within a fifth of a cell (91
-    // pixels) of each other, not half a texel apart.
-    QVERIFY2(qAbs(readoutMiddle - colourMiddle) <= 18,
-             qPrintable(QString("read-out %1, colour %2").arg(readoutMiddle).arg(colourMiddle)));
-    QVERIFY(qAbs(readoutMiddle - 320) <= 46);
-    // At every node (of a row of nodes) the read-out gives the node's own
-    // value, within the pixel's distance of the node, and the colour is the
-    // value the picture's corner weighting gives there (SampleCell::weigh,
-    // which mixes in the left and lower neighbours: 0.75 right of the step).
-    const int nodeRow = int(std::floor(3 * 640.0 / 7.0 - 0.5));
+
+    // The field's middle row, across the whole window.
+    const int row = frame.height - 1 - int(std::floor(frame.toWindow(0.5, 0.5).y()));
+    const double readout = middleCrossing(0, frame.width - 1, [&](int x) {
+        return channelValueIn(view.probeText(QPoint(x, row)), "Data 1");
+    }, 0.5);
+    const double colour = middleCrossing(0, frame.width - 1, [&](int x) {
+        return frame.pixel(x, frame.height - 1 - row).redF();
+    }, 0.5);
+    // The read-out crosses the middle half way between the last node before the step and the first after it.
+    int first = 0;
+    while (double(xs[size_t(first)]) < step)
+        ++first;
+    const double between = 0.5 * (double(xs[size_t(first - 1)]) + double(xs[size_t(first)]));
+    const double expected = frame.toWindow((between - world.left()) / world.width(), 0.5).x();
+    QVERIFY2(readout > 0 && colour > 0 && std::fabs(readout - expected) <= 1.0 && std::fabs(colour - readout) <= 1.0,
+             qPrintable(QString("step at %1 px: read-out %2 px, colour %3 px").arg(expected).arg(readout).arg(colour)));
+
     const Dataset &dataset = *shown.lastDataset();
     const GridGeometry &grid = *dataset.getGrid();
-    for (int node = 0; node < 8; ++node) {
-        // The pixel whose centre lies at or just before the node.
-        const int x = std::max(0, int(std::floor(node * 640.0 / 7.0 - 0.5)));
-        const double value = channelValueIn(view.probeText(QPoint(x, nodeRow)), "Data 1");
-        const float nodeValue = node < 4 ? 0.0f : 1.0f;
-        QVERIFY2(std::fabs(value - nodeValue) < 0.02,
-                 qPrintable(QString("node %1: read-out %2").arg(node).arg(value)));
-        int corners[4];
-        float weights[4];
-        SampleCell::weigh(grid, grid.getPosition(grid.getIndex(node, 4)), corners, weights);
-        const float pictureValue = SampleCell::sample(*dataset.getChannel(3), corners, weights);
-        const QColor shownColour = frame.pixel(x, frame.height - 1 - nodeRow);
-        QVERIFY2(coloursClose(shownColour, rampColour(pictureValue), 6),
-                 qPrintable(QString("node %1: picture %2, shown %3").arg(node).arg(pictureValue).arg(shownColour.name())));
+    const DataChannel &data = *dataset.getChannel(3);
+    const int j = nodes.height() / 2;
+    // The pixel a node lies in, or on the field's far edges the one inside it.
+    const QPointF farCorner(std::max(frame.toWindow(0.0, 0.0).x(), frame.toWindow(1.0, 1.0).x()),
+                            std::max(frame.toWindow(0.0, 0.0).y(), frame.toWindow(1.0, 1.0).y()));
+    for (int i = 0; i < nodes.width(); ++i) {
+        const Vector3 node = grid.normalisePosition(grid.getPosition(grid.getIndex(i, j)));
+        const QPointF at = frame.toWindow(node.x, 1.0 - node.y);
+        const int x = std::min(int(std::ceil(farCorner.x())) - 1, int(std::floor(at.x())));
+        const int y = std::min(int(std::ceil(farCorner.y())) - 1, int(std::floor(at.y())));
+        const float value = data.normalise(data.getValue(grid.getIndex(i, j)));
+        const QColor shownColour = frame.pixel(x, y);
+        QVERIFY2(coloursClose(shownColour, rampColour(value), 6),
+                 qPrintable(QString("node %1: value %2, shown %3").arg(i).arg(value).arg(shownColour.name())));
     }
 }
 

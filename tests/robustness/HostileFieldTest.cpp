@@ -321,8 +321,7 @@ void HostileFieldCase::checkSeeded(int expectations)
             const QVector<Vector3> &points = family == 0 ? seeded.eulerPoints() : seeded.rk2Points();
             const QVector<int> &starts = family == 0 ? seeded.eulerLineStarts() : seeded.rk2LineStarts();
             for (int line = 0; line + 1 < starts.size(); ++line) {
-                // P1 once per half; the downstream half stores nothing when
-                // the block around the seed node cannot be loaded.
+                // The clicked point P1, once per half.
                 const int first = starts[line];
                 const int count = starts[line + 1] - first;
                 QVERIFY2(count <= 2, qPrintable(QString("line %1 has %2 points").arg(line).arg(count)));

@@ -134,8 +134,9 @@ QVector<HostileField> hostileFields()
             record[3] = notANumber;
         return record;
     }));
+    // A line through the clicked point gets no farther than that point.
     fields << hostile("infinite_everywhere", field(everywhere(infinity, -infinity, -infinity)),
-                      HostileField::NoSeededPoints);
+                      HostileField::SeededLinesStayPut);
     fields << hostile("infinite_in_some_nodes",
                       field(withSomeNodes(vortexAt, {infinity, -infinity, 0.0f, infinity})));
     fields << hostile("enormous_everywhere", field([](int i, int j) {

@@ -16,8 +16,7 @@ namespace {
 FieldLines::Channels channelsOf(LoadedField &field)
 {
     Dataset &data = field.data();
-    return {data.getChannel(0), data.getChannel(1), data.getChannel(field.positionXSlot),
-            data.getChannel(field.positionYSlot)};
+    return {data.getChannel(0), data.getChannel(1)};
 }
 
 FieldLines::Texels texelsOf(const TexelField &field)

@@ -111,7 +111,7 @@ private slots:
     void cleanup();
     void withoutDatasetNothingHappens();
     void slotsForwardTheSettings();
-    void clickSeedsFromTheNodeUnderTheCursor();
+    void clickSeedsAtThePointUnderTheCursor();
     void clickBesideTheDataSeedsOnTheBorder();
     void clickOnMirroredTallFieldSeedsUnderTheCursor();
     void calculateFillsTheFieldFromAnIntegerSeed();
@@ -203,27 +203,26 @@ void FlowWidgetStreamlinesTest::slotsForwardTheSettings()
     QCOMPARE(next.dSep, 10);
 }
 
-void FlowWidgetStreamlinesTest::clickSeedsFromTheNodeUnderTheCursor()
+void FlowWidgetStreamlinesTest::clickSeedsAtThePointUnderTheCursor()
 {
     const Vector3 velocity(1.0f, 0.5f, 0.0f);
     QVERIFY(load(unitSquareFlow(21, [velocity](float, float) { return velocity; })));
     view->updateGL();
 
-    // Pixel (330, 170) of the 640 x 640 view is view point (0.5156, 0.7344),
-    // grid point (0.5156, 0.2656): the node found is (0.55, 0.3), P1 one step
-    // of 0.01 x velocity beyond it, at view point (0.56, 0.695).
+    // Pixel (330, 170)'s centre of the 640 x 640 view is view point
+    // (0.5164, 0.7336), grid point (0.5164, 0.2664): the line runs through it.
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(330, 170));
     const SeededStreamlines &seeded = view->seededStreamlines();
     QCOMPARE(seeded.eulerLineStarts().size(), 2);
     QVERIFY(seeded.rk2Points().isEmpty());
-    QVERIFY(containsNear(seeded.eulerPoints(), 0.56f, 0.695f));
+    QVERIFY(containsNear(seeded.eulerPoints(), 330.5f / 640.0f, 1.0f - 170.5f / 640.0f));
 
     // A second click seeds with the mode's integrator(s); the other buttons pan.
     view->setEulerRK2Rendering();
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(330, 170));
     QCOMPARE(seeded.eulerLineStarts().size(), 3);
     QCOMPARE(seeded.rk2LineStarts().size(), 2);
-    QVERIFY(containsNear(seeded.rk2Points(), 0.56f, 0.695f));
+    QVERIFY(containsNear(seeded.rk2Points(), 330.5f / 640.0f, 1.0f - 170.5f / 640.0f));
 
     view->clearStreamlines();
     QCOMPARE(seeded.eulerLineStarts(), QVector<int>({0}));
@@ -242,17 +241,19 @@ void FlowWidgetStreamlinesTest::clickBesideTheDataSeedsOnTheBorder()
     view->updateGL();
 
     // Pixel x 3 lies left of the data; the picked x is clamped to 0, so the
-    // trace starts at the node of the left border, (0, 0.5): P1 = (0.01, 0.5).
-    // (Pixel row 319's centre lies just below the middle: grid y 0.4991.)
+    // trace starts on the left border at the pixel's height. (Pixel row 319's
+    // centre lies just below the middle: grid y 0.4991.)
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 319));
     const SeededStreamlines &seeded = view->seededStreamlines();
     QCOMPARE(seeded.eulerLineStarts().size(), 2);
-    QVERIFY(containsNear(seeded.eulerPoints(), 0.01f, 0.5f));
-    // The block of a node in the first column would reach across the field:
-    // the downstream half ends at once, the upstream half one step later, on
-    // the border.
-    QCOMPARE(seeded.eulerPoints().size(), 2);
-    QVERIFY(near(seeded.eulerPoints().last(), 0.0f, 0.5f, 1e-6f));
+    QVERIFY(containsNear(seeded.eulerPoints(), 0.0f, 0.50094f));
+    // The flow runs to the right: downstream the line crosses the field to
+    // its right side, upstream it leaves at once, one step beyond the border.
+    const QVector<Vector3> &line = seededLine(seeded.eulerPoints(), seeded.eulerLineStarts(), 0);
+    QVERIFY(line.first().x > 1.0f);
+    QVERIFY(line.last().x < 0.0f);
+    QVERIFY(line.size() > 100);
+    QVERIFY(near(line[line.size() - 2], 0.0f, 0.50094f, 1e-4f));
 }
 
 void FlowWidgetStreamlinesTest::clickOnMirroredTallFieldSeedsUnderTheCursor()
@@ -264,11 +265,11 @@ void FlowWidgetStreamlinesTest::clickOnMirroredTallFieldSeedsUnderTheCursor()
     view->updateGL();
 
     // Pixel (400, 170)'s centre is view point (0.3742, 0.7336), grid point
-    // (0.3742, 0.2664): the node found is (0.4, 0.3), P1 one step beyond it.
+    // (0.3742, 0.2664): the line runs through it.
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 170));
     const SeededStreamlines &seeded = view->seededStreamlines();
     QCOMPARE(seeded.eulerLineStarts().size(), 2);
-    QVERIFY(containsNear(seeded.eulerPoints(), 0.41f, 0.695f));
+    QVERIFY(containsNear(seeded.eulerPoints(), 1.0f - 400.5f / 640.0f, 1.0f - 170.5f / 640.0f));
 }
 
 void FlowWidgetStreamlinesTest::calculateFillsTheFieldFromAnIntegerSeed()

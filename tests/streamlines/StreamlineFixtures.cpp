@@ -19,8 +19,7 @@ LoadedField::LoadedField(const DatasetFiles &files)
         return;
     positionXSlot = dataset->createPositionChannel(0);
     positionYSlot = dataset->createPositionChannel(1);
-    seeded.reset(dataset->getChannel(0), dataset->getChannel(1),
-                 dataset->getChannel(positionXSlot), dataset->getChannel(positionYSlot));
+    seeded.reset(dataset->getChannel(0), dataset->getChannel(1));
 }
 
 LoadedField::~LoadedField()

@@ -8,10 +8,14 @@
 
 #include "DatasetFiles.h"
 #include "StreamlineFixtures.h"
+#include "dataset/SampleCell.h"
 #include "streamlines/EvenStreamlines.h"
 #include "streamlines/SeededStreamlines.h"
+#include "streamlines/StreamlineMode.h"
+#include "view/FieldTexels.h"
 
 Q_DECLARE_METATYPE(QPointF)
+Q_DECLARE_METATYPE(DatasetFiles)
 
 namespace {
 
@@ -171,12 +175,10 @@ private slots:
     void slowRegionOfAWideFieldIsPassed();
     void hostileVelocitiesEndTheTrace_data();
     void hostileVelocitiesEndTheTrace();
-    void sampleVelocityIsBilinearOverTheBlock_data();
-    void sampleVelocityIsBilinearOverTheBlock();
-    void loadCellChecksTheCornerIndices_data();
-    void loadCellChecksTheCornerIndices();
-    void blocksAtTheEdgesNeverReachTheFarSide_data();
-    void blocksAtTheEdgesNeverReachTheFarSide();
+    void sampleVelocityIsBilinearInTheCell_data();
+    void sampleVelocityIsBilinearInTheCell();
+    void samplesAtTheEdgesNeverReachTheFarSide_data();
+    void samplesAtTheEdgesNeverReachTheFarSide();
     void resetRestoresTheDefaults();
 
     // Evenly spaced streamlines.
@@ -198,6 +200,9 @@ private slots:
     void rejectedFirstSeedGivesOneEmptyEntry_data();
     void rejectedFirstSeedGivesOneEmptyEntry();
     void unusableTexelsEndTheLines();
+    // Both kinds.
+    void clickedLineFollowsThePlacedLine_data();
+    void clickedLineFollowsThePlacedLine();
 };
 
 // --- Seeded streamlines -------------------------------------------------------
@@ -268,8 +273,7 @@ void TestStreamlines::loopTestHoldsOnEveryLineOfACellularFlow()
 }
 
 // A flow towards the grid's first node carries a line through the first cell
-// to the field's border: the block around node (1, 1) lies inside the grid
-// although one of its corners is node 0.
+// to the field's border.
 void TestStreamlines::lineCrossesTheFirstCellToTheBorder()
 {
     LoadedField field(analyticField(11, 11, 0.0f, 1.0f, 0.0f, 1.0f, [](float, float) { return Vector3(-1, -1, 0); }));
@@ -286,8 +290,8 @@ void TestStreamlines::lineCrossesTheFirstCellToTheBorder()
         lowestX = std::min(lowestX, p.x);
         lowestY = std::min(lowestY, 1.0f - p.y);
     }
-    // Node (0, 0) is nearest below 0.05; the block around it lies outside.
-    QVERIFY2(lowestX < 0.07f && lowestY < 0.07f, qPrintable(QString("%1, %2").arg(lowestX).arg(lowestY)));
+    // The line leaves the field by its lower left corner: one point beyond it.
+    QVERIFY2(lowestX < 0.0f && lowestY < 0.0f, qPrintable(QString("%1, %2").arg(lowestX).arg(lowestY)));
 }
 
 void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1_data()
@@ -300,10 +304,8 @@ void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1_data()
 void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
 {
     QFETCH(int, mode);
-    // Towards the right and the left side: the upstream half leaves through
-    // the left side; the downstream half ends inside the last column, whose
-    // blocks would reach across the field (as at the top row, whose blocks
-    // would reach past the last node).
+    // Towards the right and the left side: the downstream half leaves through
+    // the right side, the upstream half through the left side.
     const Vector3 velocity(1.0f, 0.1f, 0.0f);
     LoadedField field(analyticField(41, 21, 0.0f, 4.0f, 0.0f, 2.0f,
                                     [velocity](float, float) { return velocity; }));
@@ -311,7 +313,7 @@ void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
     field.seeded.setMode(mode);
     field.seeded.setEulerStepSize(0.05f);
     field.seeded.setRK2StepSize(0.05f);
-    field.seeded.seedStreamline(0.5f, 0.5f);    // world (2, 1), a node
+    field.seeded.seedStreamline(0.53f, 0.46f);  // world (2.12, 1.08), between nodes
 
     const bool euler = mode == Euler;
     const QVector<Vector3> &points = euler ? field.seeded.eulerPoints() : field.seeded.rk2Points();
@@ -319,8 +321,8 @@ void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
     QCOMPARE(starts, QVector<int>({0, points.size()}));
     const QVector<Vector3> line = seededLine(points, starts, 0);
 
-    // The first point is one Euler step from the node, stored twice where the halves meet.
-    const Vector3 p1 = field.toView(Vector3(2.0f, 1.0f, 0.0f) + velocity * 0.05f);
+    // The line passes through the clicked point, stored twice where the halves meet.
+    const Vector3 p1 = field.toView(field.toWorld(Vector3(0.53f, 0.46f, 0.0f)));
     const int join = joinIndex(line);
     QVERIFY(join > 0);
     QVERIFY(same(line[join], p1));
@@ -335,16 +337,12 @@ void TestStreamlines::uniformFieldGivesStraightLinesThroughRepeatedP1()
         if (k + 1 < line.size() && k != join)
             QVERIFY(field.toWorld(line[k + 1]).x < w.x);
     }
-    // Only the last point of the upstream half may lie outside the unit
-    // square: Euler leaves with one point, RK2 may end a step before the side
-    // when its midpoint sample lies beyond it. The downstream half ends at the
-    // last column (x > 3.9), RK2 again up to a step earlier.
-    for (int k = 0; k + 1 < line.size(); ++k)
+    // Each half leaves the field with one point beyond its side (a midpoint
+    // of RK2 beyond the side takes the side's velocity); the others lie inside.
+    for (int k = 1; k + 1 < line.size(); ++k)
         QVERIFY(insideUnitSquare(line[k]));
-    QVERIFY(field.toWorld(line.last()).x < 0.05f);
-    if (euler)
-        QVERIFY(!insideUnitSquare(line.last()));
-    QVERIFY(field.toWorld(line.first()).x > (euler ? 3.9f : 3.85f));
+    QVERIFY(field.toWorld(line.last()).x < 0.0f);
+    QVERIFY(field.toWorld(line.first()).x > 4.0f);
     QVERIFY(!field.seeded.isTracing());
 }
 
@@ -374,7 +372,7 @@ void TestStreamlines::modeChoosesTheFamilies()
     QCOMPARE(field.seeded.eulerLineStarts().last(), field.seeded.eulerPoints().size());
     QCOMPARE(field.seeded.rk2LineStarts().last(), field.seeded.rk2Points().size());
     if (eulerLines && rk2Lines) {
-        // Equal step sizes: both lines pass through the same first point P1.
+        // Both lines pass through the clicked point P1.
         const QVector<Vector3> euler = seededLine(field.seeded.eulerPoints(), field.seeded.eulerLineStarts(), 0);
         const QVector<Vector3> rk2 = seededLine(field.seeded.rk2Points(), field.seeded.rk2LineStarts(), 0);
         QVERIFY(joinIndex(euler) >= 0);
@@ -424,18 +422,25 @@ void TestStreamlines::zeroVelocityAtTheSeedNode()
         return x == 2.0f && y == 1.0f ? Vector3() : Vector3(1.0f, 0.0f, 0.0f);
     }));
     QVERIFY(field.isLoaded());
+    // On the node the velocity is the node's own, zero: the line is that
+    // point alone, stored once for each half.
     field.seeded.traceEuler(0.5f, 0.5f, 0.05f);
-    const QVector<Vector3> line = seededLine(field.seeded.eulerPoints(), field.seeded.eulerLineStarts(), 0);
-
-    // Downstream stores only P1 (the node itself); upstream starts from P1 with
-    // the velocity sampled there, the mean of the block's corners, and goes on.
     const Vector3 node = field.toView(Vector3(2.0f, 1.0f, 0.0f));
-    QVERIFY(line.size() > 30);
-    QVERIFY(same(line[0], node));
-    QVERIFY(same(line[1], node));
-    QVERIFY(field.toWorld(line[2]).x < 2.0f);
-    QVERIFY(!insideUnitSquare(line.last()));
-    QCOMPARE(joinIndex(line), 0);
+    QCOMPARE(field.seeded.eulerPoints().size(), 2);
+    QVERIFY(same(field.seeded.eulerPoints()[0], node));
+    QVERIFY(same(field.seeded.eulerPoints()[1], node));
+
+    // A quarter of a cell to its right a quarter of the flow remains: the
+    // line runs downstream out of the field, and upstream it comes ever
+    // closer to the still node, which the flow reaches only in the limit.
+    field.seeded.traceEuler(0.50625f, 0.5f, 0.05f);
+    const QVector<Vector3> line = seededLine(field.seeded.eulerPoints(), field.seeded.eulerLineStarts(), 1);
+    QVERIFY(field.toWorld(line.first()).x > 4.0f);
+    for (int k = joinIndex(line) + 1; k < line.size(); ++k) {
+        QVERIFY(field.toWorld(line[k]).x >= 2.0f);
+        QVERIFY(field.toWorld(line[k]).x <= field.toWorld(line[k - 1]).x);
+    }
+    QVERIFY(field.toWorld(line.last()).x - 2.0f < 1e-4f);
 }
 
 void TestStreamlines::unusableStepSizesEndTheTrace_data()
@@ -566,112 +571,57 @@ void TestStreamlines::hostileVelocitiesEndTheTrace()
     }
 }
 
-void TestStreamlines::sampleVelocityIsBilinearOverTheBlock_data()
+void TestStreamlines::sampleVelocityIsBilinearInTheCell_data()
 {
     QTest::addColumn<bool>("flipped");
-    QTest::addColumn<QPointF>("earlier");   // sampled first; (-1, -1) for none
     QTest::addColumn<QPointF>("position");
-    QTest::addColumn<QRectF>("block");      // x0, y0, x1 - x0, y1 - y0 of the expected block
-    const QPointF none(-1, -1);
+    QTest::addColumn<QRectF>("cell");       // x0, y0, x1 - x0, y1 - y0 of the cell sampled
     for (bool flipped : {false, true}) {
         const char *order = flipped ? "y fastest" : "x fastest";
-        // The block reaches one node beyond the node found (first x >= p.x, y >= p.y).
-        QTest::addRow("%s, inside a cell", order) << flipped << none << QPointF(2.5, 2.5) << QRectF(1, 2, 5, 5);
-        // At a node the sample mixes the corners around it, not the node's own value.
-        QTest::addRow("%s, at a node", order) << flipped << none << QPointF(3, 3) << QRectF(1, 2, 5, 5);
-        QTest::addRow("%s, lower row", order) << flipped << none << QPointF(4, 1) << QRectF(3, 0, 7, 3);
+        QTest::addRow("%s, inside a cell", order) << flipped << QPointF(2.5, 2.5) << QRectF(1, 2, 2, 1);
+        // At a node the sample is the node's own velocity.
+        QTest::addRow("%s, at a node", order) << flipped << QPointF(3, 3) << QRectF(1, 2, 2, 1);
+        QTest::addRow("%s, lowest row", order) << flipped << QPointF(4, 0) << QRectF(3, 0, 3, 2);
+        QTest::addRow("%s, first column", order) << flipped << QPointF(0, 7.5) << QRectF(0, 7, 1, 1);
+        QTest::addRow("%s, last column", order) << flipped << QPointF(10, 8.25) << QRectF(6, 8, 4, 1);
+        // Beyond an edge (an RK2 midpoint) the edge's velocity.
+        QTest::addRow("%s, beyond the right edge", order) << flipped << QPointF(10.5, 2.5) << QRectF(6, 2, 4, 1);
+        QTest::addRow("%s, below the bottom edge", order) << flipped << QPointF(0.5, -0.5) << QRectF(0, 0, 1, 2);
     }
-    // With y fastest the cached block serves every point inside it; with x
-    // fastest its y range is empty and each sample loads the block of its own node.
-    QTest::addRow("y fastest, cached block reused")
-        << true << QPointF(2.5, 2.5) << QPointF(4.5, 2.5) << QRectF(1, 2, 5, 5);
-    QTest::addRow("x fastest, block reloaded")
-        << false << QPointF(2.5, 2.5) << QPointF(4.5, 2.5) << QRectF(3, 2, 7, 5);
-    // A block that cannot be loaded (its upper corners lie past the last node)
-    // keeps the old one in use, extrapolated.
-    QTest::addRow("x fastest, failed load keeps the old block")
-        << false << QPointF(2.5, 2.5) << QPointF(2.5, 8.5) << QRectF(1, 2, 5, 5);
 }
 
-void TestStreamlines::sampleVelocityIsBilinearOverTheBlock()
+// The clicked lines sample the velocity as the picture and the read-out do:
+// bilinearly in the cell around the point, the node's own value on a node.
+void TestStreamlines::sampleVelocityIsBilinearInTheCell()
 {
     QFETCH(bool, flipped);
-    QFETCH(QPointF, earlier);
     QFETCH(QPointF, position);
-    QFETCH(QRectF, block);
+    QFETCH(QRectF, cell);
     LoadedField field(unevenGrid(flipped));
     QVERIFY(field.isLoaded());
     QCOMPARE(field.data().getGrid()->isFlipped(), flipped);
-    if (earlier.x() >= 0)
-        field.seeded.sampleVelocity(Vector3(float(earlier.x()), float(earlier.y()), 0.0f));
-    const Vector3 sample = field.seeded.sampleVelocity(Vector3(float(position.x()), float(position.y()), 0.0f));
+    const Vector3 p(float(position.x()), float(position.y()), 0.0f);
+    const Vector3 sample = field.seeded.sampleVelocity(p);
 
-    const float x0 = float(block.left()), x1 = float(block.right());
-    const float y0 = float(block.top()), y1 = float(block.bottom());
-    const Vector3 expected = bilinear((position.x() - x0) / (x1 - x0), (position.y() - y0) / (y1 - y0),
-                                      curvedVelocity(x0, y0), curvedVelocity(x1, y0),
+    const float x0 = float(cell.left()), x1 = float(cell.right());
+    const float y0 = float(cell.top()), y1 = float(cell.bottom());
+    const double tx = std::min(1.0, std::max(0.0, (position.x() - x0) / (x1 - x0)));
+    const double ty = std::min(1.0, std::max(0.0, (position.y() - y0) / (y1 - y0)));
+    const Vector3 expected = bilinear(tx, ty, curvedVelocity(x0, y0), curvedVelocity(x1, y0),
                                       curvedVelocity(x0, y1), curvedVelocity(x1, y1));
-    QVERIFY2(std::fabs(sample.x - expected.x) < 1e-4f * (1 + std::fabs(expected.x)),
+    QVERIFY2(std::fabs(sample.x - expected.x) < 1e-5f * (1 + std::fabs(expected.x)),
              qPrintable(QString("%1 vs %2").arg(sample.x).arg(expected.x)));
-    QVERIFY2(std::fabs(sample.y - expected.y) < 1e-4f * (1 + std::fabs(expected.y)),
+    QVERIFY2(std::fabs(sample.y - expected.y) < 1e-5f * (1 + std::fabs(expected.y)),
              qPrintable(QString("%1 vs %2").arg(sample.y).arg(expected.y)));
     QCOMPARE(sample.z, 0.0f);
-}
-
-void TestStreamlines::loadCellChecksTheCornerIndices_data()
-{
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QVector<int>>("corners");     // node indices c0..c3 when accepted
-    // 5 x 4 nodes, x fastest: node (i, j) has index j * 5 + i.
-    QTest::newRow("corner index 0 is accepted") << 1 << 1 << true << QVector<int>({0, 2, 10, 12});
-    QTest::newRow("negative corner index") << 0 << 1 << false << QVector<int>();
-    QTest::newRow("corner index 1") << 2 << 1 << true << QVector<int>({1, 3, 11, 13});
-    QTest::newRow("last node as a corner") << 3 << 2 << true << QVector<int>({7, 9, 17, 19});
-    QTest::newRow("corner index past the end") << 4 << 2 << false << QVector<int>();
-    QTest::newRow("beyond the last node") << 4 << 3 << false << QVector<int>();
-    // A node at either end of its row would take corners from the neighbouring
-    // rows, on the far side of the field.
-    QTest::newRow("last column, corners would wrap into the next row") << 4 << 1 << false << QVector<int>();
-    QTest::newRow("first column, corners would wrap into the previous row") << 0 << 2 << false << QVector<int>();
-}
-
-void TestStreamlines::loadCellChecksTheCornerIndices()
-{
-    QFETCH(int, column);
-    QFETCH(int, row);
-    QFETCH(bool, accepted);
-    QFETCH(QVector<int>, corners);
-    auto velocity = [](float x, float y) { return Vector3(x + 10.0f * y, -x, 0.0f); };
-    LoadedField field(analyticField(5, 4, 0.0f, 4.0f, 0.0f, 3.0f, velocity));
-    QVERIFY(field.isLoaded());
-    SeededStreamlines &seeded = field.seeded;
-
-    // A valid block first, so that a rejected load shows it keeps the cache.
-    QVERIFY(seeded.loadCell(Vector3(1.5f / 4.0f, 0.5f / 3.0f, 0.0f)));
-    const CellCache before = seeded.cachedCell();
-
-    const Vector3 g(std::max(column - 0.5f, 0.0f) / 4.0f, std::max(row - 0.5f, 0.0f) / 3.0f, 0.0f);
-    QCOMPARE(seeded.loadCell(g), accepted);
-    const CellCache &after = seeded.cachedCell();
-    const Vector3 *cached[8] = {&after.P0, &after.P1, &after.P2, &after.P3,
-                                &after.V0, &after.V1, &after.V2, &after.V3};
-    if (!accepted) {
-        const Vector3 *old[8] = {&before.P0, &before.P1, &before.P2, &before.P3,
-                                 &before.V0, &before.V1, &before.V2, &before.V3};
-        for (int k = 0; k < 8; ++k)
-            QVERIFY(same(*cached[k], *old[k]));
-        return;
-    }
-    for (int k = 0; k < 4; ++k) {
-        const Vector3 node(float(corners[k] % 5), float(corners[k] / 5), 0.0f);
-        QVERIFY2(same(*cached[k], node), qPrintable(QString("corner %1").arg(k)));
-        QVERIFY(same(*cached[4 + k], velocity(node.x, node.y)));
+    // Inside the grid it is the read-out's value, bit for bit.
+    if (field.data().getGrid()->contains(p)) {
+        QCOMPARE(sample.x, field.data().getChannel(0)->sample(p));
+        QCOMPARE(sample.y, field.data().getChannel(1)->sample(p));
     }
 }
 
-void TestStreamlines::blocksAtTheEdgesNeverReachTheFarSide_data()
+void TestStreamlines::samplesAtTheEdgesNeverReachTheFarSide_data()
 {
     QTest::addColumn<bool>("yFastest");
     QTest::addColumn<QPointF>("flow");
@@ -684,14 +634,14 @@ void TestStreamlines::blocksAtTheEdgesNeverReachTheFarSide_data()
     }
 }
 
-void TestStreamlines::blocksAtTheEdgesNeverReachTheFarSide()
+void TestStreamlines::samplesAtTheEdgesNeverReachTheFarSide()
 {
     QFETCH(bool, yFastest);
     QFETCH(QPointF, flow);
     // A unit flow towards one edge of a 10 x 10 field; only the nodes of the
-    // opposite edge add a component across it. Blocks near the edge never
+    // opposite edge add a component across it. Cells near the edge never
     // hold such a node, so the line towards the edge stays straight unless a
-    // sample reaches across the field.
+    // sample reaches across the field (a neighbour in the storage order).
     const Vector3 along(float(flow.x()), float(flow.y()), 0.0f);
     const Vector3 across(-5.0f * along.y, 5.0f * along.x, 0.0f);
     const auto onFarEdge = [along](float x, float y) {
@@ -720,9 +670,10 @@ void TestStreamlines::blocksAtTheEdgesNeverReachTheFarSide()
             QVERIFY2(along.x != 0 ? p.y == first.y : p.x == first.x,
                      qPrintable(QString("point %1 at (%2, %3)").arg(k).arg(p.x).arg(p.y)));
         }
+        // It runs to the edge: its last point lies beyond it.
         const Vector3 end = field.toWorld(line[0]);
         const float toEdge = along.x > 0 ? 10.0f - end.x : along.x < 0 ? end.x : along.y > 0 ? 10.0f - end.y : end.y;
-        QVERIFY2(toEdge < 1.5f, qPrintable(QString::number(toEdge)));
+        QVERIFY2(toEdge < 0.0f, qPrintable(QString::number(toEdge)));
     }
 }
 
@@ -739,15 +690,13 @@ void TestStreamlines::resetRestoresTheDefaults()
     QVERIFY(!seeded.eulerPoints().isEmpty());
 
     Dataset &data = field.data();
-    seeded.reset(data.getChannel(0), data.getChannel(1), data.getChannel(3), data.getChannel(4));
+    seeded.reset(data.getChannel(0), data.getChannel(1));
     QCOMPARE(seeded.mode(), int(Euler));
     QCOMPARE(seeded.getEulerStepSize(), 0.01f);
     QCOMPARE(seeded.getRK2StepSize(), 0.01f);
     QVERIFY(seeded.eulerPoints().isEmpty());
     QCOMPARE(seeded.eulerLineStarts(), QVector<int>({0}));
     QCOMPARE(seeded.rk2LineStarts(), QVector<int>({0}));
-    QVERIFY(same(seeded.cachedCell().P3, Vector3()));
-    QVERIFY(same(seeded.cachedCell().V0, Vector3()));
 }
 
 // --- Evenly spaced streamlines -------------------------------------------------
@@ -1128,6 +1077,115 @@ void TestStreamlines::unusableTexelsEndTheLines()
                 QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
         }
     }
+}
+
+// --- Clicked and placed lines ------------------------------------------------
+
+namespace {
+
+// Distance from p to the polyline, in the units of both.
+double distanceToPolyline(const QPointF &p, const QVector<QPointF> &line)
+{
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k + 1 < line.size(); ++k) {
+        const QPointF a = line[k];
+        const QPointF ab = line[k + 1] - a;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        const double t = length2 > 0 ? std::min(1.0, std::max(0.0, QPointF::dotProduct(p - a, ab) / length2)) : 0.0;
+        nearest = std::min(nearest, distance(p, a + t * ab));
+    }
+    return nearest;
+}
+
+} // namespace
+
+void TestStreamlines::clickedLineFollowsThePlacedLine_data()
+{
+    QTest::addColumn<DatasetFiles>("files");
+    QTest::addColumn<float>("step");    // world units per unit of velocity, of the clicked line
+    const float pi = float(M_PI);
+    QTest::newRow("double gyre, 61 x 31 on 2 x 1")
+        << analyticField(61, 31, 0.0f, 2.0f, 0.0f, 1.0f, [pi](float x, float y) {
+               return Vector3(-pi * std::sin(pi * x) * std::cos(pi * y), pi * std::cos(pi * x) * std::sin(pi * y), 0.0f);
+           })
+        << 0.001f;
+    // Rows twice as far apart as columns: the placement's row scale is 2.
+    QTest::newRow("rotation off the nodes, 41 x 21, y fastest")
+        << analyticField(41, 21, -1.0f, 1.0f, -1.0f, 1.0f, [](float x, float y) {
+               return Vector3(0.41f - y, x - 0.37f, 0.0f);
+           }, true)
+        << 0.002f;
+}
+
+// The evenly spaced lines and a line clicked at a point of one of them
+// follow one field: the clicked line runs through its point, and every point
+// of the placed line lies on it to within the placement's own error (well
+// under a tenth of a cell). A clicked line that started elsewhere or sampled
+// the field by another rule lies up to a cell away.
+void TestStreamlines::clickedLineFollowsThePlacedLine()
+{
+    QFETCH(DatasetFiles, files);
+    QFETCH(float, step);
+    LoadedField field(files);
+    QVERIFY(field.isLoaded());
+    Dataset &data = field.data();
+    const GridGeometry &grid = *data.getGrid();
+    const FieldTexels raster(grid);
+    const int width = raster.width();
+    const int height = raster.height();
+    std::vector<float> texels(size_t(width) * size_t(height) * 3);
+    raster.computeVectorTexels(*data.getChannel(0), *data.getChannel(1), texels.data());
+    EvenStreamlines even;
+    // Short steps keep the placement's own integration error small.
+    even.setSpacing(5, 0.25f, 0.5f);
+    even.setRowScale(EvenStreamlines::rowScaleFor(grid.getExtent().x, grid.getExtent().y, width, height));
+    QVERIFY(even.place(texels.data(), width, height, RK2, QPointF(width / 3.0, height / 2.0)));
+
+    // Texel (c, r) lies at view point (c / (W - 1), r / (H - 1)); one cell
+    // along x is one texel.
+    const auto toView = [width, height](const QPointF &texel) {
+        return QPointF(texel.x() / (width - 1), texel.y() / (height - 1));
+    };
+    const double cellWidth = 1.0 / (width - 1);
+    const double cellHeight = 1.0 / (height - 1);
+    // Two cells away from the edges, where the placement reads no texels beyond them.
+    const auto inside = [cellWidth, cellHeight](const QPointF &p) {
+        return p.x() > 2 * cellWidth && p.x() < 1 - 2 * cellWidth && p.y() > 2 * cellHeight && p.y() < 1 - 2 * cellHeight;
+    };
+    int compared = 0;
+    double largest = 0.0;
+    for (int line = 0; line < even.lines().size() && compared < 12; ++line) {
+        const QVector<QPointF> &placed = even.lines()[line];
+        if (placed.size() < 40)
+            continue;
+        // A point half way along, between the nodes.
+        const QPointF seed = toView(placed[placed.size() / 2]);
+        if (!inside(seed))
+            continue;
+        field.seeded.clear();
+        field.seeded.traceRK2(float(seed.x()), float(seed.y()), step);
+        QVector<QPointF> clicked;
+        for (const Vector3 &p : field.seeded.rk2Points())
+            clicked.append(QPointF(p.x, p.y));
+        QVERIFY(clicked.size() > 2);
+        // The placed points within ten texels of path on either side of the
+        // seed (beyond, lines that pass near a saddle drift apart whatever
+        // the sampling).
+        const int middle = placed.size() / 2;
+        for (int along : {1, -1}) {
+            double path = 0.0;
+            for (int k = middle; k >= 0 && k < placed.size() && path <= 10.0; k += along) {
+                if (k != middle)
+                    path += distance(placed[k], placed[k - along]);
+                const QPointF p = toView(placed[k]);
+                if (inside(p))
+                    largest = std::max(largest, distanceToPolyline(p, clicked) / std::min(cellWidth, cellHeight));
+            }
+        }
+        ++compared;
+    }
+    QVERIFY2(compared >= 5, qPrintable(QString::number(compared)));
+    QVERIFY2(largest < 0.1, qPrintable(QString("a placed point lies %1 cells from the clicked line").arg(largest)));
 }
 
 int runStreamlineTests(int argc, char **argv)
