@@ -20,6 +20,7 @@ void FieldLines::newDataset(const Channels &channels)
     seededLines.reset(channels.velocityX, channels.velocityY);
     seededLines.setGeographic(channels.geographic);
     seededLines.setPeriodic(channels.periodic);
+    evenLines.setPeriodic(channels.periodic);
     evenLines.clear();
     clickedSeeds.clear();
     placed = false;

@@ -68,6 +68,7 @@ private slots:
     void probesReadTheSeamCell_data();
     void probesReadTheSeamCell();
     void streamlineCrossesTheSeam();
+    void evenLinesCrossTheSeam();
     void arrowColumnsGoOnAcrossTheSeam();
     void centreLongitudeMovesTheFeature();
     void labelsInDegrees_data();
@@ -163,6 +164,23 @@ void SeamTest::streamlineCrossesTheSeam()
     }
     // Beyond 360 E + 30 degrees: the line went on after the seam.
     QVERIFY2(east > float(390.0 / 360.0), qPrintable(QString::number(east)));
+    view->clearStreamlines();
+}
+
+// Evenly spaced lines in the eastward wind run across the seam: each goes
+// on well past the field's last texel column rather than ending there.
+void SeamTest::evenLinesCrossTheSeam()
+{
+    QVERIFY(view->placeEvenStreamlines(QPointF(10.0, 8.0)) > 0);
+    const double last = view->getFieldWidth() - 1;
+    int crossing = 0;
+    for (const QVector<QPointF> &line : view->evenStreamlines().lines()) {
+        double east = -1e9;
+        for (const QPointF &point : line)
+            east = std::max(east, point.x());
+        crossing += east > last + 6.0 ? 1 : 0;
+    }
+    QVERIFY2(crossing > 0, qPrintable(QString::number(view->evenStreamlines().lines().size())));
     view->clearStreamlines();
 }
 
