@@ -81,7 +81,7 @@ void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file) or FILE.nc when given; --screenshot writes a picture, --all-timesteps one of every "
+                       "file), FILE.nc or FILE.grib2 when given; --screenshot writes a picture, --all-timesteps one of every "
                        "timestep, instead of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -89,7 +89,7 @@ void setUp(QCommandLineParser &parser)
                        seedOption, legendOption, axesOption, coastlinesOption, bordersOption, centreLongitudeOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
-                                 QStringLiteral("Grid file or NetCDF file of the dataset to open."),
+                                 QStringLiteral("Grid file, NetCDF file or GRIB file of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
 

@@ -6,7 +6,8 @@
 bool DatasetDrop::isDatasetName(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("gri") || suffix == QLatin1String("nc");
+    static const QStringList known{"gri", "nc", "grib", "grb", "grb2", "grib2", "grib1"};
+    return known.contains(suffix);
 }
 
 QString DatasetDrop::datasetFile(const QList<QUrl> &urls, QString *reason)
@@ -16,7 +17,7 @@ QString DatasetDrop::datasetFile(const QList<QUrl> &urls, QString *reason)
         return QString();
     }
     if (urls.size() > 1) {
-        *reason = QStringLiteral("Nothing opened: %1 files were dropped; drop one dataset file (.gri or .nc).")
+        *reason = QStringLiteral("Nothing opened: %1 files were dropped; drop one dataset file (.gri, .nc or .grib).")
                       .arg(urls.size());
         return QString();
     }
@@ -27,7 +28,7 @@ QString DatasetDrop::datasetFile(const QList<QUrl> &urls, QString *reason)
     }
     const QString path = url.toLocalFile();
     if (!isDatasetName(path)) {
-        *reason = QStringLiteral("Nothing opened: %1 is not a dataset file (.gri or .nc).").arg(path);
+        *reason = QStringLiteral("Nothing opened: %1 is not a dataset file (.gri, .nc or .grib).").arg(path);
         return QString();
     }
     return path;

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 // What files dropped on the window open: one local dataset file, a grid file
-// (.gri) or a NetCDF file (.nc), opened as Datei -> Öffnen... would open it.
+// (.gri), a NetCDF file (.nc) or a GRIB file (.grib, .grib2, ...), opened as Datei -> Öffnen... would open it.
 class DatasetDrop
 {
 public:

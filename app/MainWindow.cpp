@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -22,10 +23,13 @@
 #include "app/CentreLongitudeControl.h"
 #include "app/ChannelRangePanel.h"
 #include "app/DatasetDrop.h"
+#include "app/DatasetOpening.h"
+#include "app/ErrorLineRecorder.h"
 #include "app/LevelSelector.h"
 #include "app/RecentDatasets.h"
 #include "app/TimeControls.h"
 #include "app/VelocityPairDialog.h"
+#include "app/VelocitySelector.h"
 #include "reader/ProcessMapLines.h"
 #include "app/WindowKeys.h"
 #include "view/ResourceFile.h"
@@ -95,6 +99,20 @@ void MainWindow::createViewAndTransferFunction()
             &FlowWidget::setCentreLongitude);
     connect(flowWidget, &FlowWidget::centreLongitudeChanged, centreLongitudeControl,
             &CentreLongitudeControl::showLongitude);
+    // The channel list and the velocity share the Data Channel box.
+    groupBox_2->setGeometry(QRect(20, 10, 331, 61));
+    ChannelActive->setGeometry(QRect(10, 20, 66, 19));
+    ChannelSelector->setGeometry(QRect(78, 20, 110, 22));
+    velocitySelector = new VelocitySelector(groupBox_2);
+    velocitySelector->setGeometry(QRect(194, 20, 131, 22));
+    connect(velocitySelector, &VelocitySelector::pairChosen, this, &MainWindow::showVelocityPair);
+    connect(velocitySelector, &VelocitySelector::otherChosen, this, &MainWindow::askOtherVelocityPair);
+    connect(velocitySelector, &VelocitySelector::noneChosen, this, &MainWindow::showWithoutVelocity);
+    // In the strip between the Glyphs and the Streamline boxes, which both need a velocity.
+    noVelocityNote = new QLabel(tr("No velocity, so no arrows or streamlines."), centralwidget);
+    noVelocityNote->setObjectName(QStringLiteral("noVelocityNote"));
+    noVelocityNote->setGeometry(QRect(24, 221, 327, 18));
+    noVelocityNote->hide();
     new WindowKeys(this, flowWidget);   // the view's keys work wherever the focus is
 }
 
@@ -148,7 +166,7 @@ void MainWindow::About()
 void MainWindow::openDataFiles()
 {
     const QString path = QFileDialog::getOpenFileName(this, tr("Öffnen"), dataFolder(),
-                                                      tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf)"), nullptr,
+                                                      tr("GRI-Files (*.gri);;NetCDF-Files (*.nc *.nc4 *.cdf);;GRIB-Files (*.grib *.grb *.grb2 *.grib2 *.grib1)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
         openDatasetAsking(path);
@@ -156,13 +174,22 @@ void MainWindow::openDataFiles()
 
 bool MainWindow::openDataset(const QString &path, const DatasetOptions &options)
 {
+    // A window of its own tells why an open failed; a batch run has the console alone.
+    const bool told = recentListKept;
+    std::unique_ptr<ErrorLineRecorder> errors(told ? new ErrorLineRecorder : nullptr);
     std::unique_ptr<Dataset> dataset = readDataset(path, options);
-    if (!dataset)
-        return false;   // the loader has reported why; nothing else changes
-    if (!showDataset(std::move(dataset)))
+    const bool cancelled = opening->wasCancelled();
+    if (!dataset || !showDataset(std::move(dataset))) {
+        // The loader has reported why; nothing else changes.
+        if (errors && !cancelled)
+            showOpenFailure(path, errors->lines());
         return false;
+    }
+    errors.reset();
     shownPath = path;
     shownOptions = options;
+    velocitySelector->showChoices(shownDataset.get(), options.noVelocity ? std::string() : options.velocityU,
+                                  options.noVelocity ? std::string() : options.velocityV);
     if (recentListKept) {
         RecentDatasets::add(path);
         fillRecentMenu();
@@ -203,7 +230,9 @@ void MainWindow::fillRecentMenu()
 void MainWindow::openRecentDataset(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        std::cerr << "+ Not opened: " << path.toStdString() << " no longer exists." << std::endl;
+        const QString line = "+ Not opened: " + path + " no longer exists.";
+        std::cerr << line.toStdString() << std::endl;
+        showOpenFailure(path, {line});
         fillRecentMenu();
         return;
     }
@@ -236,19 +265,93 @@ void MainWindow::showLevel(int level)
 {
     if (!shownDataset || level == shownDataset->getShownLevel())
         return;
-    const int timestep = time->currentTimestep();
-    const QString channel = ChannelSelector->currentText();
     DatasetOptions options = shownOptions;
     options.level = level;
-    if (!openDataset(shownPath, options)) {
+    if (!reopenShown(options))
         levelSelector->showLevels(shownDataset.get());   // back to the level still shown
+}
+
+void MainWindow::showVelocityPair(const QString &u, const QString &v)
+{
+    if (!shownDataset)
+        return;
+    DatasetOptions options = shownOptions;
+    options.velocityU = u.toStdString();
+    options.velocityV = v.toStdString();
+    options.noVelocity = false;
+    if (!reopenShown(options))
+        velocitySelector->showInUse();
+}
+
+void MainWindow::askOtherVelocityPair()
+{
+    QStringList candidates;
+    if (shownDataset) {
+        for (const std::string &candidate : shownDataset->getVelocityPairCandidates())
+            candidates << QString::fromStdString(candidate);
+    }
+    if (candidates.size() < 2) {
+        velocitySelector->showInUse();
         return;
     }
+    VelocityPairDialog dialog(QFileInfo(shownPath).fileName(), candidates, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        velocitySelector->showInUse();
+        return;
+    }
+    showVelocityPair(dialog.velocityU(), dialog.velocityV());
+}
+
+void MainWindow::showWithoutVelocity()
+{
+    if (!shownDataset)
+        return;
+    DatasetOptions options = shownOptions;
+    options.velocityU.clear();
+    options.velocityV.clear();
+    options.noVelocity = true;
+    if (!reopenShown(options))
+        velocitySelector->showInUse();
+}
+
+bool MainWindow::reopenShown(const DatasetOptions &options)
+{
+    const int timestep = time->currentTimestep();
+    const QString channel = ChannelSelector->currentText();
+    if (!openDataset(shownPath, options))
+        return false;
     if (timestep > 0 && timestep < time->timestepCount())
         time->showTimestep(timestep);
     const int entry = ChannelSelector->findText(channel);
     if (entry >= 0)
         ChannelSelector->setCurrentIndex(entry);
+    return true;
+}
+
+void MainWindow::enableVelocityControls()
+{
+    const bool velocity = flowWidget->hasVelocity() || !flowWidget->hasDataset();
+    GlyphActive->setEnabled(velocity);
+    GlyphScaling->setEnabled(velocity);
+    GlyphColorCoding->setEnabled(velocity);
+    calcStreamLinesBtn->setEnabled(velocity);
+    noVelocityNote->setVisible(!velocity);
+    const QString why = velocity ? QString() : noVelocityNote->text();
+    GlyphActive->setToolTip(why);
+    calcStreamLinesBtn->setToolTip(why);
+}
+
+void MainWindow::showOpenFailure(const QString &path, const QStringList &lines)
+{
+    if (!failureBox) {
+        failureBox = new QMessageBox(QMessageBox::Warning, tr("Not opened"), QString(), QMessageBox::Ok, this);
+        failureBox->setObjectName(QStringLiteral("openFailureBox"));
+        // Not in the way of what the window goes on doing (a batch of opens, tests).
+        failureBox->setWindowModality(Qt::WindowModal);
+    }
+    failureBox->setText(tr("%1 could not be opened.").arg(QFileInfo(path).fileName()));
+    failureBox->setInformativeText(lines.isEmpty() ? tr("The console tells why.") : lines.join(QLatin1Char('\n')));
+    failureBox->open();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -270,6 +373,8 @@ void MainWindow::openDroppedFiles(const QList<QUrl> &urls)
     const QString path = DatasetDrop::datasetFile(urls, &reason);
     if (path.isEmpty()) {
         std::cerr << "+ " << reason.toStdString() << std::endl;
+        if (recentListKept)
+            showOpenFailure(urls.isEmpty() ? QString() : urls.first().toLocalFile(), {"+ " + reason});
         return;
     }
     openDatasetAsking(path);
@@ -289,6 +394,7 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     ChannelSelector->clear();
     ChannelSelector->insertItems(0, flowWidget->channelNames());
     levelSelector->showLevels(shownDataset.get());
+    enableVelocityControls();
     channelRangePanel->coastlinesBox()->setEnabled(flowWidget->showsMap());
     centreLongitudeControl->setEnabled(flowWidget->centresLongitude());
     if (flowWidget->centresLongitude())

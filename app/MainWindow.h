@@ -16,6 +16,9 @@ class QProgressBar;
 class QPushButton;
 class LevelSelector;
 class CentreLongitudeControl;
+class QLabel;
+class QMessageBox;
+class VelocitySelector;
 class ColourMapSelector;
 class QMenu;
 class Dataset;
@@ -51,6 +54,14 @@ public:
     // The Level selector (a NetCDF file's further dimension).
     LevelSelector *levels() const { return levelSelector; }
     CentreLongitudeControl *centreLongitude() const { return centreLongitudeControl; }
+    // The Velocity selector beside the channel list, and the panel's note
+    // on why arrows and streamlines are off (shown without a velocity).
+    VelocitySelector *velocityChoice() const { return velocitySelector; }
+    QLabel *velocityNote() const { return noVelocityNote; }
+    // The box that tells why the last open failed (null when none is shown):
+    // an open that fails in a window of its own (not a batch run) shows its
+    // "+ " lines there as well as on the console.
+    QMessageBox *openFailureBox() const { return failureBox; }
     bool openTransferFunction(const QString &path);
     FlowWidget *view() const { return flowWidget; }
     ChannelRangePanel *rangePanel() const { return channelRangePanel; }
@@ -98,6 +109,10 @@ protected slots:
     // Opens the dataset shown again at another level, as --level K would,
     // keeping the timestep and the channel shown where the new one has them.
     void showLevel(int level);
+    // The same with another velocity: a pair, one the user names (Other…), none.
+    void showVelocityPair(const QString &u, const QString &v);
+    void askOtherVelocityPair();
+    void showWithoutVelocity();
 
 private:
     void createReadouts();
@@ -117,6 +132,13 @@ private:
     std::unique_ptr<Dataset> readDataset(const QString &path, const DatasetOptions &options);
     void reapplySeededStreamlineSettings();
     bool askVelocityPair(const QString &path, DatasetOptions &options);
+    // Opens the dataset shown again with options, keeping the timestep and
+    // the channel shown where the new one has them; false, changing
+    // nothing, when it cannot be opened.
+    bool reopenShown(const DatasetOptions &options);
+    // Arrows, clicked streamlines and Calculate Streamlines need a velocity.
+    void enableVelocityControls();
+    void showOpenFailure(const QString &path, const QStringList &lines);
 
     std::unique_ptr<Dataset> shownDataset;   // the dataset the view shows
     FlowWidget *flowWidget = nullptr;
@@ -137,6 +159,9 @@ private:
     QPushButton *openingCancel = nullptr;
     LevelSelector *levelSelector = nullptr;
     CentreLongitudeControl *centreLongitudeControl = nullptr;   // below the streamline settings
+    VelocitySelector *velocitySelector = nullptr;
+    QLabel *noVelocityNote = nullptr;
+    QMessageBox *failureBox = nullptr;
     QString shownPath;                       // the file shown and how it was opened, for another level
     DatasetOptions shownOptions;
     QStringList refusedPairCandidates;       // of the last open refused for want of a velocity pair

@@ -23,12 +23,21 @@ std::string ProbeRun::missingTimestepLine(int timestep, int count)
                          : "this dataset has timesteps 0 to " + std::to_string(count - 1) + ".");
 }
 
+std::string ProbeRun::noVelocityLine(const std::string &option)
+{
+    return "+ " + option + " needs a velocity, and this dataset has none (name one with --velocity U,V).";
+}
+
 int ProbeRun::run()
 {
     Dataset dataset;
     if (!DatasetLoader::load(dataset, QFile::encodeName(options.dataset).toStdString(), false, options.datasetOptions()))
         return 1;   // the loader has said why
-    const int magnitudeSlot = dataset.createMagnitudeChannel(0, 1, 2);
+    const int magnitudeSlot = dataset.hasVelocity() ? dataset.createMagnitudeChannel(0, 1, 2) : -1;
+    if (!dataset.hasVelocity() && (options.glyphs == 1 || options.evenStreamlines)) {
+        std::cerr << noVelocityLine(options.glyphs == 1 ? "--glyphs on" : "--streamlines even") << std::endl;
+        return 1;
+    }
     TimeSeries time;
     time.setDataset(&dataset);
     if (options.hasTimestep) {
@@ -46,8 +55,13 @@ int ProbeRun::run()
         std::cerr << ChannelList::notFoundLine(options.channel, channels.names).toStdString() << std::endl;
         return 1;
     }
-    const FieldProbe probe(*dataset.getChannel(0), *dataset.getChannel(1),
-                           dataset.getChannel(channels.slotNumbers[entry]), channels.names[entry]);
+    // Only the channel probed is read, as the view reads the one it shows.
+    const int slot = channels.slotNumbers[entry];
+    if (!time.showChannel(slot))
+        return 1;   // the reader has said why
+    const FieldProbe probe = dataset.hasVelocity()
+        ? FieldProbe(*dataset.getChannel(0), *dataset.getChannel(1), dataset.getChannel(slot), channels.names[entry])
+        : FieldProbe(*dataset.getGrid(), dataset.getChannel(slot), channels.names[entry]);
     const QString shownTime = QString::fromStdString(time.timestepLabel(time.currentTimestep()));
     for (const QPointF &point : options.probes)
         std::cout << probe.textAtWorld(point.x(), point.y(), shownTime).toStdString() << std::endl;

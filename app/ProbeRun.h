@@ -20,6 +20,9 @@ public:
     int run();
 
     // "+ No timestep K: ..." for a timestep outside 0 ... count - 1.
+    // The refusal of an option that needs a velocity (--glyphs on,
+    // --streamlines even) for a dataset without one.
+    static std::string noVelocityLine(const std::string &option);
     static std::string missingTimestepLine(int timestep, int count);
 
 private:

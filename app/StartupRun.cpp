@@ -113,6 +113,8 @@ bool StartupRun::apply(bool stopAtFailure)
     const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset, options.datasetOptions());
     if (!step(hasDataset))
         return false;
+    if (!step(velocityOptionsFit()))
+        return false;
     // Before everything that is placed in the field, such as streamlines.
     if (options.hasTimestep && !step(showTimestep()))
         return false;
@@ -139,6 +141,23 @@ bool StartupRun::apply(bool stopAtFailure)
     if (options.evenStreamlines && !step(placeStreamlines()))
         return false;
     return allDone;
+}
+
+bool StartupRun::velocityOptionsFit()
+{
+    const FlowWidget *view = window.view();
+    if (!view->hasDataset() || view->hasVelocity())
+        return true;
+    bool fit = true;
+    if (options.glyphs == 1) {
+        std::cerr << ProbeRun::noVelocityLine("--glyphs on") << std::endl;
+        fit = false;
+    }
+    if (options.evenStreamlines) {
+        std::cerr << ProbeRun::noVelocityLine("--streamlines even") << std::endl;
+        fit = false;
+    }
+    return fit;
 }
 
 bool StartupRun::showTimestep()
@@ -173,6 +192,8 @@ bool StartupRun::placeStreamlines()
         std::cerr << "+ No streamlines: no dataset is open." << std::endl;
         return false;
     }
+    if (!view->hasVelocity())
+        return false;   // velocityOptionsFit said why
     if (options.dsep > 0)
         window.DSepSlider->setValue(options.dsep);
     if (!options.hasSeed) {

@@ -37,6 +37,8 @@ private:
     // Every step prints why it failed; stopAtFailure ends at the first.
     bool apply(bool stopAtFailure);
     bool showTimestep();
+    // --glyphs on and --streamlines even need a velocity; false, with the line, for a dataset without.
+    bool velocityOptionsFit();
     bool selectChannel();
     bool placeStreamlines();
     bool writePicture(const QString &name);

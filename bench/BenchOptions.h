@@ -6,7 +6,7 @@
 // Command-line options of the benchmark program.
 //
 //   ondrevo_bench [--sizes 256,512,1024,2048] [--reps 5] [--dseps 5,10]
-//                 [--data FOLDER] [--dump-lines FILE] [--open-sizes 4096,8192] [--netcdf N]
+//                 [--data FOLDER] [--dump-lines FILE] [--open-sizes 4096,8192] [--netcdf N] [--grib N]
 class BenchOptions
 {
 public:
@@ -22,6 +22,7 @@ public:
     std::string dumpLinesFile;                      // evenly spaced lines of the last size, first DSep; empty: none
     std::vector<int> openSizes;                     // big fields whose opening is measured (OpeningBenchmark)
     std::vector<int> playbackSizes;                 // fields whose playback alone is measured (PlaybackBenchmark)
+    int gribOpens = 0;                              // opens of the GRIB 2 forecast (GribBenchmark); 0: none
     int netcdfOpens = 0;                            // opens of the NetCDF field and its .gri twin (NetcdfBenchmark); 0: none
 
 private:

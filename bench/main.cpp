@@ -27,6 +27,7 @@
 #include "bench/OpeningBenchmark.h"
 #include "bench/PlaybackBenchmark.h"
 #include "bench/IdleCost.h"
+#include "bench/GribBenchmark.h"
 #include "bench/NetcdfBenchmark.h"
 #include "bench/QuietStdout.h"
 #include "common/NumericLocale.h"
@@ -168,6 +169,11 @@ int main(int argc, char **argv)
         if (options.netcdfOpens > 0) {
             NetcdfBenchmark netcdf(options.netcdfOpens, stdout);
             if (!netcdf.run(folder))
+                return 1;
+        }
+        if (options.gribOpens > 0) {
+            GribBenchmark grib(options.gribOpens, stdout);
+            if (!grib.run(folder))
                 return 1;
         }
     }

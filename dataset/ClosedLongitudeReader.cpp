@@ -34,11 +34,25 @@ bool ClosedLongitudeReader::readFirstTimestep(std::vector<std::vector<float>> &c
     return inner->readFirstTimestep(channels) && widen(channels);
 }
 
+bool ClosedLongitudeReader::readChannels(int timestep, const std::vector<int> &wanted,
+                                         std::vector<std::vector<float>> &channels) const
+{
+    return inner->readChannels(timestep, wanted, channels) && widen(channels);
+}
+
+bool ClosedLongitudeReader::readFirstChannels(const std::vector<int> &wanted,
+                                              std::vector<std::vector<float>> &channels)
+{
+    return inner->readFirstChannels(wanted, channels) && widen(channels);
+}
+
 bool ClosedLongitudeReader::widen(std::vector<std::vector<float>> &channels) const
 {
     const std::size_t width = static_cast<std::size_t>(columns);
     const std::size_t height = static_cast<std::size_t>(rows);
     for (std::vector<float> &values : channels) {
+        if (values.empty())
+            continue;
         if (values.size() != width * height) {
             channels.clear();
             return false;

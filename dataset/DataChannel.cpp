@@ -89,6 +89,21 @@ bool DataChannel::replaceValues(std::vector<float> &&newValues)
     return true;
 }
 
+bool DataChannel::exchangeValues(std::vector<float> &newValues)
+{
+    if (coordinate >= 0
+        || (!newValues.empty() && newValues.size() != static_cast<size_t>(grid->getNodeCount())))
+        return false;
+    values.swap(newValues);
+    resetRange();
+    return true;
+}
+
+bool DataChannel::holdsValues() const
+{
+    return coordinate >= 0 || (!values.empty() && values.size() == static_cast<size_t>(grid->getNodeCount()));
+}
+
 bool DataChannel::takeValues(std::vector<float> &&newValues)
 {
     if (!replaceValues(std::move(newValues)))

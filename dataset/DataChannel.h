@@ -64,6 +64,15 @@ public:
     // starts afresh from them. Returns false, changing nothing, when the count
     // does not match the grid. Writes nothing to the console.
     bool replaceValues(std::vector<float> &&newValues);
+    // Swaps newValues (one per node of the grid, or none: the channel then
+    // holds no values, as one not read) with the values held; the range
+    // starts afresh. False, changing nothing, for another count or a node
+    // coordinate channel. Writes nothing to the console.
+    bool exchangeValues(std::vector<float> &newValues);
+    // One value per node is held (node coordinate channels always hold them).
+    bool holdsValues() const;
+    // Its destruction writes "ok" (a dataset's channel, not a detached one).
+    bool isAnnounced() const { return reported; }
     // Sets every node n to valueAt(n), then takes the range of the new
     // values (a derived channel computed again). Changes nothing in a node
     // coordinate channel.

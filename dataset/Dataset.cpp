@@ -11,11 +11,6 @@
 
 namespace {
 
-bool isSlot(int slot)
-{
-    return slot >= 0 && slot < Dataset::slotCount;
-}
-
 } // namespace
 
 Dataset::~Dataset()
@@ -56,26 +51,78 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
                && LongitudeCircle::carriesSeam(grid.getColumnXs());
     channelCount = newReader->channelCount();
     timesteps = newReader->declaredTimesteps();
-    if (channelCount < velocityChannels || channelCount > slotCount) {
+    velocity = newReader->hasVelocity();
+    // Without a velocity the first scalar channel is shown first, so there must be one.
+    if (channelCount < velocityChannels || (!velocity && channelCount <= velocityChannels)) {
         discard();
         return false;
     }
     LoadProgress::report(1, 1);
     LoadProgress::setStage(0.4, 1.0);
+    // What the view shows first: the velocity's magnitude, or the first scalar channel.
+    const std::vector<int> wanted = wantedChannels(velocity ? -1 : velocityChannels);
     std::vector<std::vector<float>> values;
-    if (!newReader->readFirstTimestep(values) || static_cast<int>(values.size()) != channelCount) {
+    if (!newReader->readFirstChannels(wanted, values) || static_cast<int>(values.size()) != channelCount) {
         discard();
         return false;
     }
+    for (int k : wanted) {
+        if (values[static_cast<size_t>(k)].empty()) {
+            std::cerr << newReader->unreadableTimestepLine(0) << std::endl << std::endl;
+            discard();
+            return false;
+        }
+    }
     for (int k = 0; k < channelCount; ++k) {
+        std::vector<float> &read = values[static_cast<size_t>(k)];
+        if (read.empty()) {
+            // Read when it is shown; the slot waits for it.
+            channels.emplace_back(new DataChannel(&grid, std::vector<float>()));
+            magnitudeSources.emplace_back();
+            continue;
+        }
         // The channel takes the values read, never allocating a second array.
-        if (createChannelHolding(std::move(values[static_cast<size_t>(k)])) < 0) {
+        if (createChannelHolding(std::move(read)) < 0) {
             discard();
             return false;
         }
     }
     geographic = newReader->isGeographic();
+    if (newReader->velocityChoosable())
+        velocityPairCandidates = newReader->velocityPairCandidates();
     reader = std::move(newReader);
+    return true;
+}
+
+bool Dataset::holdsValues(int slot) const
+{
+    const DataChannel *channel = getChannel(slot);
+    return channel && channel->holdsValues();
+}
+
+std::vector<int> Dataset::wantedChannels(int shownSlot) const
+{
+    std::vector<int> wanted;
+    if (velocity)
+        wanted = {0, 1, 2};
+    if (shownSlot >= velocityChannels && shownSlot < channelCount)
+        wanted.push_back(shownSlot);
+    return wanted;
+}
+
+bool Dataset::readChannel(int slot, int timestep)
+{
+    if (holdsValues(slot))
+        return true;
+    if (!reader || slot < 0 || slot >= channelCount || (!velocity && slot < velocityChannels))
+        return false;
+    std::vector<std::vector<float>> values;
+    if (!reader->readChannels(timestep, {slot}, values) || static_cast<int>(values.size()) != channelCount
+        || !channels[static_cast<size_t>(slot)]->exchangeValues(values[static_cast<size_t>(slot)])
+        || !channels[static_cast<size_t>(slot)]->holdsValues()) {
+        std::cerr << reader->unreadableTimestepLine(timestep) << std::endl << std::endl;
+        return false;
+    }
     return true;
 }
 
@@ -105,67 +152,71 @@ bool Dataset::hasChannels() const
 
 void Dataset::discard()
 {
-    for (int k = 0; k < slotCount; ++k) {
-        if (channels[k])
+    for (int k = 0; k < getSlotCount(); ++k) {
+        if (channels[static_cast<size_t>(k)])
             deleteChannel(k);
     }
+    channels.clear();
+    magnitudeSources.clear();
     grid.clear();
     channelCount = 0;
     timesteps = 0;
     reader.reset();
     geographic = false;
     periodic = false;
+    velocity = false;
 }
 
-int Dataset::freeSlot() const
+int Dataset::freeSlot()
 {
-    for (int k = 0; k < slotCount; ++k) {
-        if (!channels[k])
+    for (int k = 0; k < getSlotCount(); ++k) {
+        if (!channels[static_cast<size_t>(k)])
             return k;
     }
-    std::cerr << "There is no free channel slot!" << std::endl;
-    return -1;
+    channels.emplace_back();
+    magnitudeSources.emplace_back();
+    return getSlotCount() - 1;
 }
 
 int Dataset::createChannel()
 {
     const int k = freeSlot();
-    if (k >= 0) {
-        std::cout << "Creating channel at " << k << " ... ";
-        channels[k].reset(new DataChannel(&grid));
-    }
+    std::cout << "Creating channel at " << k << " ... ";
+    channels[static_cast<size_t>(k)].reset(new DataChannel(&grid));
     return k;
 }
 
 int Dataset::createChannelHolding(std::vector<float> &&values)
 {
-    const int k = freeSlot();
-    if (k < 0)
-        return -1;
     if (values.size() != static_cast<size_t>(grid.getNodeCount())) {
         std::cerr << "+ " << values.size() << " values do not fit a grid of " << grid.getNodeCount() << " nodes."
                   << std::endl;
         return -1;
     }
+    const int k = freeSlot();
     std::cout << "Creating channel at " << k << " ... ";
-    channels[k].reset(new DataChannel(&grid, std::move(values), true));
+    channels[static_cast<size_t>(k)].reset(new DataChannel(&grid, std::move(values), true));
     return k;
 }
 
 void Dataset::deleteChannel(int slot)
 {
-    if (!isSlot(slot) || !channels[slot]) {
+    if (!getChannel(slot)) {
         std::cout << "Tried to delete a non-existing channel at " << slot << "." << std::endl;
         return;
     }
     std::cout << "Deleting channel at " << slot << " ... ";
-    channels[slot].reset();
-    magnitudeSources[slot] = MagnitudeSources();
+    // A channel not read yet was made without the console lines; so it goes.
+    const bool announced = channels[static_cast<size_t>(slot)]->isAnnounced();
+    channels[static_cast<size_t>(slot)].reset();
+    if (!announced)
+        std::cout << "ok" << std::endl;
+    magnitudeSources[static_cast<size_t>(slot)] = MagnitudeSources();
 }
 
 DataChannel *Dataset::getChannel(int slot) const
 {
-    return isSlot(slot) ? channels[slot].get() : nullptr;
+    return slot >= 0 && slot < getSlotCount() ? channels[static_cast<size_t>(slot)].get() : nullptr;
 }
 
 int Dataset::createPositionChannel(int component)
@@ -176,11 +227,9 @@ int Dataset::createPositionChannel(int component)
         return -1;
     }
     const int slot = freeSlot();
-    if (slot < 0)
-        return -1;
     // The grid holds the coordinates already (as axes when it is rectilinear).
     std::cout << "Creating channel at " << slot << " ... ";
-    channels[slot].reset(new DataChannel(&grid, DataChannel::NodeCoordinate{component}));
+    channels[static_cast<size_t>(slot)].reset(new DataChannel(&grid, DataChannel::NodeCoordinate{component}));
     return slot;
 }
 
@@ -194,24 +243,28 @@ int Dataset::createMagnitudeChannel(int a, int b, int c)
                   << ": a source slot holds no channel." << std::endl;
         return -1;
     }
-    const int slot = createChannel();
-    if (slot < 0)
+    if (!first->holdsValues() || !second->holdsValues() || (third && !third->holdsValues())) {
+        std::cerr << "+ No magnitude channel from slots " << a << ", " << b << ", " << c
+                  << ": a source slot holds no values." << std::endl;
         return -1;
-    magnitudeSources[slot] = MagnitudeSources{a, b, third ? c : -1};
+    }
+    const int slot = createChannel();
+    magnitudeSources[static_cast<size_t>(slot)] = MagnitudeSources{a, b, third ? c : -1};
     computeMagnitude(slot);
     return slot;
 }
 
 void Dataset::computeMagnitude(int slot)
 {
-    const MagnitudeSources &sources = magnitudeSources[slot];
+    const MagnitudeSources &sources = magnitudeSources[static_cast<size_t>(slot)];
     const DataChannel *first = getChannel(sources.a);
     const DataChannel *second = getChannel(sources.b);
     const DataChannel *third = sources.c >= 0 ? getChannel(sources.c) : nullptr;
-    if (!first || !second || (sources.c >= 0 && !third))
-        return;   // a source was deleted since: the values stay as they were
+    if (!first || !second || (sources.c >= 0 && !third) || !first->holdsValues() || !second->holdsValues()
+        || (third && !third->holdsValues()))
+        return;   // a source was deleted or emptied since: the values stay as they were
     // Recomputed values replace the old ones whole: so does their range.
-    channels[slot]->recompute([&](int n) {
+    channels[static_cast<size_t>(slot)]->recompute([&](int n) {
         const float z = third ? third->getValue(n) : 0.0f;
         return vectorLength(first->getValue(n), second->getValue(n), z);
     });
@@ -229,14 +282,16 @@ bool Dataset::replaceFileChannels(std::vector<std::vector<float>> &values)
 {
     if (static_cast<int>(values.size()) != channelCount)
         return false;
+    const size_t nodes = static_cast<size_t>(grid.getNodeCount());
     for (int k = 0; k < channelCount; ++k) {
-        if (!channels[k] || static_cast<int>(values[k].size()) != channels[k]->getValueCount())
+        const size_t count = values[static_cast<size_t>(k)].size();
+        if (!channels[static_cast<size_t>(k)] || (count != nodes && count != 0))
             return false;
     }
     for (int k = 0; k < channelCount; ++k)
-        channels[k]->replaceValues(std::move(values[k]));
-    for (int slot = 0; slot < slotCount; ++slot) {
-        if (channels[slot] && magnitudeSources[slot].a >= 0)
+        channels[static_cast<size_t>(k)]->exchangeValues(values[static_cast<size_t>(k)]);
+    for (int slot = 0; slot < getSlotCount(); ++slot) {
+        if (channels[static_cast<size_t>(slot)] && magnitudeSources[static_cast<size_t>(slot)].a >= 0)
             computeMagnitude(slot);
     }
     return true;
@@ -244,9 +299,9 @@ bool Dataset::replaceFileChannels(std::vector<std::vector<float>> &values)
 
 int Dataset::findMagnitudeChannel(int a, int b, int c) const
 {
-    for (int slot = 0; slot < slotCount; ++slot) {
-        const MagnitudeSources &sources = magnitudeSources[slot];
-        if (channels[slot] && sources.a == a && sources.b == b && sources.c == c)
+    for (int slot = 0; slot < getSlotCount(); ++slot) {
+        const MagnitudeSources &sources = magnitudeSources[static_cast<size_t>(slot)];
+        if (channels[static_cast<size_t>(slot)] && sources.a == a && sources.b == b && sources.c == c)
             return slot;
     }
     return -1;

@@ -9,21 +9,24 @@
 #include <string>
 #include <vector>
 
-// One loaded flow simulation: the grid and up to sixteen scalar channels held
-// in numbered slots.
+// One loaded flow simulation: the grid and its scalar channels held in
+// numbered slots, as many as it needs.
 //
 // A reader (DatasetReader) builds the grid and delivers the values of
 // timestep 0: velocity x, y, z and then the scalar channels land in slots 0,
 // 1, 2 and 3 onward. Derived channels (node coordinates, velocity magnitude)
-// take the next free slots. Every channel holds one value per node of the
-// dataset's grid. The reader stays with the dataset for its other timesteps.
+// take the next free slots. A channel holds one value per node of the
+// dataset's grid, or none: only the channels shown are read (the velocity,
+// when the dataset has one, and the channel the view shows); the others wait
+// in their slots, empty, until readChannel asks for them. Without a velocity
+// slots 0, 1 and 2 stay empty for good. The reader stays with the dataset
+// for its other timesteps.
 //
 // Progress lines go to standard output, error lines to standard error; a
 // failed load leaves the dataset empty and is meant to be discarded.
 class Dataset
 {
 public:
-    static constexpr int slotCount = 16;
     // Velocity x, y and z come before the scalar channels of a data file.
     static constexpr int velocityChannels = 3;
 
@@ -43,27 +46,42 @@ public:
     // Some slot holds a channel: the dataset is loaded (or being built).
     bool hasChannels() const;
 
-    // Slot number of a new channel on the grid, or -1 when all slots are taken.
+    // Slot number of a new channel on the grid: the first free slot, or a new one.
     int createChannel();
     void deleteChannel(int slot);
-    // The channel in slot, or null for a free slot or a number outside 0 … 15.
+    // The channel in slot, or null for a free slot or a number outside 0 … getSlotCount() - 1.
     DataChannel *getChannel(int slot) const;
+    // Slots in use or freed so far.
+    int getSlotCount() const { return static_cast<int>(channels.size()); }
 
     // New channel holding coordinate component (0 x, 1 y, 2 z) of every node,
     // read from the grid when asked for rather than stored;
-    // -1 when no slot is free or the component is not 0, 1 or 2.
+    // -1 when the component is not 0, 1 or 2.
     int createPositionChannel(int component);
     // New channel holding, per node, the length of the vector made of the
-    // channels in slots a, b and, when c >= 0, c. -1 when no slot is free or
-    // a source slot holds no channel.
+    // channels in slots a, b and, when c >= 0, c. -1 when a source slot
+    // holds no channel or one of them holds no values (a dataset without velocity).
     int createMagnitudeChannel(int a, int b, int c);
+
+    // The dataset has a velocity: slots 0, 1 and 2 hold its components.
+    bool hasVelocity() const { return velocity; }
+    // The file channel in slot holds its values (false for one not read yet).
+    bool holdsValues(int slot) const;
+    // The file channels a timestep is read for when shownSlot is shown: the
+    // velocity's (when there is one) and shownSlot (when it is a file channel).
+    std::vector<int> wantedChannels(int shownSlot) const;
+    // Reads the values of file channel slot at timestep (the one the other
+    // channels hold) unless it holds them already. False, with the error
+    // line written, when they cannot be read; the channel stays empty then.
+    bool readChannel(int slot, int timestep);
 
     // Replaces the values of the data file's channels, slot k taking
     // values[k] for k = 0 … getNumChannels() - 1, as when another timestep of
     // the same grid is read; each channel's range becomes that of its new
     // values, and every magnitude channel is computed again from its sources.
-    // values[k] receives slot k's old values in exchange (nothing is copied).
-    // Returns false, changing nothing, when the count or a length does not fit.
+    // An empty values[k] leaves channel k empty: it was not read. values[k]
+    // receives slot k's old values in exchange (nothing is copied). Returns
+    // false, changing nothing, when the count or a length does not fit.
     bool replaceFileChannels(std::vector<std::vector<float>> &values);
     // Slot of the magnitude channel made from slots a, b, c, or -1.
     int findMagnitudeChannel(int a, int b, int c) const;
@@ -84,9 +102,17 @@ public:
     int getLevelCount() const { return reader ? reader->levelCount() : 0; }
     int getShownLevel() const { return reader ? reader->shownLevel() : 0; }
     std::string getLevelLabel(int level) const { return reader ? reader->levelLabel(level) : std::string(); }
-    // After a load refused for want of a velocity pair: the variables that
-    // could hold one component, for the user to name the pair; else empty.
+    // After a load refused for want of a velocity pair, or one whose velocity
+    // can be chosen: the variables that could hold one component, for the
+    // user to name the pair; else empty.
     const std::vector<std::string> &getVelocityPairCandidates() const { return velocityPairCandidates; }
+    // The velocity pairs the file holds, the one taken first, and whether
+    // the user may choose another one (DatasetReader).
+    std::vector<std::pair<std::string, std::string>> getVelocityPairs() const
+    {
+        return reader ? reader->velocityPairs() : std::vector<std::pair<std::string, std::string>>();
+    }
+    bool isVelocityChoosable() const { return reader && reader->velocityChoosable(); }
 
     // The longitudes close the circle: the grid holds the seam's column
     // (ClosedLongitudeReader), one turn of 360 degrees beyond the first.
@@ -103,8 +129,8 @@ public:
 private:
     // open() after its checks; LoadCancelled passes through.
     bool readThrough(std::shared_ptr<DatasetReader> newReader);
-    // The first free slot; -1, with the error line, when there is none.
-    int freeSlot() const;
+    // The first free slot, a new one when none is free.
+    int freeSlot();
     // A new channel taking values (one per node) with the progress lines of
     // createChannel and takeValues; -1 when no slot is free or the count does not fit.
     int createChannelHolding(std::vector<float> &&values);
@@ -121,9 +147,10 @@ private:
 
     int timesteps = 0;                                  // the count the file declares
     GridGeometry grid;
-    std::unique_ptr<DataChannel> channels[slotCount];  // channels[k]: slot k's channel, null when free
+    std::vector<std::unique_ptr<DataChannel>> channels; // channels[k]: slot k's channel, null when free
     int channelCount = 0;                               // data file floats per node, set by load
-    MagnitudeSources magnitudeSources[slotCount];       // [k]: what slot k's magnitude channel is made of
+    std::vector<MagnitudeSources> magnitudeSources;     // [k]: what slot k's magnitude channel is made of
+    bool velocity = false;
     std::shared_ptr<DatasetReader> reader;              // set by a successful load
     bool geographic = false;
     bool periodic = false;

@@ -10,4 +10,5 @@ struct DatasetOptions
     std::string velocityU;          // both empty: the reader picks the pair
     std::string velocityV;
     int level = 0;
+    bool noVelocity = false;        // the user chose none: no velocity, even where the file holds a pair
 };

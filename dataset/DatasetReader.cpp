@@ -14,3 +14,14 @@ std::string DatasetReader::unreadableTimestepLine(int timestep) const
 {
     return "+ Error reading timestep " + std::to_string(timestep) + " of " + timestepName(timestep);
 }
+
+bool DatasetReader::readChannels(int timestep, const std::vector<int> & /*wanted*/,
+                                 std::vector<std::vector<float>> &channels) const
+{
+    return readTimestep(timestep, channels);
+}
+
+bool DatasetReader::readFirstChannels(const std::vector<int> & /*wanted*/, std::vector<std::vector<float>> &channels)
+{
+    return readFirstTimestep(channels);
+}

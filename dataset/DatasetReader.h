@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GridGeometry;
@@ -27,7 +28,12 @@ public:
     virtual bool open(GridGeometry &grid) = 0;
 
     // Channels of a timestep: velocity x, y, z, then the scalar channels.
+    // A format whose velocity is made of two of its variables lists those
+    // among the scalar channels as well (a user colours by the zonal wind).
     virtual int channelCount() const = 0;
+    // False: the dataset has no velocity; channels 0, 1 and 2 hold nothing
+    // and are never asked for, the scalar channels still start at 3.
+    virtual bool hasVelocity() const { return true; }
     // The timestep count the file declares; 0, 1 or a negative count all
     // mean there is nothing besides timestep 0.
     virtual int declaredTimesteps() const = 0;
@@ -43,6 +49,18 @@ public:
     virtual bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const = 0;
     // The same for timestep 0 at open time, writing why it failed.
     virtual bool readFirstTimestep(std::vector<std::vector<float>> &channels);
+    // Only some channels of a timestep: channels comes back with
+    // channelCount() entries, each channel k of wanted holding one value per
+    // node (an array already at channels[k] is filled again). A reader may
+    // fill other entries too (a format that reads every value anyway); those
+    // it does not fill it leaves empty. False, with channels empty, when the
+    // timestep cannot be read. Writes nothing; safe on any thread. By
+    // default readTimestep, every channel.
+    virtual bool readChannels(int timestep, const std::vector<int> &wanted,
+                              std::vector<std::vector<float>> &channels) const;
+    // readChannels for timestep 0 at open time, writing why it failed; by
+    // default readFirstTimestep, every channel.
+    virtual bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &channels);
 
     // Names where a timestep's values live (a file name, say), for messages.
     virtual std::string timestepName(int timestep) const = 0;
@@ -60,8 +78,13 @@ public:
     virtual int shownLevel() const { return 0; }
     virtual std::string levelLabel(int /*index*/) const { return std::string(); }
 
-    // After open() refused the file because it found no velocity pair: the
-    // variables that could hold one component (the user may name the pair);
-    // empty after any other outcome.
+    // The variables that could hold one velocity component (the user may
+    // name the pair): after open() refused the file for want of a pair, and
+    // after an accepted open of a format whose velocity can be chosen.
     virtual std::vector<std::string> velocityPairCandidates() const { return std::vector<std::string>(); }
+    // The velocity pairs (u, v) the file holds, the one taken first; empty
+    // when there is none or the format has no choice.
+    virtual std::vector<std::pair<std::string, std::string>> velocityPairs() const { return {}; }
+    // The velocity of DatasetOptions applies: the user may choose the pair or none.
+    virtual bool velocityChoosable() const { return false; }
 };

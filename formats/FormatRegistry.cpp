@@ -1,5 +1,6 @@
 #include "formats/FormatRegistry.h"
 
+#include "formats/grib/GribReader.h"
 #include "formats/netcdf/NetcdfReader.h"
 
 #include <vector>
@@ -8,6 +9,8 @@ FormatRegistry::Format FormatRegistry::recognise(const std::string &path)
 {
     if (NetcdfReader::looksLikeNetcdf(path))
         return Netcdf;
+    if (GribReader::looksLikeGrib(path))
+        return Grib;
     return GridFile;
 }
 
@@ -16,6 +19,8 @@ std::string FormatRegistry::title(Format format)
     switch (format) {
     case Netcdf:
         return "NetCDF";
+    case Grib:
+        return "GRIB";
     case GridFile:
         break;
     }
@@ -50,5 +55,7 @@ std::unique_ptr<LibraryReader> FormatRegistry::createLibraryReader(int format, c
 {
     if (format == Netcdf)
         return std::make_unique<NetcdfReader>(path, options);
+    if (format == Grib)
+        return std::make_unique<GribReader>(path, options);
     return nullptr;
 }

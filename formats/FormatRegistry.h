@@ -16,6 +16,7 @@ public:
     enum Format {
         GridFile = 0,   // a ".gri" grid file and its ".NNNNN.dat" data files
         Netcdf = 1,
+        Grib = 2,       // GRIB 1 or 2, read with ecCodes
     };
 
     // The format of the file at path; GridFile when no other claims it.

@@ -19,4 +19,8 @@ public:
     // readTimestep into nodeCount() floats at targets[k] for each channel k.
     // On failure the targets hold no meaning.
     virtual bool readTimestepInto(int timestep, float *const *targets) const = 0;
+    // readChannels into nodeCount() floats at targets[i] for channel
+    // wanted[i]. By default every channel is read (those not wanted into
+    // scratch memory): a format that can read a channel alone does better.
+    virtual bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const;
 };

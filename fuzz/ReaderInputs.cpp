@@ -36,10 +36,10 @@ void sampleChannels(const Dataset &dataset)
     static const float places[][2] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.25f, 0.75f},
                                       {-0.01f, 0.5f}, {0.5f, 1.01f}, {1.01f, -0.01f}};
     volatile float sink = 0.0f;
-    for (int slot = 0; slot < Dataset::slotCount; ++slot) {
+    for (int slot = 0; slot < dataset.getSlotCount(); ++slot) {
         const DataChannel *channel = dataset.getChannel(slot);
-        if (!channel)
-            continue;
+        if (!channel || !channel->holdsValues())
+            continue;   // a channel not read holds nothing to sample
         for (const auto &place : places)
             sink = sink + channel->sampleNormalised(place[0], place[1]) + channel->normalise(channel->getMax());
     }
@@ -62,10 +62,10 @@ void checkNodeSearch(const GridGeometry &grid)
 void checkChannels(const Dataset &dataset)
 {
     const int nodes = dataset.getGrid()->getNodeCount();
-    for (int slot = 0; slot < Dataset::slotCount; ++slot) {
+    for (int slot = 0; slot < dataset.getSlotCount(); ++slot) {
         const DataChannel *channel = dataset.getChannel(slot);
-        if (channel && channel->getValueCount() != nodes)
-            fail("a channel does not hold one value per grid node");
+        if (channel && channel->getValueCount() != nodes && channel->getValueCount() != 0)
+            fail("a channel holds neither one value per grid node nor none (not read)");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "dataset/GridGeometry.h"
 #include "dataset/LoadProgress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -64,6 +65,7 @@ bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error
     request.putText(options.velocityU);
     request.putText(options.velocityV);
     request.putInt(options.level);
+    request.putInt(options.noVelocity ? 1 : 0);
     if (!process.send(request, error))
         return false;
     ReaderMessage answer;
@@ -90,7 +92,7 @@ bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error
     if (complete && answers.accepted) {
         complete = answer.getFloats(answers.columns) && answer.getFloats(answers.rows)
                 && answer.getInt(answers.channels) && answer.getInt(answers.timesteps) && answers.channels >= 0
-                && answers.channels <= 64;
+                && answers.channels <= 1000000;
         for (int k = 0; complete && k < answers.channels; ++k) {
             answers.names.emplace_back();
             answers.units.emplace_back();
@@ -99,6 +101,16 @@ bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error
         complete = complete && answer.getTexts(answers.labels) && answer.getInt(geographic)
                 && answer.getInt(answers.levels) && answer.getInt(answers.level) && answer.getTexts(answers.levelLabels);
         answers.geographic = geographic != 0;
+        std::int64_t velocity = 0;
+        std::int64_t choosable = 0;
+        std::vector<std::string> pairU;
+        std::vector<std::string> pairV;
+        complete = complete && answer.getInt(velocity) && answer.getInt(choosable) && answer.getTexts(pairU)
+                && answer.getTexts(pairV) && pairU.size() == pairV.size();
+        answers.velocity = velocity != 0;
+        answers.velocityChoosable = choosable != 0;
+        for (std::size_t k = 0; complete && k < pairU.size(); ++k)
+            answers.pairs.emplace_back(pairU[k], pairV[k]);
     }
     return complete || process.rejectAnswer(error);
 }
@@ -136,6 +148,8 @@ bool ProcessReader::open(GridGeometry &grid)
         return false;
     }
     opened = std::move(answers);
+    // The report ends as every format's does.
+    std::cout << "Timesteps: " << opened.timesteps << std::endl;
     return true;
 }
 
@@ -178,7 +192,24 @@ std::string ProcessReader::unreadableTimestepLine(int timestep) const
 
 bool ProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &channels) const
 {
-    if (timestep < 0 || timestep >= opened.timesteps || opened.names.empty()) {
+    std::vector<int> all;
+    for (int k = 0; k < channelCount(); ++k)
+        all.push_back(k);
+    return readChannels(timestep, all, channels);
+}
+
+bool ProcessReader::readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &channels)
+{
+    if (readChannels(0, wanted, channels))
+        return true;
+    std::cerr << unreadableTimestepLine(0) << std::endl << std::endl;
+    return false;
+}
+
+bool ProcessReader::readChannels(int timestep, const std::vector<int> &wanted,
+                                 std::vector<std::vector<float>> &channels) const
+{
+    if (timestep < 0 || timestep >= opened.timesteps || opened.names.empty() || wanted.empty()) {
         channels.clear();
         return false;
     }
@@ -188,7 +219,7 @@ bool ProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &
         return false;
     }
     std::string error;
-    if (readThroughProcess(timestep, channels, error))
+    if (readThroughProcess(timestep, wanted, channels, error))
         return true;
     channels.clear();
     if (!error.empty())
@@ -196,8 +227,8 @@ bool ProcessReader::readTimestep(int timestep, std::vector<std::vector<float>> &
     return false;
 }
 
-bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<float>> &channels,
-                                             std::string &error) const
+bool ProcessReader::readThroughProcess(int timestep, const std::vector<int> &wanted,
+                                       std::vector<std::vector<float>> &channels, std::string &error) const
 {
     if (!process.isRunning()) {
         Answers answers;
@@ -213,6 +244,9 @@ bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<flo
     }
     ReaderMessage request(ReaderMessage::Read);
     request.putInt(timestep);
+    request.putInt(static_cast<std::int64_t>(wanted.size()));
+    for (int channel : wanted)
+        request.putInt(channel);
     ReaderMessage answer;
     if (!process.send(request, error))
         return false;
@@ -229,7 +263,10 @@ bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<flo
     std::size_t total = 0;
     for (int k = 0; k < count; ++k) {
         std::int64_t length = 0;
-        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes())
+        const bool isWanted = std::find(wanted.begin(), wanted.end(), k) != wanted.end();
+        // The channels wanted come whole, the others not at all.
+        if (!answer.getInt(length) || length < 0 || static_cast<std::uint64_t>(length) > nodes()
+            || (isWanted && static_cast<std::size_t>(length) != nodes()))
             return process.rejectAnswer(error);
         lengths.push_back(static_cast<std::size_t>(length));
         total += lengths.back();
@@ -239,6 +276,11 @@ bool ProcessReader::readThroughProcess(int timestep, std::vector<std::vector<flo
     channels.resize(static_cast<std::size_t>(count));
     std::size_t offset = 0;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
+        if (lengths[k] == 0) {
+            // Not read: an array left from another timestep goes.
+            std::vector<float>().swap(channels[k]);
+            continue;
+        }
         if (!process.sharedFloats(offset, lengths[k], channels[k], error))
             return false;
         offset += lengths[k];

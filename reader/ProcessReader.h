@@ -48,6 +48,12 @@ public:
     std::string channelName(int channel) const override;
     std::string channelUnits(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const override;
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &channels) const override;
+    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &channels) override;
+    bool hasVelocity() const override { return opened.velocity; }
+    bool velocityChoosable() const override { return opened.velocityChoosable; }
+    std::vector<std::pair<std::string, std::string>> velocityPairs() const override { return opened.pairs; }
     std::string timestepName(int timestep) const override;
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
@@ -75,13 +81,17 @@ private:
         int levels = 0;
         int level = 0;
         std::vector<std::string> levelLabels;
+        bool velocity = true;
+        bool velocityChoosable = false;
+        std::vector<std::pair<std::string, std::string>> pairs;
     };
 
     // Starts the process and has it open the file; console lines are written
     // when echo is set, dropped otherwise. False with the reason in error
     // when the process failed (a refusal of the file is not a failure).
     bool startAndOpen(bool echo, Answers &answers, std::string &error) const;
-    bool readThroughProcess(int timestep, std::vector<std::vector<float>> &channels, std::string &error) const;
+    bool readThroughProcess(int timestep, const std::vector<int> &wanted, std::vector<std::vector<float>> &channels,
+                            std::string &error) const;
     std::size_t nodes() const { return opened.columns.size() * opened.rows.size(); }
 
     // "+ Error reading NetCDF file:" and the like.

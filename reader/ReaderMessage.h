@@ -15,13 +15,13 @@ public:
     enum Kind : std::uint32_t {
         None = 0,
         // Window to reader.
-        Open = 1,           // path, format (FormatRegistry), velocity u, velocity v, level
-        Read = 2,           // timestep
+        Open = 1,           // path, format (FormatRegistry), velocity u, velocity v, level, no velocity
+        Read = 2,           // timestep, the count of channels wanted, then each channel's number
         MapLines = 3,       // kind (MapLineSource::Kind), detail (MapLineSource::Detail)
         // Reader to window.
         Console = 10,       // stream (0 standard output, 1 standard error), text
         Opened = 11,        // what open() found (see ReaderServer)
-        Values = 12,        // the channels' lengths; their floats lie one after another in the shared memory
+        Values = 12,        // the channels' lengths (0: not read); their floats lie one after another in the shared memory
         Unreadable = 14,    // the timestep cannot be read
         MapLinesRead = 15,  // read (1) or not (0), the reason, then MapLines::toArrays when read
     };

@@ -145,6 +145,10 @@ bool ReaderServer::open(ReaderMessage &request)
     if (!request.getText(path) || !request.getInt(format) || !request.getText(options.velocityU) || !request.getText(options.velocityV)
         || !request.getInt(options.level))
         return false;
+    int noVelocity = 0;
+    if (!request.getInt(noVelocity))
+        return false;
+    options.noVelocity = noVelocity != 0;
     injectFault("open");
     reader = FormatRegistry::createLibraryReader(format, path, options);
     if (!reader)
@@ -180,6 +184,16 @@ bool ReaderServer::open(ReaderMessage &request)
         for (int k = 0; k < reader->levelCount(); ++k)
             levels.push_back(reader->levelLabel(k));
         answer.putTexts(levels);
+        answer.putInt(reader->hasVelocity() ? 1 : 0);
+        answer.putInt(reader->velocityChoosable() ? 1 : 0);
+        std::vector<std::string> pairU;
+        std::vector<std::string> pairV;
+        for (const auto &pair : reader->velocityPairs()) {
+            pairU.push_back(pair.first);
+            pairV.push_back(pair.second);
+        }
+        answer.putTexts(pairU);
+        answer.putTexts(pairV);
     }
     return answer.write(socket);
 }
@@ -240,22 +254,38 @@ bool ReaderServer::mapAtLeast(std::size_t bytes)
 bool ReaderServer::read(ReaderMessage &request)
 {
     int timestep = 0;
-    if (!request.getInt(timestep))
+    int wantedCount = 0;
+    if (!request.getInt(timestep) || !request.getInt(wantedCount))
         return false;
-    injectFault("timestep:" + std::to_string(timestep));
     const std::size_t nodes = reader->nodeCount();
     const std::size_t count = static_cast<std::size_t>(reader->channelCount());
-    if (nodes == 0 || count == 0 || !mapAtLeast(nodes * count * sizeof(float)))
+    if (wantedCount < 0 || static_cast<std::size_t>(wantedCount) > count)
+        return false;
+    // In increasing order, each once: the values lie in the shared memory in channel order.
+    std::vector<bool> isWanted(count, false);
+    for (int i = 0; i < wantedCount; ++i) {
+        int channel = -1;
+        if (!request.getInt(channel) || channel < 0 || static_cast<std::size_t>(channel) >= count)
+            return false;
+        isWanted[static_cast<std::size_t>(channel)] = true;
+    }
+    std::vector<int> wanted;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (isWanted[k])
+            wanted.push_back(static_cast<int>(k));
+    }
+    injectFault("timestep:" + std::to_string(timestep));
+    if (nodes == 0 || wanted.empty() || !mapAtLeast(nodes * wanted.size() * sizeof(float)))
         return false;
     std::vector<float *> targets;
-    for (std::size_t k = 0; k < count; ++k)
-        targets.push_back(static_cast<float *>(mapped) + k * nodes);
-    if (!reader->readTimestepInto(timestep, targets.data()))
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        targets.push_back(static_cast<float *>(mapped) + i * nodes);
+    if (!reader->readChannelsInto(timestep, wanted, targets.data()))
         return ReaderMessage(ReaderMessage::Unreadable).write(socket);
     ReaderMessage values(ReaderMessage::Values);
     values.putInt(static_cast<std::int64_t>(count));
     for (std::size_t k = 0; k < count; ++k)
-        values.putInt(static_cast<std::int64_t>(nodes));
+        values.putInt(static_cast<std::int64_t>(isWanted[k] ? nodes : 0));
     return values.write(socket);
 }
 

@@ -19,7 +19,10 @@
 // Opened holds: accepted; the velocity pair candidates; and when accepted the
 // column and row coordinates, the channel count, the declared timestep
 // count, each channel's name and units, each timestep's label, whether the
-// grid is geographic, the level count, the level shown and each level's label.
+// grid is geographic, the level count, the level shown and each level's
+// label, whether there is a velocity, whether it can be chosen, and the
+// velocity pairs found (their u names, then their v names). A Read names the
+// channels wanted: only those are read, and the others' lengths are 0.
 class ReaderServer
 {
 public:

@@ -23,6 +23,7 @@ void widen(float value, float &low, float &high)
 ChannelRanges::ChannelRanges(int channels)
     : minimum(static_cast<std::size_t>(channels > 0 ? channels : 0), infinity),
       maximum(static_cast<std::size_t>(channels > 0 ? channels : 0), -infinity),
+      counted(static_cast<std::size_t>(channels > 0 ? channels : 0), 0),
       magnitudeLow(infinity),
       magnitudeHigh(-infinity)
 {
@@ -38,6 +39,10 @@ void ChannelRanges::include(const float *records, std::size_t nodes)
         if (stride >= static_cast<std::size_t>(Dataset::velocityChannels))
             widen(Dataset::vectorLength(record[0], record[1], record[2]), magnitudeLow, magnitudeHigh);
     }
+    if (nodes > 0) {
+        for (int &count : counted)
+            ++count;
+    }
     ++included;
 }
 
@@ -51,6 +56,8 @@ void ChannelRanges::include(const std::vector<std::vector<float>> &channels)
             widen(value, low, high);
         minimum[k] = low;
         maximum[k] = high;
+        if (!channels[k].empty())
+            ++counted[k];
     }
     if (count >= static_cast<std::size_t>(Dataset::velocityChannels)) {
         const std::vector<float> &x = channels[0];

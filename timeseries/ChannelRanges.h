@@ -30,10 +30,17 @@ public:
     float magnitudeMax() const { return magnitudeHigh; }
     // Timesteps included so far.
     int timesteps() const { return included; }
+    // Timesteps whose values of channel k were included (a channel not read
+    // in a timestep is not).
+    int timestepsOf(int channel) const
+    {
+        return channel >= 0 && channel < channelCount() ? counted[static_cast<std::size_t>(channel)] : 0;
+    }
 
 private:
     std::vector<float> minimum;     // [k]: smallest value of channel k
     std::vector<float> maximum;     // [k]: largest value of channel k
+    std::vector<int> counted;       // [k]: timesteps that held channel k
     float magnitudeLow;
     float magnitudeHigh;
     int included = 0;

@@ -24,10 +24,18 @@ void RangeScan::start(const TimestepSource &source)
     complete = false;
     running = true;
     declared = source.declaredCount();
+    wanted = source.wantedChannels();
     const unsigned scanNumber = ++currentScan;
     outcome = std::make_shared<Outcome>();
     outcome->ranges = ChannelRanges(source.channelCount());
     QtConcurrent::run(&worker, [this, source, scanNumber, results = outcome]() { scan(source, scanNumber, results); });
+}
+
+bool RangeScan::covers(int channel) const
+{
+    if (complete)
+        return ranges.timestepsOf(channel) > 0 || scanned == unreadable;
+    return running && std::find(wanted.begin(), wanted.end(), channel) != wanted.end();
 }
 
 void RangeScan::cancel()

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 // Gathers the value range of every channel over all timesteps of a dataset,
 // reading one timestep after the other on a worker thread of its own, so the
@@ -49,6 +50,9 @@ public:
     // fewer when it stopped at a run of missing files.
     int scannedTimesteps() const { return scanned; }
     bool stoppedEarly() const { return complete && scanned < declared; }
+    // The scan running or complete gathers the range of channel k: a
+    // complete one read it, a running one asks for it.
+    bool covers(int channel) const;
 
 signals:
     // done of total timesteps have been read (or found unreadable).
@@ -85,4 +89,5 @@ private:
     int unreadable = 0;
     int scanned = 0;
     int declared = 0;
+    std::vector<int> wanted;                // the channels the scan asks for
 };

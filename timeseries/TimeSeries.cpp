@@ -145,6 +145,35 @@ void TimeSeries::setRangeMode(int rangeMode)
     }
 }
 
+bool TimeSeries::showChannel(int slot)
+{
+    if (!dataset)
+        return false;
+    const bool fileChannel = slot >= 0 && slot < dataset->getNumChannels();
+    const bool hadValues = dataset->holdsValues(slot);
+    if (fileChannel && !dataset->readChannel(slot, current))
+        return false;
+    const std::vector<int> wanted = dataset->wantedChannels(slot);
+    if (wanted != timestepLoader.getSource().wantedChannels()) {
+        const int ahead = timestepLoader.prefetchedTimestep();
+        timestepLoader.setWantedChannels(wanted);
+        if (ahead >= 0)
+            timestepLoader.prefetch(ahead);
+        if (fileChannel && (scan.isRunning() || scan.isComplete()) && !scan.covers(slot)) {
+            // The ranges gathered are of another channel: gather this one's.
+            scan.cancel();
+            startRangeScanIfNeeded();
+        }
+    }
+    if (fileChannel && !hadValues) {
+        DataChannel *channel = dataset->getChannel(slot);
+        channel->resetRange();
+        if (allTimestepRangeApplied() && scan.result().timestepsOf(slot) > 0)
+            channel->includeRange(scan.result().channelMin(slot), scan.result().channelMax(slot));
+    }
+    return true;
+}
+
 void TimeSeries::startRangeScanIfNeeded()
 {
     if (mode != AllTimesteps || !hasTimesteps() || scan.isRunning() || scan.isComplete())

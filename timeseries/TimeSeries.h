@@ -83,6 +83,12 @@ public slots:
     bool showFirst();
     bool showLast();
     void setRangeMode(int rangeMode);
+    // Shows the dataset's channel in slot from now on: its values for the
+    // timestep shown are read unless held (false, with the error line, when
+    // they cannot be), later timesteps, the read-ahead and the all-timesteps
+    // range scan read it with the velocity, and it gets the range of the
+    // mode. A derived channel (the velocity magnitude) needs no read.
+    bool showChannel(int slot);
 
 signals:
     // The dataset's channels hold another timestep's values (with their ranges).

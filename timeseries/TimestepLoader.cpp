@@ -25,6 +25,12 @@ void TimestepLoader::setSource(const TimestepSource &newSource)
     arrays = std::make_shared<ChannelArrayPool>();
 }
 
+void TimestepLoader::setWantedChannels(const std::vector<int> &wanted)
+{
+    stop();
+    source.setWantedChannels(wanted);
+}
+
 void TimestepLoader::setPreparation(const Preparation &newPreparation)
 {
     stop();

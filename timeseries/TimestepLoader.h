@@ -43,6 +43,9 @@ public:
     using Preparation = std::function<void(TimestepData &data)>;
     void setPreparation(const Preparation &newPreparation);
     const TimestepSource &getSource() const { return source; }
+    // The channels later reads ask for; drops the read-ahead, as setSource
+    // does, but keeps the arrays for later reads to fill.
+    void setWantedChannels(const std::vector<int> &wanted);
     void setReader(Reader newReader);
 
     std::shared_ptr<TimestepData> take(int timestep);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Dataset;
 class DatasetReader;
@@ -24,12 +25,17 @@ public:
     int channelCount() const { return floatsPerNode; }
     std::size_t nodeCount() const { return nodes; }
     bool isEmpty() const { return !reader; }
+    // The channels each read asks for (Dataset::wantedChannels); a read may
+    // bring others too. At first those the dataset's first picture needs.
+    const std::vector<int> &wantedChannels() const { return wanted; }
+    void setWantedChannels(const std::vector<int> &channels) { wanted = channels; }
 
     // Where a timestep's values live (its data file, say), for messages.
     std::string fileName(int timestep) const;
     // The error line for a timestep that could not be read.
     std::string unreadableLine(int timestep) const;
-    // Reads a timestep into one array per channel, filling the arrays of
+    // Reads a timestep into one array per channel, the wanted ones filled
+    // and those the reader did not read empty, filling the arrays of
     // storage (those of a timestep no longer shown, say) rather than fresh
     // ones where it can. Writes nothing to the console; safe on any thread. A
     // timestep that is missing, shorter than the grid needs or unreadable
@@ -41,4 +47,5 @@ private:
     std::size_t nodes = 0;          // grid nodes
     int floatsPerNode = 0;          // velocity x, y, z and the scalar channels
     int timesteps = 0;              // the file's count
+    std::vector<int> wanted;
 };

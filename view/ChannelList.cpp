@@ -5,8 +5,10 @@
 ChannelList ChannelList::of(const Dataset &dataset, int magnitudeSlot)
 {
     ChannelList list;
-    list.slotNumbers.append(magnitudeSlot);
-    list.names.append(QStringLiteral("Velocity"));
+    if (dataset.hasVelocity()) {
+        list.slotNumbers.append(magnitudeSlot);
+        list.names.append(QStringLiteral("Velocity"));
+    }
     for (int slot = Dataset::velocityChannels; slot < dataset.getNumChannels(); ++slot) {
         list.slotNumbers.append(slot);
         list.names.append(QString::fromStdString(dataset.getChannelName(slot)));

@@ -7,7 +7,7 @@
 class Dataset;
 
 // The channels the view offers in its selector, in the selector's order:
-// "Velocity" (the velocity magnitude) first, then the data file's scalar
+// "Velocity" (the velocity magnitude) first when the dataset has a velocity, then the data file's scalar
 // channels under the names the dataset gives them ("Data 1", "Data 2", ...
 // for grid files). Needs no GL, so the read-out of a run
 // without a window names channels as the window does.

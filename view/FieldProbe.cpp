@@ -33,16 +33,22 @@ double smallestSpacing(const std::vector<float> &coordinates)
 
 FieldProbe::FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
                        const DataChannel *shownChannel, const QString &shownName)
-    : velocityX(velocityX), velocityY(velocityY), shownChannel(shownChannel), shownName(shownName)
+    : grid(*velocityX.getGrid()), velocityX(&velocityX), velocityY(&velocityY), shownChannel(shownChannel),
+      shownName(shownName)
 {
-    const GridGeometry &grid = *velocityX.getGrid();
+    spacingX = smallestSpacing(grid.getColumnXs());
+    spacingY = smallestSpacing(grid.getRowYs());
+}
+
+FieldProbe::FieldProbe(const GridGeometry &grid, const DataChannel *shownChannel, const QString &shownName)
+    : grid(grid), velocityX(nullptr), velocityY(nullptr), shownChannel(shownChannel), shownName(shownName)
+{
     spacingX = smallestSpacing(grid.getColumnXs());
     spacingY = smallestSpacing(grid.getRowYs());
 }
 
 FieldReading FieldProbe::readAt(double viewX, double viewY) const
 {
-    const GridGeometry &grid = *velocityX.getGrid();
     // Far outside (a huge zoom) the position only has to stay a float.
     const double limit = 1e30;
     const double x = std::max(-limit, std::min(limit, viewX));
@@ -63,7 +69,6 @@ FieldReading FieldProbe::readAt(double viewX, double viewY) const
 
 FieldReading FieldProbe::readAtWorld(double x, double y) const
 {
-    const GridGeometry &grid = *velocityX.getGrid();
     const double limit = 1e30;
     const Vector3 world(float(std::max(-limit, std::min(limit, x))), float(std::max(-limit, std::min(limit, y))),
                         grid.getMin().z);
@@ -75,11 +80,11 @@ FieldReading FieldProbe::readAtWorld(double x, double y) const
 
 FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
 {
-    const GridGeometry &grid = *velocityX.getGrid();
     FieldReading reading;
     reading.x = world.x;
     reading.y = world.y;
     reading.channelName = shownChannel ? shownName : QString();
+    reading.hasVelocity = velocityX != nullptr;
     reading.spacingX = spacingX;
     reading.spacingY = spacingY;
     // Only an empty grid has no cell at a point inside.
@@ -90,9 +95,11 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
     SampleCell::weighBilinear(grid, world, corners, weights);
 
     reading.inside = true;
-    reading.velocityX = SampleCell::sample(velocityX, corners, weights);
-    reading.velocityY = SampleCell::sample(velocityY, corners, weights);
-    reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
+    if (velocityX) {
+        reading.velocityX = SampleCell::sample(*velocityX, corners, weights);
+        reading.velocityY = SampleCell::sample(*velocityY, corners, weights);
+        reading.speed = float(std::hypot(double(reading.velocityX), double(reading.velocityY)));
+    }
     if (shownChannel)
         reading.channelValue = SampleCell::sample(*shownChannel, corners, weights);
     return reading;
@@ -118,6 +125,13 @@ QString FieldProbe::valuesText(const FieldReading &reading)
     if (!reading.inside)
         return line + QStringLiteral("outside the data");
     const QString noData = QStringLiteral("no data");
+    if (!reading.hasVelocity) {
+        if (reading.channelName.isEmpty())
+            return line.trimmed();
+        return line + QStringLiteral("%1 = %2").arg(reading.channelName, std::isnan(reading.channelValue)
+                                                                                ? noData
+                                                                                : readoutNumber(reading.channelValue));
+    }
     const bool velocityMissing = std::isnan(reading.velocityX) || std::isnan(reading.velocityY);
     const bool hasChannel = !reading.channelName.isEmpty();
     const bool channelMissing = hasChannel && std::isnan(reading.channelValue);

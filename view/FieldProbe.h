@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataChannel;
+class GridGeometry;
 struct Vector3;
 
 // What the field holds at one point of the view: the world position, the
@@ -23,6 +24,7 @@ struct FieldReading
     bool inside = false;
     float x = 0.0f;             // world position
     float y = 0.0f;
+    bool hasVelocity = true;    // false: the dataset has none, and the line leaves it out
     float velocityX = 0.0f;     // velocity channels 0 and 1 at the point
     float velocityY = 0.0f;
     float speed = 0.0f;         // |(velocityX, velocityY)|, the length the arrows scale by
@@ -43,6 +45,8 @@ public:
     // may be null (no channel is shown).
     FieldProbe(const DataChannel &velocityX, const DataChannel &velocityY,
                const DataChannel *shownChannel, const QString &shownName);
+    // A probe of a dataset without velocity: the shown channel alone.
+    FieldProbe(const GridGeometry &grid, const DataChannel *shownChannel, const QString &shownName);
 
     FieldReading readAt(double viewX, double viewY) const;
     // The same at world position (x, y): inside when it lies in the grid's
@@ -56,6 +60,8 @@ public:
     // "velocity no data" or "Data 1 = no data", and where the velocity and
     // the shown channel (if any) both miss, "x = 0.5  y = 0.25   no data".
     // With a time, the line ends with it: "...   t = 2024-01-01 06:00".
+    // Without a velocity the line holds the position and the channel alone:
+    // "x = 0.512  y = 0.25   Data 1 = 0.456".
     static QString text(const FieldReading &reading);
     // The reading at world position (x, y) at the given time, as a line of text:
     // what the status bar and the command line's probes print.
@@ -65,8 +71,9 @@ private:
     static QString valuesText(const FieldReading &reading);
     FieldReading readAtPosition(const Vector3 &world, bool inside) const;
 
-    const DataChannel &velocityX;
-    const DataChannel &velocityY;
+    const GridGeometry &grid;
+    const DataChannel *velocityX;   // both null without a velocity
+    const DataChannel *velocityY;
     const DataChannel *shownChannel;
     QString shownName;
     double spacingX = 0.0;

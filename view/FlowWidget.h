@@ -72,10 +72,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Field textures. Returns false, changing nothing, for a dataset that has
-    // no room for the view's three derived channels.
+    // Field textures. Returns false, changing nothing, for a dataset whose
+    // grid does not fit GL's textures.
     bool loadData(Dataset *dataset);
     bool hasDataset() const { return dataset != nullptr; }
+    // The dataset shown has a velocity: arrows and streamlines can be drawn.
+    bool hasVelocity() const;
     // Whether frames write their frame-rate line; off while a dataset is
     // read beside the drawing, so the reading's lines stay together.
     void setFrameRateShown(bool shown) { frameRateShown = shown; }
@@ -172,6 +174,10 @@ signals:
     // under it changes; empty when the cursor leaves the view or no dataset
     // is shown.
     void fieldProbed(const QString &text);
+    // The selector chose the dataset's channel in slot, before its texture is
+    // built: whoever reads the timesteps reads it from now on (and may read
+    // its values for the timestep shown; the view reads them otherwise).
+    void channelChosen(int slot);
 
 public slots:
     void IdleFunc();

@@ -146,7 +146,7 @@ void FlowWidget::drawPasses()
             }
         }
         drawMapLines();
-        if (glyphs.shown && vectorTexture != 0) {
+        if (glyphs.shown && vectorTexture != 0 && hasVelocity()) {
             try {
                 drawGlyphPass();
             } catch (const Exception &exception) {

@@ -89,7 +89,14 @@ Vector3 FlowWidget::pickPoint(int x, int y)
 
 void FlowWidget::seedStreamline(float x, float y)
 {
-    lines.trace(x, y);
+    // Without a velocity there is nothing to follow.
+    if (hasVelocity())
+        lines.trace(x, y);
+}
+
+bool FlowWidget::hasVelocity() const
+{
+    return dataset != nullptr && dataset->hasVelocity();
 }
 
 void FlowWidget::clearStreamlines()
@@ -143,7 +150,7 @@ void FlowWidget::setStepSize(int val)
 
 void FlowWidget::calculateStreamlines()
 {
-    if (!hasDataset() || placementTexels() == nullptr)
+    if (!hasVelocity() || placementTexels() == nullptr)
         return;
     seedGenerator();
     const qint64 r1 = drawSeedCoordinate();
@@ -159,6 +166,10 @@ void FlowWidget::calculateStreamlines()
 
 int FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
 {
+    if (hasDataset() && !hasVelocity()) {
+        std::cerr << "+ No streamlines: this dataset has no velocity." << std::endl;
+        return -1;
+    }
     if (!hasDataset() || placementTexels() == nullptr)
         return -1;
     const int placed = lines.place(lineTexels(), firstSeed);

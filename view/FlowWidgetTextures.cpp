@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <vector>
 
 #if defined(__SSE__)
@@ -32,20 +33,8 @@ namespace {
 // any single texture over 1 GiB).
 const GLint vectorTextureFormat = GL_RGB10_A2;
 
-// Channels the view adds to every dataset: node x, node y, velocity magnitude.
-const int viewChannels = 3;
 // Entries of the transfer-function colour table, four floats each.
 const int transferTableSize = 512;
-
-int countFreeSlots(const Dataset &dataset)
-{
-    int free = 0;
-    for (int slot = 0; slot < Dataset::slotCount; ++slot) {
-        if (dataset.getChannel(slot) == nullptr)
-            ++free;
-    }
-    return free;
-}
 
 // One texture name; a failure leaves the view without textures, so it ends the process.
 GLuint generateTextureName()
@@ -265,15 +254,6 @@ bool FlowWidget::loadData(Dataset *newDataset)
 {
     if (newDataset == nullptr)
         return false;
-    // Slot -1 must never be used: a dataset the view cannot extend is not shown.
-    if (countFreeSlots(*newDataset) < viewChannels) {
-        std::cerr << "+ Cannot show a dataset with " << newDataset->getNumChannels() - Dataset::velocityChannels
-                  << " data channels: the view needs " << viewChannels
-                  << " free channel slots for node positions and velocity magnitude (at most "
-                  << Dataset::slotCount - Dataset::velocityChannels - viewChannels << " data channels)."
-                  << std::endl;
-        return false;
-    }
     makeCurrent();
     if (!fitsTextures(*newDataset->getGrid()))
         return false;
@@ -283,7 +263,7 @@ bool FlowWidget::loadData(Dataset *newDataset)
     positionYSlot = dataset->createPositionChannel(1);
     // Nothing of the dataset shown before stays: its lines and what they were made from go.
     lines.newDataset(lineChannels());
-    velocityMagnitudeSlot = dataset->createMagnitudeChannel(0, 1, 2);
+    velocityMagnitudeSlot = dataset->hasVelocity() ? dataset->createMagnitudeChannel(0, 1, 2) : -1;
     channelCount = dataset->getNumChannels();
 
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
@@ -324,7 +304,7 @@ void FlowWidget::buildFieldTextures(int keptEntry)
         framing.setNorthUp(dataset->isGeographic());
         framing.setPeriodicX(dataset->isPeriodic());
         framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
-        const int entries = 1 + channelCount - Dataset::velocityChannels;
+        const int entries = channelCount - Dataset::velocityChannels + (dataset->hasVelocity() ? 1 : 0);
         if (preparedTexels && (preparedTexels->width != fieldWidth || preparedTexels->height != fieldHeight
                                || int(preparedTexels->samples.size()) != entries))
             preparedTexels.reset();
@@ -379,6 +359,20 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
         vectorTexels = new float[texelCount(textureWidth, textureHeight) * 3];
     if (bound)
         allocateFieldImage(vectorTextureFormat, GL_RGBA, textureWidth, textureHeight);
+    if (!dataset->hasVelocity()) {
+        // No velocity anywhere: every texel is missing, and no arrow is drawn.
+        buildAndUpload(3, fieldWidth, fieldHeight, vectorTexels, bound,
+                       [&](int, int rows, float *texels) {
+                           std::fill(texels, texels + size_t(rows) * size_t(fieldWidth) * 3,
+                                     std::numeric_limits<float>::quiet_NaN());
+                       },
+                       [&](int firstRow, int rows, const float *texels) {
+                           uploadVectorRows(fieldWidth, firstRow, rows, texels);
+                       });
+        if (bound)
+            reportUploadError();
+        return;
+    }
     if (preparedTexels) {
         const std::vector<float> &prepared = preparedTexels->vectorTexels;
         if (vectorTexels != nullptr)
@@ -405,7 +399,7 @@ void FlowWidget::buildVectorTexture(const FieldTexels &field)
 
 const float *FlowWidget::placementTexels()
 {
-    if (dataset == nullptr)
+    if (dataset == nullptr || !dataset->hasVelocity())
         return nullptr;
     if (placementField.empty()) {
         const FieldTexels &field = shownFieldTexels();
@@ -466,6 +460,19 @@ void FlowWidget::buildDataTexture(int entry, const FieldTexels &field)
         allocateFieldImage(GL_RG16, GL_RG, textureWidth, textureHeight);
     channelTextures.built(entry);
     const DataChannel &channel = *dataset->getChannel(channelSlots[entry]);
+    if (!channel.holdsValues()) {
+        // Its values could not be read (the error line said so): no data.
+        buildAndUpload(1, fieldWidth, fieldHeight, copy, true,
+                       [&](int, int rows, float *texels) {
+                           std::fill(texels, texels + size_t(rows) * size_t(fieldWidth),
+                                     std::numeric_limits<float>::quiet_NaN());
+                       },
+                       [&](int firstRow, int rows, const float *texels) {
+                           uploadDataRows(fieldWidth, firstRow, rows, texels);
+                       });
+        reportUploadError();
+        return;
+    }
     if (preparedTexels && !preparedTexels->samples[size_t(entry)].empty()) {
         // Samples from the worker, normalised with the range the channel has now.
         std::vector<float> &texels = preparedTexels->samples[size_t(entry)];
@@ -498,7 +505,13 @@ void FlowWidget::setCurrentChannelTexture(int val)
     // texture shown until a valid entry is chosen.
     if (val < 0 || val >= dataTextures.size())
         return;
+    if (hasDataset())
+        emit channelChosen(channelSlots[val]);
     if (!channelTextures.isCurrent(val) && hasDataset()) {
+        // A channel not shown before is read now, for the timestep shown.
+        const int slot = channelSlots[val];
+        if (!dataset->holdsValues(slot))
+            dataset->readChannel(slot, shownTimestep);
         makeCurrent();
         buildDataTexture(val, shownFieldTexels());
     }

@@ -15,4 +15,6 @@ void followTimeSeries(TimeSeries &series, FlowWidget &view)
         view.channelsChanged();
     });
     QObject::connect(&series, &TimeSeries::rangesChanged, &view, &FlowWidget::channelRangesChanged);
+    // Direct: the values of the timestep shown are read before the view builds the channel's texture.
+    QObject::connect(&view, &FlowWidget::channelChosen, &series, &TimeSeries::showChannel, Qt::DirectConnection);
 }

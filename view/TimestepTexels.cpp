@@ -48,13 +48,14 @@ TimestepLoader::Preparation TimestepTexels::preparer(const Dataset &dataset,
     const std::shared_ptr<FieldTexels> field = std::make_shared<FieldTexels>(*dataset.getGrid());
     field->setGeographic(dataset.isGeographic());
     const std::shared_ptr<ReusedTexels> reused = std::make_shared<ReusedTexels>();
-    return [field, shownEntry, reused](TimestepData &data) {
+    const bool velocity = dataset.hasVelocity();
+    return [field, shownEntry, reused, velocity](TimestepData &data) {
         const std::lock_guard<std::mutex> locked(reused->lock);
         // Held by nothing else, the last texels can be filled again.
         std::shared_ptr<TimestepTexels> texels = reused->last && reused->last.use_count() == 1
                                                      ? reused->last
                                                      : std::make_shared<TimestepTexels>();
-        if (!compute(*field, data, shownEntry->load(), *texels, reused->magnitude)) {
+        if (!compute(*field, data, shownEntry->load(), velocity, *texels, reused->magnitude)) {
             data.prepared = nullptr;
             return;
         }
@@ -63,20 +64,27 @@ TimestepLoader::Preparation TimestepTexels::preparer(const Dataset &dataset,
     };
 }
 
-bool TimestepTexels::compute(const FieldTexels &field, TimestepData &data, int shownEntry, TimestepTexels &texels,
-                             std::vector<float> &magnitude)
+bool TimestepTexels::compute(const FieldTexels &field, TimestepData &data, int shownEntry, bool velocity,
+                             TimestepTexels &texels, std::vector<float> &magnitude)
 {
     const size_t channels = data.channels.size();
     const size_t count = size_t(field.width()) * size_t(field.height());
-    if (channels < size_t(Dataset::velocityChannels))
+    const size_t velocitySlots = size_t(Dataset::velocityChannels);
+    if (channels < velocitySlots)
         return false;
+    // Channels not read for this timestep are empty.
     for (const std::vector<float> &values : data.channels) {
-        if (values.size() != count)
+        if (values.size() != count && !values.empty())
+            return false;
+    }
+    for (size_t k = 0; velocity && k < velocitySlots; ++k) {
+        if (data.channels[k].size() != count)
             return false;
     }
     texels.width = field.width();
     texels.height = field.height();
-    texels.samples.resize(channels - 2);
+    // Entries: the magnitude and the scalar channels, or the scalar channels alone.
+    texels.samples.resize(velocity ? channels - 2 : channels - velocitySlots);
     // Only the shown entry's samples; the others stay empty (their arrays kept).
     for (std::vector<float> &samples : texels.samples)
         samples.clear();
@@ -84,7 +92,7 @@ bool TimestepTexels::compute(const FieldTexels &field, TimestepData &data, int s
         resizeLargeArray(out, count);
         field.computeSampleTexels(channel, out.data());
     };
-    if (shownEntry == 0) {
+    if (velocity && shownEntry == 0) {
         // The magnitude as Dataset::computeMagnitude makes it.
         const std::vector<float> &x = data.channels[0];
         const std::vector<float> &y = data.channels[1];
@@ -95,14 +103,17 @@ bool TimestepTexels::compute(const FieldTexels &field, TimestepData &data, int s
         LentChannel magnitudeChannel(field, magnitude);
         sample(magnitudeChannel.get(), texels.samples[0]);
     }
-    {
+    if (velocity) {
         LentChannel velocityX(field, data.channels[0]);
         LentChannel velocityY(field, data.channels[1]);
         resizeLargeArray(texels.vectorTexels, count * 3);
         field.computeVectorTexels(velocityX.get(), velocityY.get(), texels.vectorTexels.data());
+    } else {
+        texels.vectorTexels.clear();
     }
-    const size_t scalarSlot = size_t(shownEntry) + 2;
-    if (shownEntry > 0 && scalarSlot < channels) {
+    const size_t scalarSlot = size_t(shownEntry) + (velocity ? 2 : velocitySlots);
+    const bool scalarEntry = velocity ? shownEntry > 0 : shownEntry >= 0;
+    if (scalarEntry && scalarSlot < channels && data.channels[scalarSlot].size() == count) {
         LentChannel channel(field, data.channels[scalarSlot]);
         sample(channel.get(), texels.samples[size_t(shownEntry)]);
     }

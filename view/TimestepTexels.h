@@ -21,9 +21,11 @@ struct TimestepTexels : TimestepPreparation
 {
     int width = 0;                      // texels per row
     int height = 0;                     // rows
-    std::vector<float> vectorTexels;    // computeVectorTexels of velocity x and y
-    // [0]: samples of the velocity magnitude, [k]: of data channel k (slot k + 2);
-    // empty for every entry but the one shown when the timestep was prepared.
+    std::vector<float> vectorTexels;    // computeVectorTexels of velocity x and y; empty without velocity
+    // One per entry of the view's channel list: with a velocity [0] the
+    // samples of its magnitude and [k] of slot k + 2, without one [k] of slot
+    // k + 3; empty for every entry but the one shown when the timestep was
+    // prepared.
     std::vector<std::vector<float>> samples;
 
     // The preparation for timesteps of dataset: the field's cell search is
@@ -36,7 +38,7 @@ struct TimestepTexels : TimestepPreparation
     // data's channels (velocity x, y, z, then the scalar channels) over field
     // into texels, filling its arrays again where they are large enough;
     // magnitude is scratch space. data's channels are left as they were.
-    // False when they do not fit the field.
-    static bool compute(const FieldTexels &field, TimestepData &data, int shownEntry, TimestepTexels &texels,
-                        std::vector<float> &magnitude);
+    // False when they do not fit the field. velocity: the dataset has one.
+    static bool compute(const FieldTexels &field, TimestepData &data, int shownEntry, bool velocity,
+                        TimestepTexels &texels, std::vector<float> &magnitude);
 };

@@ -101,7 +101,8 @@ bool GridFileReader::open(GridGeometry &grid)
     timesteps = numbers[4];
     std::printf("Channels: %d\nTimesteps: %d\n", scalarChannels, timesteps);
     std::fflush(stdout);
-    const int scalarSlots = Dataset::slotCount - Dataset::velocityChannels;
+    // The format allows at most 13 scalar channels (16 floats per node).
+    const int scalarSlots = 13;
     if (scalarChannels < 0 || scalarChannels > scalarSlots) {
         std::cerr << "+ Error reading grid file:" << gridPath << ": " << scalarChannels
                   << " scalar channels do not fit the channel slots (0 to " << scalarSlots << " fit)."

@@ -123,14 +123,18 @@ std::vector<std::string> NetcdfReader::velocityCandidates() const
 
 std::vector<std::string> NetcdfReader::velocityPairCandidates() const
 {
-    return velocityPairMissing ? velocityCandidates() : std::vector<std::string>();
+    return velocityPairMissing || accepted ? velocityCandidates() : std::vector<std::string>();
 }
 
 bool NetcdfReader::open(GridGeometry &grid)
 {
     std::vector<float> columns;
     std::vector<float> rows;
-    return openAxes(columns, rows) && buildGrid(path, grid, columns, rows);
+    if (!openAxes(columns, rows) || !buildGrid(path, grid, columns, rows))
+        return false;
+    // The report ends as every format's does.
+    std::cout << "Timesteps: " << timesteps << std::endl;
+    return true;
 }
 
 bool NetcdfReader::buildGrid(const std::string &path, GridGeometry &grid, const std::vector<float> &columns,
@@ -163,7 +167,11 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     int v = -1;
     if (!choosePair(survey, u, v))
         return false;
-    roles = survey.roles(u);
+    // Without a velocity the first field in file order gives the grid, and is shown first.
+    const int shaping = u >= 0 ? u : fieldVariables.empty() ? -1 : fieldVariables.front();
+    if (shaping < 0)
+        return refuse("it holds no variable of two or more dimensions to show.");
+    roles = survey.roles(shaping);
     if (!chooseAxes())
         return false;
     if (!readAxis(xDimension, roles.xCoordinate, geographic, columns, xReversed)
@@ -172,22 +180,30 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     if (!chooseTime() || !chooseLevel())
         return false;
 
-    channels.push_back(describeChannel(u));
-    channels.push_back(describeChannel(v));
+    velocityFound = u >= 0;
+    if (velocityFound) {
+        channels.push_back(describeChannel(u));
+        channels.push_back(describeChannel(v));
+    } else {
+        // Never read: the dataset has no velocity.
+        channels.resize(2);
+        std::cout << "- The dataset has no velocity: arrows and streamlines are off; choose a pair with "
+                     "--velocity U,V."
+                  << std::endl;
+    }
     Channel z;
     z.name = "Velocity z";
     channels.push_back(z);
     std::vector<std::string> scalars;
     std::vector<std::string> skipped;
+    // Every variable on the grid is a channel, the velocity's too (a user colours by the zonal wind).
     for (std::size_t k = 0; k < schema.variables.size(); ++k) {
         const NetcdfVariable &variable = schema.variables[k];
         const int index = static_cast<int>(k);
-        if (index == u || index == v)
-            continue;
         // A coordinate variable lies on its one dimension alone.
         if (variable.dimensions.size() == 1 && schema.coordinateVariable(variable.dimensions.front()) == index)
             continue;
-        if (!fitsGrid(variable) || static_cast<int>(channels.size()) >= Dataset::slotCount - 1) {
+        if (!fitsGrid(variable)) {
             skipped.push_back(variable.name);
             continue;
         }
@@ -199,7 +215,17 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
     if (laidOut)
         markCutTimesteps(layout);
+    accepted = true;
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> NetcdfReader::velocityPairs() const
+{
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto &pair : foundPairs)
+        names.emplace_back(schema.variables[static_cast<std::size_t>(pair.first)].name,
+                           schema.variables[static_cast<std::size_t>(pair.second)].name);
+    return names;
 }
 
 void NetcdfReader::markCutTimesteps(const NetcdfClassicLayout &layout)
@@ -234,7 +260,7 @@ void NetcdfReader::markCutTimesteps(const NetcdfClassicLayout &layout)
 bool NetcdfReader::choosePair(const FieldSurvey &survey, int &u, int &v)
 {
     u = v = -1;
-    if (!options.velocityU.empty() || !options.velocityV.empty()) {
+    if (!options.noVelocity && (!options.velocityU.empty() || !options.velocityV.empty())) {
         u = schema.findVariable(options.velocityU);
         v = schema.findVariable(options.velocityV);
         if (u < 0 || v < 0 || !survey.isField(u) || !survey.isField(v))
@@ -259,18 +285,20 @@ bool NetcdfReader::choosePair(const FieldSurvey &survey, int &u, int &v)
     }
     const std::vector<VelocityPairing::Pair> pairs = VelocityPairing::find(described);
     const auto name = [this](int k) { return schema.variables[static_cast<std::size_t>(k)].name; };
+    foundPairs.clear();
+    for (const VelocityPairing::Pair &pair : pairs)
+        foundPairs.emplace_back(pair.u, pair.v);
+    if (options.noVelocity) {
+        std::cout << "- Velocity: none (chosen)." << std::endl;
+        return true;
+    }
     if (pairs.empty()) {
         int a = -1;
         int b = -1;
         if (VelocityPairing::findMismatched(described, a, b))
             return refuse("its velocity '" + name(a) + "' and '" + name(b)
                           + "' lies on different dimensions (a staggered grid), which is not supported yet.");
-        std::vector<std::string> all;
-        for (const NetcdfVariable &var : schema.variables)
-            all.push_back(var.name);
-        velocityPairMissing = true;
-        return refuse("no velocity pair found among its variables (" + joined(all)
-                      + "); name one with --velocity U,V.");
+        return true;   // a dataset without velocity
     }
     u = pairs.front().u;
     v = pairs.front().v;
@@ -558,28 +586,61 @@ std::string NetcdfReader::channelUnits(int channel) const
 
 bool NetcdfReader::readTimestep(int timestep, std::vector<std::vector<float>> &values) const
 {
-    // The buffers values holds are filled again rather than made afresh:
-    // fresh ones cost a page fault every few kilobytes.
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        all[k] = static_cast<int>(k);
+    return readChannels(timestep, all, values);
+}
+
+bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
+{
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        all[k] = static_cast<int>(k);
+    return readChannelsInto(timestep, all, targets);
+}
+
+bool NetcdfReader::readChannels(int timestep, const std::vector<int> &wanted,
+                                std::vector<std::vector<float>> &values) const
+{
     values.resize(channels.size());
     std::vector<float *> targets;
-    for (std::vector<float> &channel : values) {
-        channel.resize(nodeCount());
-        targets.push_back(channel.data());
+    for (int k : wanted) {
+        if (k < 0 || k >= channelCount()) {
+            values.clear();
+            return false;
+        }
+        values[static_cast<std::size_t>(k)].resize(nodeCount());
+        targets.push_back(values[static_cast<std::size_t>(k)].data());
     }
-    if (!readTimestepInto(timestep, targets.data())) {
+    // What is not wanted is let go: memory holds what is shown.
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (std::find(wanted.begin(), wanted.end(), static_cast<int>(k)) == wanted.end())
+            std::vector<float>().swap(values[k]);
+    }
+    if (!readChannelsInto(timestep, wanted, targets.data())) {
         values.clear();
         return false;
     }
     return true;
 }
 
-bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
+bool NetcdfReader::readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values)
+{
+    if (readChannels(0, wanted, values))
+        return true;
+    std::cerr << unreadableTimestepLine(0) << std::endl << std::endl;
+    return false;
+}
+
+bool NetcdfReader::readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const
 {
     if (timestep < 0 || timestep >= timesteps || channels.empty()
         || (!timeReadable.empty() && !timeReadable[static_cast<std::size_t>(timestep)]))
         return false;
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        if (!readChannel(channels[k], timestep, targets[k]))
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] < 0 || wanted[i] >= channelCount()
+            || !readChannel(channels[static_cast<std::size_t>(wanted[i])], timestep, targets[i]))
             return false;
     }
     return true;

@@ -45,6 +45,14 @@ public:
     std::string channelName(int channel) const override;
     std::string channelUnits(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
+    // Only the channels wanted are read: a file of many variables costs what is shown.
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &values) const override;
+    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values) override;
+    bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
+    bool hasVelocity() const override { return velocityFound; }
+    std::vector<std::pair<std::string, std::string>> velocityPairs() const override;
+    bool velocityChoosable() const override { return true; }
     // readTimestep into nodeCount() floats at targets[k] for each channel k,
     // for a caller that wants the values in memory of its own (the reader
     // process's shared memory). On failure the targets hold no meaning.
@@ -89,6 +97,7 @@ private:
     };
 
     bool refuse(const std::string &reason) const { return refuse(path, reason); }
+    // The velocity pair, or u and v -1 for a dataset without velocity.
     bool choosePair(const FieldSurvey &survey, int &u, int &v);
     // The grid, time and level of the roles found.
     bool chooseAxes();
@@ -137,4 +146,7 @@ private:
     std::vector<double> levelValues;
     std::string levelUnits;
     bool velocityPairMissing = false;   // open() found no pair and none was named
+    bool velocityFound = false;         // channels 0 and 1 hold a velocity pair
+    bool accepted = false;              // open() accepted the file
+    std::vector<std::pair<int, int>> foundPairs;  // the velocity pairs the file holds, the one taken first
 };

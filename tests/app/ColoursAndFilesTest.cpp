@@ -406,9 +406,9 @@ void ColoursAndFilesTest::rejectedDropsSayWhy_data()
     QTest::addColumn<QString>("line");    // the error stream's line, {folder} for the test's folder
     const QString folder = files.path();
     QTest::newRow("other file") << QList<QUrl>{QUrl::fromLocalFile(folder + "/signed.00000.dat")}
-                                << "+ Nothing opened: {folder}/signed.00000.dat is not a dataset file (.gri or .nc).";
+                                << "+ Nothing opened: {folder}/signed.00000.dat is not a dataset file (.gri, .nc or .grib).";
     QTest::newRow("two files") << QList<QUrl>{QUrl::fromLocalFile(signedGrid), QUrl::fromLocalFile(signedGrid)}
-                               << "+ Nothing opened: 2 files were dropped; drop one dataset file (.gri or .nc).";
+                               << "+ Nothing opened: 2 files were dropped; drop one dataset file (.gri, .nc or .grib).";
     QTest::newRow("web address") << QList<QUrl>{QUrl("https://example.org/flow.gri")}
                                  << "+ Nothing opened: https://example.org/flow.gri is not a local file.";
     QTest::newRow("missing grid file") << QList<QUrl>{QUrl::fromLocalFile(folder + "/absent.gri")}

@@ -105,6 +105,8 @@ private slots:
     void probePrintsTheReadoutWithoutWindow();
     void probeFollowsEveryTimestepOfABatch();
     void probeReadsANetcdfFileAsItHoldsIt();
+    void datasetWithoutVelocity_data();
+    void datasetWithoutVelocity();
 
 private:
     // A 5 x 4 grid in steps of 0.5 with two timesteps: velocity (1 + x + t, -y),
@@ -712,6 +714,83 @@ data:
     QVERIFY2(windowed.finished && windowed.status == 0, qPrintable(windowed.out.right(2000) + windowed.err));
     for (const QString &line : expected)
         QVERIFY2(windowed.out.contains("\n" + line + "\n"), qPrintable(line + "\n--- not in ---\n" + windowed.out.right(2000)));
+}
+
+void CommandLineTest::datasetWithoutVelocity_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("outLines");  // read-out lines, in order
+    QTest::addColumn<QString>("errLine");       // in standard error; empty: nothing there
+
+    const QString noGlyphs = "+ --glyphs on needs a velocity, and this dataset has none (name one with --velocity U,V).";
+    const QString noLines
+        = "+ --streamlines even needs a velocity, and this dataset has none (name one with --velocity U,V).";
+    QTest::newRow("probe")
+        << QStringList{"--timestep", "1", "--probe", "1,20", "--probe", "5,5"} << false << 0
+        << QStringList{"x = 1  y = 20   precip = 11   t = 2024-01-01 06:00",
+                       "x = 5  y = 5   outside the data   t = 2024-01-01 06:00"} << QString();
+    QTest::newRow("probe of another channel")
+        << QStringList{"--channel", "east", "--probe", "0,10"} << false << 0
+        << QStringList{"x = 0  y = 10   east = -3   t = 2024-01-01 00:00"} << QString();
+    QTest::newRow("probe in a picture's run")
+        << QStringList{"--channel", "east", "--probe", "0,10", "--screenshot", "{out}"} << true << 0
+        << QStringList{"x = 0  y = 10   east = -3   t = 2024-01-01 00:00"} << QString();
+    QTest::newRow("a pair named")
+        << QStringList{"--velocity", "east,north", "--probe", "0,10"} << false << 0
+        << QStringList{"x = 0  y = 10   velocity (-3, 4)  |v| = 5   Velocity = 5   t = 2024-01-01 00:00"} << QString();
+    QTest::newRow("glyphs, probe") << QStringList{"--glyphs", "on", "--probe", "0,10"} << false << 1 << QStringList()
+                                   << noGlyphs;
+    QTest::newRow("glyphs, picture") << QStringList{"--glyphs", "on", "--screenshot", "{out}"} << true << 1
+                                     << QStringList() << noGlyphs;
+    QTest::newRow("glyphs off, picture") << QStringList{"--glyphs", "off", "--screenshot", "{out}"} << true << 0
+                                         << QStringList() << QString();
+    QTest::newRow("even streamlines")
+        << QStringList{"--streamlines", "even", "--seed", "1,1", "--screenshot", "{out}"} << true << 1
+        << QStringList() << noLines;
+}
+
+// A file without velocity pair opens from the command line: the read-out
+// leaves the velocity out, and what needs a velocity is refused.
+void CommandLineTest::datasetWithoutVelocity()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, window);
+    QFETCH(int, status);
+    QFETCH(QStringList, outLines);
+    QFETCH(QString, errLine);
+    const QString file = writeNetcdf(folder.path(), "rain", R"(dimensions: time = UNLIMITED ; lat = 2 ; lon = 3 ;
+variables:
+  double time(time) ; time:units = "hours since 2024-01-01" ;
+  double lat(lat) ; lat:units = "degrees_north" ;
+  double lon(lon) ; lon:units = "degrees_east" ;
+  float precip(time, lat, lon) ; precip:units = "mm" ;
+  float east(time, lat, lon) ; float north(time, lat, lon) ;
+data:
+  time = 0, 6 ; lat = 10, 20 ; lon = 0, 1, 2 ;
+  precip = 1, 2, 3, 4, 5, 6,  7, 8, 9, 10, 11, 12 ;
+  east = -3, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0 ;
+  north = 4, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0 ;)");
+    QVERIFY(!file.isEmpty());
+    const QStringList all = QStringList{file} + expand(arguments);
+    const Run result = window ? run(all) : runWithoutDisplay(all);
+    QVERIFY2(result.finished, qPrintable(result.out + result.err));
+    QVERIFY2(result.status == status, qPrintable(QString("status %1\n%2").arg(result.status).arg(result.err)));
+    QVERIFY2(result.out.contains("\n- The dataset has no velocity") || arguments.contains("--velocity"),
+             qPrintable(result.out.right(2000)));
+    if (window) {
+        // Frame-rate lines may run into the first of them.
+        for (const QString &line : outLines)
+            QVERIFY2(result.out.contains(line + "\n"), qPrintable(line + "\n--- not in ---\n" + result.out.right(2000)));
+    } else {
+        QCOMPARE(readoutLines(result.out), outLines);
+    }
+    if (errLine.isEmpty())
+        QVERIFY2(!result.err.contains("+ "), qPrintable(result.err));
+    else
+        QVERIFY2(("\n" + result.err).contains("\n" + errLine + "\n"), qPrintable(result.err));
+    QCOMPARE(QFile::exists(out), window && status == 0);
 }
 
 int runCommandLineTests(int argc, char **argv)

@@ -1,6 +1,7 @@
-// NetCDF files in the window: the Level selector, the dialog that names a
-// velocity pair the reader did not find, and the decoded time at the end of
-// the status bar's read-out.
+// NetCDF files in the window: the Level selector, the Velocity selector
+// (and its dialog that names a pair), a file without velocity, the box that
+// tells why an open failed, and the decoded time at the end of the status
+// bar's read-out.
 
 // FlowWidget.h brings in GLEW, which must precede Qt's GL headers.
 #include "view/FlowWidget.h"
@@ -8,6 +9,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,6 +26,7 @@
 #include "app/TimeControls.h"
 #include "app/TimeGroup.h"
 #include "app/VelocityPairDialog.h"
+#include "app/VelocitySelector.h"
 #include "dataset/Dataset.h"
 #include "reader/DatasetLoader.h"
 
@@ -86,8 +90,11 @@ private slots:
     void cleanup();
     void levelSelectorOpensAnotherLevel();
     void readoutEndsWithTheTimestepsTime();
-    void velocityPairDialog_data();
-    void velocityPairDialog();
+    void datasetWithoutVelocity_data();
+    void datasetWithoutVelocity();
+    void velocityChoiceKeepsWhatIsShown();
+    void failedOpenTellsInABox_data();
+    void failedOpenTellsInABox();
 
 private:
     MainWindow *shownWindow();
@@ -98,6 +105,7 @@ private:
     QString grid;
     QString levels;
     QString oddNames;
+    QString broken;
 };
 
 void NetcdfWindowTest::initTestCase()
@@ -111,6 +119,10 @@ void NetcdfWindowTest::initTestCase()
     levels = writeNetcdf(files.path(), "levels", levelsCdl);
     oddNames = writeNetcdf(files.path(), "odd_names", oddNamesCdl, "nc4");
     QVERIFY(!grid.isEmpty() && !levels.isEmpty() && !oddNames.isEmpty());
+    broken = files.filePath("broken.nc");
+    QFile cut(broken);
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write("CDF\x01\x00\x00");
 }
 
 void NetcdfWindowTest::cleanup()
@@ -225,63 +237,166 @@ void NetcdfWindowTest::readoutEndsWithTheTimestepsTime()
     QVERIFY2(text.startsWith("x = ") && !text.contains("t = "), qPrintable(text));
 }
 
-void NetcdfWindowTest::velocityPairDialog_data()
+void NetcdfWindowTest::datasetWithoutVelocity_data()
 {
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("OK") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<QString>("answer");    // how the Other… dialog is answered
+    QTest::newRow("a pair named") << "OK";
+    QTest::newRow("dialog cancelled") << "Cancel";
 }
 
-// A dropped file whose velocity has names no rule knows asks for the pair:
-// both lists hold the variables that could be a component; OK opens the file
-// with the pair chosen as --velocity U,V would, Cancel leaves the dataset
-// shown before as it was.
-void NetcdfWindowTest::velocityPairDialog()
+// A file whose names form no pair opens without velocity: its variables are
+// the channels, arrows and streamlines are off and the panel says why, the
+// read-out holds the channel alone. Other… names a pair in the dialog (the
+// channel shown stays), Cancel changes nothing.
+void NetcdfWindowTest::datasetWithoutVelocity()
 {
-    QFETCH(bool, accept);
+    QFETCH(QString, answer);
+    MainWindow *w = shownWindow();
+    ConsoleCapture console;
+    QVERIFY(w->openDataset(oddNames));
+    console.stop();
+    QVERIFY2(console.out().find("- The dataset has no velocity") != std::string::npos, console.out().c_str());
+    QCOMPARE(itemsOf(w->ChannelSelector), QStringList({"temp", "east_flow", "north_flow"}));
+    QVERIFY(!w->view()->hasVelocity());
+    QVERIFY(!w->GlyphActive->isEnabled());
+    QVERIFY(!w->calcStreamLinesBtn->isEnabled());
+    QVERIFY(w->velocityNote()->isVisibleTo(w));
+    QVERIFY(w->velocityNote()->fontMetrics().horizontalAdvance(w->velocityNote()->text())
+            <= w->velocityNote()->width());
+    QComboBox *velocity = w->velocityChoice()->selector;
+    QCOMPARE(itemsOf(velocity), QStringList({VelocitySelector::otherText(), VelocitySelector::noneText()}));
+    QCOMPARE(velocity->currentText(), VelocitySelector::noneText());
+    QCOMPARE(w->view()->probeWorldText(0, 0), QString("x = 0  y = 0   temp = 1"));
+    {
+        // A click seeds nothing to follow.
+        ConsoleCapture quiet;
+        w->view()->seedStreamline(0.5f, 0.5f);
+    }
+    QVERIFY(w->view()->seededStreamlines().eulerPoints().isEmpty());
+    QVERIFY(w->view()->seededStreamlines().rk2Points().isEmpty());
+    w->ChannelSelector->setCurrentIndex(1);
+    QCOMPARE(w->view()->probeWorldText(0, 0), QString("x = 0  y = 0   east_flow = -3"));
+
+    QStringList offered;
+    DialogAnswer dialogAnswer([](QWidget *widget) { return qobject_cast<VelocityPairDialog *>(widget) != nullptr; },
+                              [&](QWidget *widget) {
+                                  auto *dialog = static_cast<VelocityPairDialog *>(widget);
+                                  offered = itemsOf(dialog->uSelector);
+                                  dialog->uSelector->setCurrentText("east_flow");
+                                  dialog->vSelector->setCurrentText("north_flow");
+                                  dialog->buttons->button(answer == "OK" ? QDialogButtonBox::Ok
+                                                                         : QDialogButtonBox::Cancel)->click();
+                              });
+    {
+        ConsoleCapture quiet;
+        velocity->setCurrentIndex(0);
+        emit velocity->activated(0);
+    }
+    QVERIFY(dialogAnswer.answered());
+    QCOMPARE(offered, QStringList({"temp", "east_flow", "north_flow"}));
+    if (answer == "Cancel") {
+        QCOMPARE(velocity->currentText(), VelocitySelector::noneText());
+        QVERIFY(!w->view()->hasVelocity());
+        QCOMPARE(w->ChannelSelector->currentText(), QString("east_flow"));
+        return;
+    }
+    QVERIFY(w->view()->hasVelocity());
+    QCOMPARE(itemsOf(w->ChannelSelector), QStringList({"Velocity", "temp", "east_flow", "north_flow"}));
+    QCOMPARE(w->ChannelSelector->currentText(), QString("east_flow"));
+    QCOMPARE(itemsOf(velocity), QStringList({"east_flow, north_flow", VelocitySelector::otherText(),
+                                             VelocitySelector::noneText()}));
+    QCOMPARE(velocity->currentIndex(), 0);
+    QVERIFY(w->GlyphActive->isEnabled());
+    QVERIFY(w->calcStreamLinesBtn->isEnabled());
+    QVERIFY(!w->velocityNote()->isVisibleTo(w));
+    QCOMPARE(w->view()->probeWorldText(0, 0), QString("x = 0  y = 0   velocity (-3, 4)  |v| = 5   east_flow = -3"));
+}
+
+// Another velocity, or none, opens the file again keeping the level, the
+// timestep and the channel shown.
+void NetcdfWindowTest::velocityChoiceKeepsWhatIsShown()
+{
     MainWindow *w = shownWindow();
     {
         ConsoleCapture quiet;
-        QVERIFY(w->openDataset(grid));
+        QVERIFY(w->openDataset(levels));
     }
-    const QStringList channelsBefore = itemsOf(w->ChannelSelector);
-    const QString readoutBefore = w->view()->probeWorldText(1, 1);
+    QComboBox *velocity = w->velocityChoice()->selector;
+    QCOMPARE(itemsOf(velocity), QStringList({"uo, vo", VelocitySelector::otherText(), VelocitySelector::noneText()}));
+    QCOMPARE(velocity->currentIndex(), 0);
+    {
+        ConsoleCapture quiet;
+        w->levels()->selector->setCurrentIndex(2);
+        emit w->levels()->selector->activated(2);
+        QVERIFY(w->timeControls()->showTimestep(1));
+    }
+    w->ChannelSelector->setCurrentIndex(w->ChannelSelector->findText("thetao"));
+    const QString shown = w->view()->probeWorldText(0, 10);
+    QVERIFY2(shown.contains("   thetao = -5   t = "), qPrintable(shown));
 
-    QStringList uItems;
-    QStringList vItems;
-    bool okWithOneVariable = true;
-    DialogAnswer answer([](QWidget *widget) { return qobject_cast<VelocityPairDialog *>(widget) != nullptr; },
-                        [&](QWidget *widget) {
-                            auto *dialog = static_cast<VelocityPairDialog *>(widget);
-                            uItems = itemsOf(dialog->uSelector);
-                            vItems = itemsOf(dialog->vSelector);
-                            dialog->uSelector->setCurrentText("east_flow");
-                            dialog->vSelector->setCurrentText("east_flow");
-                            okWithOneVariable = dialog->buttons->button(QDialogButtonBox::Ok)->isEnabled();
-                            dialog->vSelector->setCurrentText("north_flow");
-                            dialog->buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
-                        });
     ConsoleCapture console;
-    w->openDroppedFiles({QUrl::fromLocalFile(oddNames)});
+    velocity->setCurrentIndex(2);
+    emit velocity->activated(2);
     console.stop();
-    QVERIFY(answer.answered());
-    const QStringList candidates{"temp", "east_flow", "north_flow"};
-    QCOMPARE(uItems, candidates);
-    QCOMPARE(vItems, candidates);
-    QVERIFY(!okWithOneVariable);
-    QVERIFY2(console.err().find("no velocity pair found") != std::string::npos, console.err().c_str());
+    QVERIFY2(console.out().find("- Velocity: none (chosen).") != std::string::npos, console.out().c_str());
+    QVERIFY(!w->view()->hasVelocity());
+    QCOMPARE(velocity->currentText(), VelocitySelector::noneText());
+    QCOMPARE(w->levels()->selector->currentIndex(), 2);
+    QCOMPARE(w->timeControls()->currentTimestep(), 1);
+    QCOMPARE(w->ChannelSelector->currentText(), QString("thetao"));
+    QCOMPARE(itemsOf(w->ChannelSelector), QStringList({"uo", "vo", "thetao"}));
+    QCOMPARE(w->view()->probeWorldText(0, 10), QString("x = 0  y = 10   thetao = -5   t = 2024-01-01 06:00"));
 
-    if (accept) {
-        QVERIFY2(console.out().find("- Velocity: east_flow, north_flow (chosen).\n") != std::string::npos,
-                 console.out().c_str());
-        QCOMPARE(itemsOf(w->ChannelSelector), QStringList({"Velocity", "temp"}));
-        QCOMPARE(w->view()->probeWorldText(0, 0), QString("x = 0  y = 0   velocity (-3, 4)  |v| = 5   Velocity = 5"));
-    } else {
-        QVERIFY2(console.out().find("- Velocity:") == std::string::npos, console.out().c_str());
-        QCOMPARE(itemsOf(w->ChannelSelector), channelsBefore);
-        QCOMPARE(w->view()->probeWorldText(1, 1), readoutBefore);
-        QVERIFY(!w->levels()->isEnabled());
+    // And back to the pair.
+    {
+        ConsoleCapture quiet;
+        velocity->setCurrentIndex(0);
+        emit velocity->activated(0);
     }
+    QVERIFY(w->view()->hasVelocity());
+    QCOMPARE(w->view()->probeWorldText(0, 10), shown);
+}
+
+void NetcdfWindowTest::failedOpenTellsInABox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a NetCDF file the library refuses") << "menu";
+    QTest::newRow("a drop of no dataset") << "drop";
+}
+
+// An open that fails in the window shows its "+ " lines in a box as well as
+// on the console; the dataset shown stays.
+void NetcdfWindowTest::failedOpenTellsInABox()
+{
+    QFETCH(QString, how);
+    MainWindow *w = shownWindow();
+    {
+        ConsoleCapture quiet;
+        QVERIFY(w->openDataset(levels));
+    }
+    w->setRecentListKept(true);
+    const QStringList channelsBefore = itemsOf(w->ChannelSelector);
+    const QString readoutBefore = w->view()->probeWorldText(0, 10);
+    ConsoleCapture console;
+    if (how == "menu")
+        QVERIFY(!w->openDatasetAsking(broken));
+    else
+        w->openDroppedFiles({QUrl::fromLocalFile(files.filePath("notes.txt"))});
+    console.stop();
+    w->setRecentListKept(false);
+    QMessageBox *box = w->openFailureBox();
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QStringList errorLines;
+    for (const QString &line : QString::fromStdString(console.err()).split('\n')) {
+        if (line.startsWith("+ "))
+            errorLines << line;
+    }
+    QVERIFY2(!errorLines.isEmpty(), console.err().c_str());
+    QCOMPARE(box->informativeText(), errorLines.join('\n'));
+    QCOMPARE(itemsOf(w->ChannelSelector), channelsBefore);
+    QCOMPARE(w->view()->probeWorldText(0, 10), readoutBefore);
+    box->accept();
 }
 
 int runNetcdfWindowTests(int argc, char **argv)

@@ -531,7 +531,7 @@ void TestApp::creationOrder()
     QCOMPARE(objectNames(w->groupBox->children()),
              QStringList({"glyphSpacingSlider", "label", "glyphSizeSlider", "label_2", "glyphOpacity", "label_4",
                           "GlyphActive", "GlyphColorCoding", "GlyphScaling"}));
-    QCOMPARE(objectNames(w->groupBox_2->children()), QStringList({"ChannelSelector", "ChannelActive"}));
+    QCOMPARE(objectNames(w->groupBox_2->children()), QStringList({"ChannelSelector", "ChannelActive", "velocitySelector"}));
     QCOMPARE(objectNames(w->groupBox_21->children()),
              QStringList({"gridLayout", "label_3", "label_7", "DTestSlider", "label_8", "stepsizeSlider",
                           "eulerRadioButton", "label_5", "eulerStepSize", "RK2radioButton", "label_6",
@@ -545,7 +545,8 @@ void TestApp::creationOrder()
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
     QCOMPARE(objectNames(centre.mid(6)),
-             QStringList({"timeGroup", "levelSelector", "centreLongitudeControl", "channelRangePanel"}));
+             QStringList({"timeGroup", "levelSelector", "centreLongitudeControl", "noVelocityNote",
+                          "channelRangePanel"}));
 }
 
 void TestApp::geometry_data()
@@ -558,9 +559,11 @@ void TestApp::geometry_data()
         {"dockWidget", QRect(20, 660, 551, 181)},
         {"scrollArea", QRect(10, 0, 531, 161)},
         {"verticalLayoutWidget", QRect(10, 0, 512, 150)},
-        {"groupBox_2", QRect(20, 10, 281, 61)},
-        {"ChannelActive", QRect(30, 20, 71, 19)},
-        {"ChannelSelector", QRect(120, 20, 131, 22)},
+        {"groupBox_2", QRect(20, 10, 331, 61)},
+        {"ChannelActive", QRect(10, 20, 66, 19)},
+        {"ChannelSelector", QRect(78, 20, 110, 22)},
+        {"velocitySelector", QRect(194, 20, 131, 22)},
+        {"noVelocityNote", QRect(24, 221, 327, 18)},
         // Labels and check boxes wide enough for their texts.
         {"groupBox", QRect(20, 80, 331, 141)},
         {"label", QRect(30, 20, 120, 16)},
@@ -1082,7 +1085,8 @@ void TestApp::openDataset()
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.caption, QString::fromUtf8("\u00d6ffnen"));
-    QCOMPARE(seen.nameFilters, QStringList({"GRI-Files (*.gri)", "NetCDF-Files (*.nc *.nc4 *.cdf)"}));
+    QCOMPARE(seen.nameFilters, QStringList({"GRI-Files (*.gri)", "NetCDF-Files (*.nc *.nc4 *.cdf)",
+                                             "GRIB-Files (*.grib *.grb *.grb2 *.grib2 *.grib1)"}));
     QCOMPARE(seen.directory, QDir(binDir + "/../dat").canonicalPath());
     QVERIFY(!seen.nativeDialog);
 

@@ -116,7 +116,7 @@ void TestNetcdfConventions::dimensionRoles_data()
                + "  float u(time, height10, y, x) ; float v(time, height2, y, x) ;\n"
                  "  float t2m(time, height2, y, x) ;\n"
                  "data:\n" + gridData + "  u = " + counting(0, 6) + " ;\n  v = " + counting(0, 6) + " ;\n"
-        << 3 << 2 << 1 << 0 << false << "- Channels: t2m." << 1 << 1 << 4.0f;
+        << 3 << 2 << 1 << 0 << false << "- Channels: u, v, t2m." << 1 << 1 << 4.0f;
     QTest::newRow("two further dimensions: the first is the level")
         << "dimensions: member = 3 ; band = 2 ; y = 2 ; x = 3 ;\nvariables:\n" + grid
                + "  float u(member, band, y, x) ; float v(member, band, y, x) ;\n"
@@ -187,8 +187,10 @@ void TestNetcdfConventions::valuesAsStored()
     QVERIFY(!path.isEmpty());
     const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
-    QCOMPARE(opened.dataset->getChannelName(3), std::string("t"));
-    const DataChannel *t = opened.dataset->getChannel(3);
+    // After u and v, which are channels as well; read when shown.
+    QCOMPARE(opened.dataset->getChannelName(5), std::string("t"));
+    QVERIFY(opened.dataset->readChannel(5, 0));
+    const DataChannel *t = opened.dataset->getChannel(5);
     for (int n = 0; n < 6; ++n) {
         const float value = t->getValue(n);
         if (std::isnan(values[n]))
@@ -218,17 +220,18 @@ void TestNetcdfConventions::groupsAreSearched()
     QVERIFY(!path.isEmpty());
     const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
-    const Dataset &dataset = *opened.dataset;
+    Dataset &dataset = *opened.dataset;
     QVERIFY(dataset.isGeographic());
     QCOMPARE(dataset.getGrid()->getDimX(), 3);
     QCOMPARE(dataset.getGrid()->getMax().y, 20.0f);
     QCOMPARE(dataset.getChannelName(0), std::string("forecast/u"));
-    QCOMPARE(dataset.getChannelName(3), std::string("forecast/surface/sst"));
-    QCOMPARE(dataset.getChannelUnits(3), std::string("K"));
+    QCOMPARE(dataset.getChannelName(5), std::string("forecast/surface/sst"));
+    QCOMPARE(dataset.getChannelUnits(5), std::string("K"));
+    QVERIFY(dataset.readChannel(5, 0));
     QVERIFY2(contains(opened.out, "- Velocity: forecast/u, forecast/v."), opened.out.c_str());
     const GridGeometry *grid = dataset.getGrid();
     QCOMPARE(dataset.getChannel(1)->getValue(grid->getIndex(2, 1)), 15.0f);
-    QCOMPARE(dataset.getChannel(3)->getValue(grid->getIndex(1, 0)), 281.0f);
+    QCOMPARE(dataset.getChannel(5)->getValue(grid->getIndex(1, 0)), 281.0f);
 }
 
 void TestNetcdfConventions::velocityNamesInFiles_data()

@@ -3,6 +3,7 @@
 #include "OpenedDataset.h"
 #include "dataset/Dataset.h"
 #include "formats/netcdf/NetcdfReader.h"
+#include "reader/ProcessReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +17,14 @@ namespace {
 
 // The value a fixture stores at node (i, j) of timestep t; base tells the
 // variables apart.
+// The channel in slot with its values for timestep 0, read as when it is shown.
+const DataChannel &shownChannel(Dataset &dataset, int slot)
+{
+    if (!dataset.readChannel(slot, 0))
+        qFatal("channel %d cannot be read", slot);
+    return *dataset.getChannel(slot);
+}
+
 float fieldValue(int base, int i, int j, int t)
 {
     return float(base + i + 3 * j + 6 * t);
@@ -106,6 +115,8 @@ private slots:
     void refusesFilesThatAreNotNetcdf();
     void realWorldShapes_data();
     void realWorldShapes();
+    void manyVariablesReadOnlyWhenShown_data();
+    void manyVariablesReadOnlyWhenShown();
 };
 
 void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues_data()
@@ -131,21 +142,24 @@ void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues()
     QVERIFY(!path.isEmpty());
     const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
-    const Dataset &dataset = *opened.dataset;
+    Dataset &dataset = *opened.dataset;
     const GridGeometry *grid = dataset.getGrid();
     QCOMPARE(grid->getDimX(), 3);
     QCOMPARE(grid->getDimY(), 2);
     QCOMPARE(grid->getMin().x, 0.0f);
     QCOMPARE(grid->getMax().y, 20.0f);
     QVERIFY(dataset.isGeographic());
-    QCOMPARE(dataset.getNumChannels(), 4);
+    // The velocity's variables are channels as well.
+    QCOMPARE(dataset.getNumChannels(), 6);
     QCOMPARE(dataset.getTimesteps(), 2);
     QCOMPARE(dataset.getTimestepLabel(1), std::string("2000-01-01 06:00"));
-    QCOMPARE(dataset.getChannelName(3), std::string("temp"));
-    QCOMPARE(dataset.getChannelUnits(3), std::string("K"));
+    QCOMPARE(dataset.getChannelName(3), std::string("u"));
+    QCOMPARE(dataset.getChannelName(5), std::string("temp"));
+    QCOMPARE(dataset.getChannelUnits(5), std::string("K"));
     std::vector<std::vector<float>> second;
     QVERIFY(dataset.getReader()->readTimestep(1, second));
-    QCOMPARE(int(second.size()), 4);
+    QCOMPARE(int(second.size()), 6);
+    const DataChannel &temp = shownChannel(dataset, 5);
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 3; ++i) {
             const int n = grid->getIndex(i, j);
@@ -154,9 +168,10 @@ void TestNetcdfReader::storageOrderAndDirectionGiveTheSameValues()
             QCOMPARE(dataset.getChannel(0)->getValue(n), fieldValue(1, i, j, 0));
             QCOMPARE(dataset.getChannel(1)->getValue(n), fieldValue(100, i, j, 0));
             QCOMPARE(dataset.getChannel(2)->getValue(n), 0.0f);
-            QCOMPARE(dataset.getChannel(3)->getValue(n), fieldValue(1000, i, j, 0));
+            QCOMPARE(temp.getValue(n), fieldValue(1000, i, j, 0));
             QCOMPARE(second[0][size_t(n)], fieldValue(1, i, j, 1));
-            QCOMPARE(second[3][size_t(n)], fieldValue(1000, i, j, 1));
+            QCOMPARE(second[3][size_t(n)], fieldValue(1, i, j, 1));
+            QCOMPARE(second[5][size_t(n)], fieldValue(1000, i, j, 1));
         }
     }
 }
@@ -280,12 +295,12 @@ void TestNetcdfReader::unpacksAndMarksMissingValues()
                                "  v = 0, 0, 0, 0, 0, 0 ;\n  t = 10, 20, 30, 40, 50, 60 ;\n", kind);
     const OpenedDataset opened = openFile(path);
     QVERIFY2(opened.dataset, opened.err.c_str());
-    const DataChannel *t = opened.dataset->getChannel(3);
+    const DataChannel &t = shownChannel(*opened.dataset, 5);
     for (int n = 0; n < 6; ++n) {
         if (missingNodes.contains(n))
-            QVERIFY2(isNan(t->getValue(n)), qPrintable(QString::number(n)));
+            QVERIFY2(isNan(t.getValue(n)), qPrintable(QString::number(n)));
         else
-            QCOMPARE(t->getValue(n), 0.5f * float(10 * (n + 1)) - 3.0f);
+            QCOMPARE(t.getValue(n), 0.5f * float(10 * (n + 1)) - 3.0f);
     }
 }
 
@@ -303,7 +318,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
     QVERIFY2(first.dataset, first.err.c_str());
     QCOMPARE(first.dataset->getLevelCount(), 3);
     QCOMPARE(first.dataset->getChannel(0)->getValue(3), 3.0f);
-    QCOMPARE(first.dataset->getChannelName(3), std::string("mask"));
+    QCOMPARE(first.dataset->getChannelName(5), std::string("mask"));
     QVERIFY2(first.out.find("- Level: index 0 of 'depth' (0 to 2), 0 m; choose another with --level K.")
              != std::string::npos, first.out.c_str());
 
@@ -314,7 +329,7 @@ void TestNetcdfReader::levelsChooseTheSlab()
     QCOMPARE(last.dataset->getShownLevel(), 2);
     QCOMPARE(last.dataset->getLevelLabel(2), std::string("50 m"));
     QCOMPARE(last.dataset->getChannel(0)->getValue(1), 21.0f);
-    QCOMPARE(last.dataset->getChannel(3)->getValue(1), 0.0f);
+    QCOMPARE(shownChannel(*last.dataset, 5).getValue(1), 0.0f);
 
     DatasetOptions beyond;
     beyond.level = 3;
@@ -329,11 +344,10 @@ void TestNetcdfReader::namedVelocityPair()
                                "  float east(y, x) ; float north(y, x) ; float depth(y, x) ;\n"
                                "data:\n  y = 0, 1 ;\n  x = 0, 1 ;\n  east = 1, 2, 3, 4 ;\n"
                                "  north = 5, 6, 7, 8 ;\n  depth = 9, 9, 9, 9 ;\n");
+    // No pair by their names: the dataset has no velocity until one is named.
     const OpenedDataset none = openFile(path);
-    QVERIFY(!none.dataset);
-    QCOMPARE(none.err, "+ Error reading NetCDF file:" + QFile::encodeName(path).toStdString()
-                           + ": no velocity pair found among its variables (y, x, east, north, depth); "
-                             "name one with --velocity U,V.\n\n");
+    QVERIFY2(none.dataset, none.err.c_str());
+    QVERIFY(!none.dataset->hasVelocity());
 
     DatasetOptions named;
     named.velocityU = "north";
@@ -342,7 +356,8 @@ void TestNetcdfReader::namedVelocityPair()
     QVERIFY2(opened.dataset, opened.err.c_str());
     QCOMPARE(opened.dataset->getChannel(0)->getValue(0), 5.0f);
     QCOMPARE(opened.dataset->getChannel(1)->getValue(0), 1.0f);
-    QCOMPARE(opened.dataset->getChannelName(3), std::string("depth"));
+    QVERIFY(opened.dataset->hasVelocity());
+    QCOMPARE(opened.dataset->getChannelName(5), std::string("depth"));
 
     named.velocityV = "west";
     const OpenedDataset wrong = openFile(path, named);
@@ -473,7 +488,7 @@ void TestNetcdfReader::refusesFilesThatAreNotNetcdf()
         std::vector<std::vector<float>> values;
         for (int t = 0; t < 2; ++t)
             QCOMPARE(opened.dataset->getReader()->readTimestep(t, values), t < whole);
-        QCOMPARE(opened.dataset->getChannel(3)->getValue(0), fieldValue(1000, 0, 0, 0));
+        QCOMPARE(shownChannel(*opened.dataset, 5).getValue(0), fieldValue(1000, 0, 0, 0));
         return;
     }
     QCOMPARE(whole, 0);
@@ -487,7 +502,7 @@ void TestNetcdfReader::realWorldShapes_data()
 {
     QTest::addColumn<QString>("cdl");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("channels");      // velocity x, y, z and the scalar channels
+    QTest::addColumn<int>("channels");      // velocity x, y, z and the scalar channels (u and v among them)
     QTest::addColumn<int>("timesteps");
     QTest::addColumn<bool>("geographic");
     QTest::addColumn<float>("firstU");
@@ -506,7 +521,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "data:\n  longitude = 0, 90, 180, 270 ;\n  latitude = 90, 0, -90 ;\n  time = 1000000, 1000006 ;\n"
            "  u10 = 1000, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -32767 ;\n"
            "  v10 = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
-        << "nc3" << 3 << 2 << true << 0.009f + 1.5f << "2014-01-29 22:00";
+        << "nc3" << 5 << 2 << true << 0.009f + 1.5f << "2014-01-29 22:00";
     // Ocean currents: a land mask, depth levels, fill values on land.
     QTest::newRow("ocean currents with land and depth")
         << "dimensions: time = 1 ; depth = 2 ; lat = 2 ; lon = 3 ;\nvariables:\n"
@@ -524,7 +539,7 @@ void TestNetcdfReader::realWorldShapes_data()
            "  uo = 1.e20, 0.5, 0.25, 1, 1, 1, 1.e20, 1, 1, 1, 1, 1 ;\n"
            "  vo = 1.e20, 0, 0, 0, 0, 0, 1.e20, 0, 0, 0, 0, 0 ;\n  mask = 0, 1, 1, 1, 1, 1 ;\n"
            "  thetao = 1.e20, 20, 20, 20, 20, 20, 1.e20, 4, 4, 4, 4, 4 ;\n"
-        << "nc4" << 5 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-18 00:00";
+        << "nc4" << 7 << 1 << true << std::numeric_limits<float>::quiet_NaN() << "2004-10-18 00:00";
     // xarray output of a simulation: time in plain seconds, dimensions (time, x, y).
     QTest::newRow("xarray simulation output, (time, x, y)")
         << "dimensions: time = 2 ; x = 3 ; y = 2 ;\nvariables:\n"
@@ -534,14 +549,14 @@ void TestNetcdfReader::realWorldShapes_data()
            "data:\n  time = 0, 0.5 ;\n  x = 0, 0.5, 1 ;\n  y = 0, 0.25 ;\n"
            "  u = 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
            "  pressure = 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1 ;\n"
-        << "nc4" << 4 << 2 << false << 7.0f << "0.5";
+        << "nc4" << 6 << 2 << false << 7.0f << "0.5";
     QTest::newRow("xarray simulation output, (time, y, x), classic")
         << "dimensions: time = 2 ; y = 2 ; x = 3 ;\nvariables:\n"
            "  double time(time) ; double x(x) ; double y(y) ;\n"
            "  float u(time, y, x) ; float v(time, y, x) ;\n"
            "data:\n  time = 0, 0.5 ;\n  x = 0, 0.5, 1 ;\n  y = 0, 0.25 ;\n"
            "  u = 7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ;\n  v = 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 ;\n"
-        << "nc3" << 3 << 2 << false << 7.0f << "0.5";
+        << "nc3" << 5 << 2 << false << 7.0f << "0.5";
 }
 
 void TestNetcdfReader::realWorldShapes()
@@ -573,6 +588,74 @@ void TestNetcdfReader::realWorldShapes()
     }
     QVERIFY(dataset.getGrid()->getMax().y > dataset.getGrid()->getMin().y);
     QCOMPARE(dataset.getTimestepLabel(timesteps - 1), timeLabel.toStdString());
+}
+
+void TestNetcdfReader::manyVariablesReadOnlyWhenShown_data()
+{
+    QTest::addColumn<bool>("inProcess");
+    QTest::newRow("reader in this process") << true;
+    QTest::newRow("reader process") << false;
+}
+
+// Every variable on the grid is a channel, however many there are; a
+// channel's values are read when it is shown, and they are its variable's.
+void TestNetcdfReader::manyVariablesReadOnlyWhenShown()
+{
+    QFETCH(bool, inProcess);
+    const int fields = 24;
+    // Field k at node n of timestep t: 100 k + n + 1000 t.
+    auto values = [](int base) {
+        QStringList numbers;
+        for (int t = 0; t < 2; ++t)
+            for (int n = 0; n < 6; ++n)
+                numbers << QString::number(base + n + 1000 * t);
+        return numbers.join(", ");
+    };
+    QString variables = "  float u(time, y, x) ; float v(time, y, x) ;\n";
+    QString data = "  u = " + values(-100) + " ;\n  v = " + values(-200) + " ;\n";
+    QStringList names{"u", "v"};
+    for (int k = 0; k < fields; ++k) {
+        const QString name = QString("f%1").arg(k, 2, 10, QChar('0'));
+        names << name;
+        variables += "  float " + name + "(time, y, x) ; " + name + ":units = \"u" + QString::number(k) + "\" ;\n";
+        data += "  " + name + " = " + values(100 * k) + " ;\n";
+    }
+    const QString path = write("dimensions: time = UNLIMITED ; y = 2 ; x = 3 ;\nvariables:\n"
+                               "  double time(time) ; time:units = \"hours since 2000-01-01\" ;\n"
+                               "  float y(y) ; float x(x) ;\n" + variables
+                               + "data:\n  time = 0, 1 ;\n  y = 0, 1 ;\n  x = 0, 1, 2 ;\n" + data, "nc4");
+    QVERIFY(!path.isEmpty());
+    const std::string name = QFile::encodeName(path).toStdString();
+    std::shared_ptr<DatasetReader> reader;
+    if (inProcess)
+        reader = std::make_shared<NetcdfReader>(name, DatasetOptions());
+    else
+        reader = std::make_shared<ProcessReader>(FormatRegistry::Netcdf, name, DatasetOptions());
+    const OpenedDataset opened = openWith(reader);
+    QVERIFY2(opened.dataset, opened.err.c_str());
+    Dataset &dataset = *opened.dataset;
+    QVERIFY2(opened.out.find("- Channels: " + names.join(", ").toStdString() + ".\n") != std::string::npos,
+             opened.out.c_str());
+    QVERIFY2(opened.out.find("skipped") == std::string::npos, opened.out.c_str());
+    QCOMPARE(dataset.getNumChannels(), 3 + 2 + fields);
+    QCOMPARE(dataset.getChannelName(3 + 2 + fields - 1), std::string("f23"));
+    QCOMPARE(dataset.getChannelUnits(3 + 2 + 7), std::string("u7"));
+    // The velocity is read for the first picture, nothing else.
+    for (int k = 0; k < dataset.getNumChannels(); ++k)
+        QCOMPARE(dataset.holdsValues(k), k < 3);
+    // Channel 3 is u, the velocity's x component as a channel of its own.
+    for (int k : {20, 5, 3}) {
+        const int base = k == 3 ? -100 : 100 * (k - 5);
+        QVERIFY(dataset.readChannel(k, 0));
+        for (int n = 0; n < 6; ++n)
+            QCOMPARE(dataset.getChannel(k)->getValue(n), float(base + n));
+    }
+    std::vector<std::vector<float>> second;
+    QVERIFY(dataset.getReader()->readChannels(1, {28}, second));
+    QCOMPARE(int(second.size()), dataset.getNumChannels());
+    for (int k = 0; k < dataset.getNumChannels(); ++k)
+        QCOMPARE(second[size_t(k)].size(), size_t(k == 28 ? 6 : 0));
+    QCOMPARE(second[28][5], float(100 * 23 + 5 + 1000));
 }
 
 int runNetcdfReaderTests(int argc, char **argv)

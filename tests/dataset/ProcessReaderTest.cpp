@@ -158,12 +158,16 @@ void TestNetcdfProcessReader::sameAsInProcess_data()
 {
     QTest::addColumn<QString>("cdl");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("velocity");  // "U,V" or empty
+    QTest::addColumn<QString>("velocity");  // "U,V", "none" or empty
     QTest::addColumn<int>("level");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("classic, unreadable record") << windCdl << "nc3" << "" << 0 << true;
     QTest::newRow("netCDF-4, packed, second level") << oceanCdl << "nc4" << "" << 1 << true;
     QTest::newRow("named pair") << windCdl << "nc6" << "v,u" << 0 << true;
+    QTest::newRow("no velocity chosen") << oceanCdl << "nc4" << "none" << 0 << true;
+    QTest::newRow("no velocity pair") << QString(windCdl).replace(" u(", " east(").replace(" v(", " north(")
+                                              .replace(" u =", " east =").replace(" v =", " north =")
+                                      << "nc3" << "" << 0 << true;
     QTest::newRow("refused: curvilinear") << curvilinearCdl << "nc3" << "" << 0 << false;
     QTest::newRow("refused: no such pair") << oceanCdl << "nc4" << "east,north" << 0 << false;
     QTest::newRow("refused: no such level") << oceanCdl << "nc4" << "" << 2 << false;
@@ -191,7 +195,9 @@ void TestNetcdfProcessReader::sameAsInProcess()
     }
     DatasetOptions options;
     options.level = level;
-    if (!velocity.isEmpty()) {
+    if (velocity == "none") {
+        options.noVelocity = true;
+    } else if (!velocity.isEmpty()) {
         options.velocityU = velocity.section(',', 0, 0).toStdString();
         options.velocityV = velocity.section(',', 1, 1).toStdString();
     }
@@ -210,6 +216,11 @@ void TestNetcdfProcessReader::sameAsInProcess()
     const Dataset &a = *here.dataset;
     const Dataset &b = *there.dataset;
     QCOMPARE(b.getNumChannels(), a.getNumChannels());
+    QCOMPARE(b.hasVelocity(), a.hasVelocity());
+    QCOMPARE(b.hasVelocity(), velocity != "none" && !cdl.contains(" east("));
+    QCOMPARE(b.getVelocityPairs(), a.getVelocityPairs());
+    QCOMPARE(b.isVelocityChoosable(), a.isVelocityChoosable());
+    QCOMPARE(b.getVelocityPairCandidates(), a.getVelocityPairCandidates());
     QCOMPARE(b.getTimesteps(), a.getTimesteps());
     QCOMPARE(b.isGeographic(), a.isGeographic());
     QCOMPARE(b.getLevelCount(), a.getLevelCount());
@@ -241,6 +252,19 @@ void TestNetcdfProcessReader::sameAsInProcess()
         // A record the file cannot give is the same line either way.
         if (!readA)
             QCOMPARE(b.getReader()->unreadableTimestepLine(t), a.getReader()->unreadableTimestepLine(t));
+        // Some channels alone: the same values, and nothing of the others.
+        const std::vector<int> some{a.getNumChannels() - 1, 3};
+        std::vector<std::vector<float>> someB(valuesA);
+        QCOMPARE(b.getReader()->readChannels(t, some, someB), readA);
+        if (!readA)
+            continue;
+        QCOMPARE(someB.size(), valuesA.size());
+        for (std::size_t k = 0; k < valuesA.size(); ++k) {
+            if (std::find(some.begin(), some.end(), int(k)) != some.end())
+                QVERIFY2(sameBits(someB[k], valuesA[k]), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
+            else
+                QVERIFY2(someB[k].empty(), qPrintable(QString("timestep %1, channel %2").arg(t).arg(k)));
+        }
     }
 }
 

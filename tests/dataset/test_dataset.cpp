@@ -839,33 +839,27 @@ void TestDataset::slotTable()
     Dataset dataset;
     QVERIFY(loadQuietly(dataset, writeUnitGrid(false)));   // slots 0 .. 3
     {
+        // Slots are never used up: past sixteen they go on.
         ConsoleCapture console;
-        for (int expected = 4; expected < 16; ++expected)
+        for (int expected = 4; expected < 20; ++expected)
             QCOMPARE(dataset.createChannel(), expected);
+        QCOMPARE(dataset.createMagnitudeChannel(0, 1, 2), 20);
         QCOMPARE(console.err(), std::string());
-    }
-    {
-        ConsoleCapture console;
-        QCOMPARE(dataset.createChannel(), -1);
-        QCOMPARE(dataset.createPositionChannel(0), -1);
-        QCOMPARE(dataset.createMagnitudeChannel(0, 1, 2), -1);
-        QCOMPARE(console.err(), std::string("There is no free channel slot!\nThere is no free channel slot!\n"
-                                            "There is no free channel slot!\n"));
-        QCOMPARE(console.out(), std::string());
+        QCOMPARE(dataset.getSlotCount(), 21);
     }
     {
         ConsoleCapture console;
         dataset.deleteChannel(5);
         dataset.deleteChannel(5);
         dataset.deleteChannel(-1);
-        dataset.deleteChannel(16);
+        dataset.deleteChannel(21);
         QCOMPARE(console.out(), std::string("Deleting channel at 5 ... ok\n"
                                             "Tried to delete a non-existing channel at 5.\n"
                                             "Tried to delete a non-existing channel at -1.\n"
-                                            "Tried to delete a non-existing channel at 16.\n"));
+                                            "Tried to delete a non-existing channel at 21.\n"));
         QCOMPARE(dataset.getChannel(5), nullptr);
         QCOMPARE(dataset.getChannel(-1), nullptr);
-        QCOMPARE(dataset.getChannel(16), nullptr);
+        QCOMPARE(dataset.getChannel(21), nullptr);
         QCOMPARE(dataset.createPositionChannel(1), 5);
         QCOMPARE(dataset.getChannel(5)->getValue(8), 2.0f);
     }
@@ -959,7 +953,7 @@ void TestDataset::loadsWholeFiles()
     QVERIFY(loadQuietly(dataset, base + ".gri"));
     QCOMPARE(dataset.getNumChannels(), channels);
     QCOMPARE(dataset.getTimesteps(), timesteps);
-    for (int k = 0; k < Dataset::slotCount; ++k)
+    for (int k = 0; k < 16; ++k)
         QCOMPARE(dataset.getChannel(k) != nullptr, k < channels);
     // Float f of the data file is 0.5 f; channel k of node n is float k + channels n.
     for (int n = 0; n < 6; ++n) {
@@ -1106,7 +1100,7 @@ void TestDataset::refusesBrokenFiles()
     QCOMPARE(dataset.getNumChannels(), 0);
     QCOMPARE(dataset.getGrid()->getNodeCount(), 0);
     QCOMPARE(dataset.getGrid()->heldBytes(), size_t(0));
-    for (int k = 0; k < Dataset::slotCount; ++k)
+    for (int k = 0; k < 16; ++k)
         QCOMPARE(dataset.getChannel(k), nullptr);
 }
 

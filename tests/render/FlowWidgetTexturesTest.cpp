@@ -57,7 +57,7 @@ private slots:
     void progressLinesBoundedForTallFields_data();
     void progressLinesBoundedForTallFields();
     void channelChosenAgainShowsNewValues();
-    void refusesDatasetWithoutRoomForViewChannels();
+    void showsEveryChannelOfAGridFile();
     void paddedTextureKeepsContentStride_data();
     void paddedTextureKeepsContentStride();
     void channelSelectionIgnoresIndexOutsideList();
@@ -241,33 +241,24 @@ void FlowWidgetTexturesTest::channelChosenAgainShowsNewValues()
     QVERIFY(sameBits(view.getDataTexels()[1], dataTexelsOf(*dataset.getChannel(3)).data(), 20));
 }
 
-void FlowWidgetTexturesTest::refusesDatasetWithoutRoomForViewChannels()
+void FlowWidgetTexturesTest::showsEveryChannelOfAGridFile()
 {
+    // Thirteen data channels, as many as a grid file holds: the view adds its
+    // node positions and velocity magnitude in slots beyond them.
     ShownView shown;
     FlowWidget &view = shown.view();
-    QVERIFY(shown.load(uniformFlowFiles(4, 4, 1.0f, 0.0f, 0)));
-    const GLuint shownTexture = view.getCurrentDataTexture();
-
-    std::unique_ptr<Dataset> crowded = loadDataset(uniformFlowFiles(5, 5, 1.0f, 0.0f, 11));
+    std::unique_ptr<Dataset> crowded = loadDataset(uniformFlowFiles(5, 5, 1.0f, 0.0f, 13));
     QVERIFY(crowded);
-    ConsoleCapture capture;
-    QVERIFY(!view.loadData(crowded.get()));
-    capture.stop();
-
-    QCOMPARE(capture.err(), std::string("+ Cannot show a dataset with 11 data channels: the view needs 3 free "
-                                        "channel slots for node positions and velocity magnitude "
-                                        "(at most 10 data channels).\n"));
-    QCOMPARE(capture.out(), std::string());
-    QCOMPARE(view.channelNames(), QStringList{"Velocity"});
-    QCOMPARE(view.getCurrentDataTexture(), shownTexture);
-    QCOMPARE(view.getFieldWidth(), 4);
-    for (int slot = 14; slot < Dataset::slotCount; ++slot)
-        QVERIFY(crowded->getChannel(slot) == nullptr);
-
-    // Ten data channels leave exactly the three slots the view needs.
-    QVERIFY(shown.load(uniformFlowFiles(5, 5, 1.0f, 0.0f, 10)));
-    QCOMPARE(view.channelNames().size(), 11);
-    QCOMPARE(view.channelNames().last(), QString("Data 10"));
+    DataChannel &last = *crowded->getChannel(15);
+    for (int node = 0; node < last.getValueCount(); ++node)
+        last.setValue(node, float(node % 7));
+    last.resetRange();
+    QVERIFY(view.loadData(crowded.get()));
+    QCOMPARE(view.channelNames().size(), 14);
+    QCOMPARE(view.channelNames().last(), QString("Data 13"));
+    view.setCurrentChannelTexture(13);
+    QVERIFY(sameBits(view.getDataTexels()[13], dataTexelsOf(last).data(), 25));
+    QVERIFY(crowded->getSlotCount() >= 19);
 }
 
 void FlowWidgetTexturesTest::paddedTextureKeepsContentStride_data()

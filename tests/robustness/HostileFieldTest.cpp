@@ -125,7 +125,7 @@ void HostileFieldTest::gridsThatDoNotGrowAreRefused()
     // Nothing of the refused grid stays behind.
     QCOMPARE(dataset.getNumChannels(), 0);
     QCOMPARE(dataset.getGrid()->getNodeCount(), 0);
-    for (int slot = 0; slot < Dataset::slotCount; ++slot)
+    for (int slot = 0; slot < 16; ++slot)
         QVERIFY(dataset.getChannel(slot) == nullptr);
 }
 

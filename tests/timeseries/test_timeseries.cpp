@@ -12,8 +12,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "dataset/Dataset.h"
+#include "dataset/DatasetReader.h"
+#include "dataset/GridGeometry.h"
 #include "reader/DatasetLoader.h"
 #include "timeseries/ChannelArrayPool.h"
 #include "timeseries/Playback.h"
@@ -118,6 +121,92 @@ std::string shownLine(int k, int last)
     return "- Timestep " + std::to_string(k) + " shown (timesteps 0 to " + std::to_string(last) + ").\n";
 }
 
+// A file of many channels that reads only those it is asked for, and
+// remembers each read: value(k, n, t) = 100 k + n + 1000 t (velocity z 0).
+class CountingReader : public DatasetReader
+{
+public:
+    static constexpr int scalars = 8;
+    static constexpr int timesteps = 3;
+    static constexpr int nodes = 12;
+
+    explicit CountingReader(bool velocity) : velocity(velocity) {}
+
+    static float value(int channel, int node, int timestep)
+    {
+        return channel == 2 ? 0.0f : float(100 * channel + node + 1000 * timestep);
+    }
+
+    bool open(GridGeometry &grid) override
+    {
+        return grid.setAxes({0.0f, 1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 2.0f});
+    }
+    int channelCount() const override { return 3 + scalars; }
+    int declaredTimesteps() const override { return timesteps; }
+    bool hasVelocity() const override { return velocity; }
+    std::string channelName(int channel) const override { return "c" + std::to_string(channel); }
+    bool readTimestep(int timestep, std::vector<std::vector<float>> &channels) const override
+    {
+        std::vector<int> all;
+        for (int k = velocity ? 0 : 3; k < channelCount(); ++k)
+            all.push_back(k);
+        return readChannels(timestep, all, channels);
+    }
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &channels) const override
+    {
+        channels.resize(size_t(channelCount()));
+        for (int k = 0; k < channelCount(); ++k) {
+            std::vector<float> &values = channels[size_t(k)];
+            if (std::find(wanted.begin(), wanted.end(), k) == wanted.end()) {
+                std::vector<float>().swap(values);
+                continue;
+            }
+            values.resize(nodes);
+            for (int n = 0; n < nodes; ++n)
+                values[size_t(n)] = value(k, n, timestep);
+            const QMutexLocker locked(&lock);
+            reads.push_back({timestep, k});
+        }
+        return true;
+    }
+    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &channels) override
+    {
+        return readChannels(0, wanted, channels);
+    }
+    std::string timestepName(int timestep) const override { return "timestep " + std::to_string(timestep); }
+
+    // The channels read so far, each once.
+    std::set<int> channelsRead() const
+    {
+        const QMutexLocker locked(&lock);
+        std::set<int> read;
+        for (const auto &entry : reads)
+            read.insert(entry.second);
+        return read;
+    }
+
+private:
+    bool velocity;
+    mutable QMutex lock;
+    mutable std::vector<std::pair<int, int>> reads;   // (timestep, channel)
+};
+
+// The file channels holding values, and whether each holds timestep t's.
+std::set<int> channelsHeld(const Dataset &dataset, int t, bool &right)
+{
+    std::set<int> held;
+    right = true;
+    for (int k = 0; k < dataset.getNumChannels(); ++k) {
+        if (!dataset.holdsValues(k))
+            continue;
+        held.insert(k);
+        for (int n = 0; n < CountingReader::nodes; ++n)
+            right = right && dataset.getChannel(k)->getValue(n) == CountingReader::value(k, n, t);
+    }
+    return held;
+}
+
 } // namespace
 
 class TestTimeSeries : public QObject
@@ -126,6 +215,9 @@ class TestTimeSeries : public QObject
 
 private slots:
     void initTestCase();
+
+    void onlyTheChannelsShownAreRead_data();
+    void onlyTheChannelsShownAreRead();
 
     void readsTimestepFilesByName();
     void steppingShowsEachFile();
@@ -832,6 +924,69 @@ void TestTimeSeries::playbackStopsWhenATimestepFails()
     QCOMPARE(series.currentTimestep(), 2);
     QVERIFY(holdsTimestep(*dataset, 2));
     QCOMPARE(console.err(), "+ Error reading dat file:" + (base + ".00003.dat").toStdString() + "\n\n");
+}
+
+void TestTimeSeries::onlyTheChannelsShownAreRead_data()
+{
+    QTest::addColumn<bool>("velocity");
+    QTest::newRow("with a velocity") << true;
+    QTest::newRow("without velocity") << false;
+}
+
+// Of a file of many channels only the velocity and the channel shown are
+// read, for the timestep shown, the one read ahead and the range scan; a
+// channel chosen is read then, and the dataset holds nothing else.
+void TestTimeSeries::onlyTheChannelsShownAreRead()
+{
+    QFETCH(bool, velocity);
+    const std::set<int> velocitySlots = velocity ? std::set<int>{0, 1, 2} : std::set<int>{};
+    auto with = [](std::set<int> channels, int channel) {
+        channels.insert(channel);
+        return channels;
+    };
+    auto reader = std::make_shared<CountingReader>(velocity);
+    Dataset dataset;
+    {
+        ConsoleCapture quiet;
+        QVERIFY(dataset.open(reader));
+    }
+    QCOMPARE(dataset.hasVelocity(), velocity);
+    const std::set<int> first = velocity ? velocitySlots : std::set<int>{3};
+    bool right = false;
+    QCOMPARE(channelsHeld(dataset, 0, right), first);
+    QVERIFY(right);
+    QCOMPARE(reader->channelsRead(), first);
+
+    TimeSeries series;
+    series.setDataset(&dataset);
+    ConsoleCapture quiet;
+    QVERIFY(series.showTimestep(1));
+    QCOMPARE(channelsHeld(dataset, 1, right), first);
+    QVERIFY(right);
+
+    // Another channel: read now for timestep 1, then with every timestep.
+    QVERIFY(series.showChannel(7));
+    QCOMPARE(channelsHeld(dataset, 1, right), with(first, 7));
+    QVERIFY(right);
+    QVERIFY(series.showTimestep(2));
+    QCOMPARE(channelsHeld(dataset, 2, right), with(velocitySlots, 7));
+    QVERIFY(right);
+
+    // The range over all timesteps covers the channel shown.
+    QSignalSpy finished(&series, &TimeSeries::rangeScanFinished);
+    series.setRangeMode(TimeSeries::AllTimesteps);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(dataset.getChannel(7)->getMin(), CountingReader::value(7, 0, 0));
+    QCOMPARE(dataset.getChannel(7)->getMax(), CountingReader::value(7, CountingReader::nodes - 1, 2));
+    // Choosing another one gathers its range as well.
+    QVERIFY(series.showChannel(5));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(dataset.getChannel(5)->getMin(), CountingReader::value(5, 0, 0));
+    QCOMPARE(dataset.getChannel(5)->getMax(), CountingReader::value(5, CountingReader::nodes - 1, 2));
+
+    std::set<int> everShown = with(with(first, 7), 5);
+    QCOMPARE(reader->channelsRead(), everShown);
+    series.setDataset(nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestTimeSeries)
