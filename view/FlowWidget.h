@@ -286,8 +286,9 @@ private:
     // Writes the frame-rate line: the rate of the timer's ticks and of the
     // frames drawn in between, from the time since the last line.
     void reportFrameRate();
-    // The passes of drawPicture for one copy of the field.
-    void drawPasses();
+    // The passes of drawPicture for one copy of the field (around a globe,
+    // the one a turn of copy to the right).
+    void drawPasses(int copy);
     // Passes of drawPicture.
     void drawColorCodingPass();
     void drawGlyphPass();

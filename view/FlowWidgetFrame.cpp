@@ -18,6 +18,10 @@ namespace {
 const float glyphDepth = 3.0f;
 const float evenStreamlineDepth = 2.0f;
 
+// How far coastlines reach beyond a globe's sides, view units: a bin of 20
+// degrees of the 360 the field spans.
+const double mapLineOverhang = 20.0 / 360.0;
+
 // Colours of the streamline families. The Euler lines get a colour of their
 // own that stands out against the red RK2 lines and the white glyphs and
 // evenly spaced lines.
@@ -97,16 +101,15 @@ void FlowWidget::drawPicture()
         glEnable(GL_SCISSOR_TEST);
         glScissor(left, height() - bottom, std::max(0, right - left), std::max(0, bottom - top));
     }
-    // Around a globe everything is drawn once for every turn in sight;
-    // coastlines reach up to a bin (20 degrees), streamlines by their
-    // overhang beyond the field's sides.
+    // Around a globe everything is drawn once for every turn in sight
+    // (drawPasses draws of each copy what shows of it).
     int firstCopy = 0;
     int lastCopy = 0;
-    framing.copiesInSight(std::max(0.06, streamlineArrays.overhang()), firstCopy, lastCopy);
+    framing.copiesInSight(std::max(mapLineOverhang, streamlineArrays.overhang()), firstCopy, lastCopy);
     for (int copy = firstCopy; copy <= lastCopy; ++copy) {
         glPushMatrix();
         glTranslatef(float(copy), 0.0f, 0.0f);
-        drawPasses();
+        drawPasses(copy);
         glPopMatrix();
     }
     if (clipped)
@@ -119,8 +122,12 @@ void FlowWidget::drawPicture()
         frameCache.store(width(), height());
 }
 
-void FlowWidget::drawPasses()
+void FlowWidget::drawPasses(int copy)
 {
+    // What reaches beyond the field's sides: the arrows by up to half a
+    // lattice step, coastlines by up to a bin (20 degrees), streamlines by
+    // their overhang.
+    const bool fieldShows = framing.copyShows(copy, 0.5 * glyphs.spacing);
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry
     // points beyond GL 1.1: only the streamlines can be drawn.
@@ -138,7 +145,7 @@ void FlowWidget::drawPasses()
         glMatrixMode(GL_MODELVIEW);
 
         // Without a data texture there is nothing to colour, not even no-data.
-        if (showDataChannel && shownTexture(currentDataTexture) != 0) {
+        if (fieldShows && showDataChannel && shownTexture(currentDataTexture) != 0) {
             try {
                 drawColorCodingPass();
             } catch (const Exception &exception) {
@@ -158,8 +165,10 @@ void FlowWidget::drawPasses()
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
     }
-    drawSeededStreamlines();
-    drawEvenStreamlines();
+    if (framing.copyShows(copy, streamlineArrays.overhang())) {
+        drawSeededStreamlines();
+        drawEvenStreamlines();
+    }
     glPopMatrix();
 }
 

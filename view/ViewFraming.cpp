@@ -115,6 +115,14 @@ void ViewFraming::copiesInSight(double overhang, int &first, int &last) const
     last = int(std::floor(high + overhang));
 }
 
+bool ViewFraming::copyShows(int copy, double overhang) const
+{
+    int first = 0;
+    int last = 0;
+    copiesInSight(overhang, first, last);
+    return copy >= first && copy <= last;
+}
+
 void ViewFraming::zoomAbout(const QPointF &pixel, double factor)
 {
     const QPointF before = windowToView(pixel);

@@ -102,6 +102,9 @@ public:
     // [k, k + 1]) that show inside the field as shown, for content reaching
     // overhang view units beyond the field's sides; 0 ... 0 unless periodic.
     void copiesInSight(double overhang, int &first, int &last) const;
+    // Whether copy k of content reaching overhang beyond the field's sides
+    // shows (copiesInSight holds k); always for copy 0 of a field that is not periodic.
+    bool copyShows(int copy, double overhang) const;
 
     // Zoom 1 and the field's centre; the mirrors stay, and so does the centre
     // longitude of a periodic field.
