@@ -76,15 +76,11 @@ struct PairNames
     long uId;
     long vId;
 };
-const PairNames velocityPairs[] = {
+const PairNames knownPairs[] = {
     {"u", "v", 131, 132},         {"10u", "10v", 165, 166},   {"100u", "100v", 228246, 228247},
     {"UGRD", "VGRD", 0, 0},       {"ugrd", "vgrd", 0, 0},     {"uoe", "von", 0, 0},
     {"ucurr", "vcurr", 0, 0},     {"u10", "v10", 0, 0},
 };
-
-// Channels of a file the window shows: its slots less the three the view
-// adds (node positions and the velocity's magnitude).
-const int largestChannelCount = Dataset::slotCount - 3;
 
 // How many threads decode a timestep's fields at once.
 unsigned decodingThreads(std::size_t fieldCount)
@@ -329,7 +325,7 @@ bool GribReader::choosePair(int &u, int &v)
         return true;
     }
     std::vector<std::pair<int, int>> pairs;
-    for (const PairNames &names : velocityPairs) {
+    for (const PairNames &names : knownPairs) {
         for (std::size_t a = 0; a < variables.size(); ++a) {
             const Variable &first = variables[a];
             if (!(first.shortName == names.u || (names.uId != 0 && first.paramId == names.uId)))
@@ -461,15 +457,12 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     // Channels: the velocity, then every other variable on its grid.
     std::vector<int> chosen{u, v, -1};
     std::vector<std::string> skipped;
-    std::vector<std::string> beyond;
     for (std::size_t k = 0; k < variables.size(); ++k) {
         const int index = static_cast<int>(k);
         if (index == u || index == v)
             continue;
         if (variables[k].gridKey != gridKey)
             skipped.push_back(variables[k].channelName);
-        else if (static_cast<int>(chosen.size()) >= largestChannelCount)
-            beyond.push_back(variables[k].channelName);
         else
             chosen.push_back(index);
     }
@@ -515,8 +508,6 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     std::cout << "- Channels: " << joined(scalars) << "." << std::endl;
     if (!skipped.empty())
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
-    if (!beyond.empty())
-        std::cout << "- More variables than a dataset holds channels, skipped: " << joined(beyond) << "." << std::endl;
     columns = grid.columns();
     rows = grid.rows();
     return true;

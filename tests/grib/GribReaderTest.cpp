@@ -29,11 +29,14 @@ OpenedDataset openGrib(const std::string &path, const DatasetOptions &options = 
     return openWith(std::make_shared<GribReader>(path, options));
 }
 
-// The value of slot at the node nearest (lon, lat) of a rectilinear grid.
-float valueAt(const Dataset &dataset, int slot, int column, int row)
+// The value of channel k at node (column, row) of timestep 0, as the
+// reader gives it (the dataset holds only the channels it shows).
+float valueAt(const Dataset &dataset, int channel, int column, int row)
 {
-    const GridGeometry *grid = dataset.getGrid();
-    return dataset.getChannel(slot)->getValue(row * grid->getDimX() + column);
+    std::vector<std::vector<float>> values;
+    if (!dataset.getReader()->readTimestep(0, values) || channel >= int(values.size()))
+        return -12345.0f;
+    return values[std::size_t(channel)][std::size_t(row * dataset.getGrid()->getDimX() + column)];
 }
 
 } // namespace
