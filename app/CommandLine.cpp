@@ -66,10 +66,12 @@ const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
     QStringLiteral("Write one picture of the view to OUT.png and end without waiting for input."),
     QStringLiteral("OUT.png"));
 const QCommandLineOption velocityOption(QStringLiteral("velocity"),
-    QStringLiteral("Take the NetCDF variables U and V as the velocity."), QStringLiteral("U,V"));
+    QStringLiteral("Take the NetCDF variables U and V, the scalar arrays U and V of a CFD result, or its "
+                   "vector array NAME as the velocity."), QStringLiteral("U,V|NAME"));
 const QCommandLineOption levelOption(QStringLiteral("level"),
     QStringLiteral("Show index K (0 is the first) of a NetCDF file's further dimension: depth, height, "
-                   "pressure level or ensemble member."), QStringLiteral("K"));
+                   "pressure level or ensemble member; of a 3-D CFD result, its cutting plane K of 20."),
+    QStringLiteral("K"));
 const QCommandLineOption probeOption(QStringLiteral("probe"),
     QStringLiteral("Print the read-out at world position X,Y (repeatable) after every other option "
                    "and end; without --screenshot or --all-timesteps no window opens."),
@@ -81,15 +83,16 @@ void setUp(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
         QStringLiteral("Viewer for two-dimensional flow simulations. Opens FILE.gri (and its data "
-                       "file), FILE.nc or FILE.grib2 when given; --screenshot writes a picture, --all-timesteps one of every "
-                       "timestep, instead of staying open."));
+                       "file), FILE.nc, FILE.grib2 or a CFD result (VTK, OpenFOAM, Fluent, EnSight, CGNS) "
+                       "when given; --screenshot writes a picture, --all-timesteps one of every timestep, instead "
+                       "of staying open."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
                        seedOption, legendOption, axesOption, coastlinesOption, bordersOption, centreLongitudeOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
-                                 QStringLiteral("Grid file, NetCDF file or GRIB file of the dataset to open."),
+                                 QStringLiteral("Grid file, NetCDF file, GRIB file or CFD result of the dataset to open."),
                                  QStringLiteral("[FILE.gri]"));
 }
 
@@ -361,10 +364,11 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     }
     if (parser.isSet(velocityOption)) {
         const QStringList names = parser.value(velocityOption).split(QLatin1Char(','));
-        if (names.size() != 2 || names[0].trimmed().isEmpty() || names[1].trimmed().isEmpty())
-            return refused(velocityOption, QStringLiteral("two variable names U,V"), parser.value(velocityOption));
+        if (names.size() > 2 || names[0].trimmed().isEmpty() || (names.size() == 2 && names[1].trimmed().isEmpty()))
+            return refused(velocityOption, QStringLiteral("two variable names U,V or one array NAME"),
+                           parser.value(velocityOption));
         parsed.velocityU = names[0].trimmed();
-        parsed.velocityV = names[1].trimmed();
+        parsed.velocityV = names.size() == 2 ? names[1].trimmed() : QString();
     }
     const QString levelRefusal = takeWholeNumber(parser, levelOption, 0, std::numeric_limits<int>::max(),
                                                  QStringLiteral("a whole number from 0"), parsed.level);

@@ -41,7 +41,7 @@ bool BenchOptions::parse(const std::vector<std::string> &arguments, std::string 
     for (size_t k = 0; k < arguments.size(); k += 2) {
         const std::string &name = arguments[k];
         if (name != "--sizes" && name != "--reps" && name != "--dseps" && name != "--data"
-            && name != "--dump-lines" && name != "--open-sizes" && name != "--netcdf" && name != "--grib"
+            && name != "--dump-lines" && name != "--open-sizes" && name != "--netcdf" && name != "--cfd" && name != "--grib"
             && name != "--playback-sizes") {
             error = "unknown argument '" + name + "'";
             return false;
@@ -68,6 +68,8 @@ bool BenchOptions::parse(const std::vector<std::string> &arguments, std::string 
             understood = parseInt(value, 0, 1000, gribOpens);
         else if (name == "--netcdf")
             understood = parseInt(value, 0, 1000, netcdfOpens);
+        else if (name == "--cfd")
+            understood = parseInt(value, 0, 1000, cfdOpens);
         else
             dumpLinesFile = value;
         if (!understood) {
@@ -82,7 +84,7 @@ std::string BenchOptions::usage()
 {
     return "Usage: ondrevo_bench [--sizes 256,512,1024,2048] [--reps 5] [--dseps 5,10]\n"
            "                     [--data FOLDER] [--dump-lines FILE] [--open-sizes 4096,8192,16384]\n"
-           "                     [--netcdf N] [--grib N] [--playback-sizes 4096]\n"
+           "                     [--netcdf N] [--grib N] [--cfd N] [--playback-sizes 4096]\n"
            "  --sizes       grid nodes per side of the generated fields (2 to 8192)\n"
            "  --reps        timed runs of every figure; the table shows their median\n"
            "  --dseps       separating distances (texels) of the evenly spaced placement\n"
@@ -93,6 +95,8 @@ std::string BenchOptions::usage()
            "                as .gri N times each in the window, and play both through\n"
            "  --grib        also open a global 0.25 degree GRIB 2 forecast (20 parameters x 24 steps)\n"
            "                N times in the window against ecCodes decoding what it shows, and play it\n"
+           "  --cfd         also open a 1,000,000-cell .vtu N times in the window against VTK's own\n"
+           "                read and the resampling plan, and play a 200,000-cell OpenFOAM case\n"
            "  --playback-sizes  also measure only the timestep playback of fields of these sizes\n"
            "  --dump-lines  write the evenly spaced lines of the last size at the first DSep:\n"
            "                a line \"# W H time_ms\", then one point \"x y\" (texels) per line,\n"

@@ -6,7 +6,7 @@
 // Command-line options of the benchmark program.
 //
 //   ondrevo_bench [--sizes 256,512,1024,2048] [--reps 5] [--dseps 5,10]
-//                 [--data FOLDER] [--dump-lines FILE] [--open-sizes 4096,8192] [--netcdf N] [--grib N]
+//                 [--data FOLDER] [--dump-lines FILE] [--open-sizes 4096,8192] [--netcdf N] [--grib N] [--cfd N]
 class BenchOptions
 {
 public:
@@ -23,6 +23,7 @@ public:
     std::vector<int> openSizes;                     // big fields whose opening is measured (OpeningBenchmark)
     std::vector<int> playbackSizes;                 // fields whose playback alone is measured (PlaybackBenchmark)
     int gribOpens = 0;                              // opens of the GRIB 2 forecast (GribBenchmark); 0: none
+    int cfdOpens = 0;                               // opens of the 1M-cell .vtu (CfdBenchmark), then the OpenFOAM playback; 0: none
     int netcdfOpens = 0;                            // opens of the NetCDF field and its .gri twin (NetcdfBenchmark); 0: none
 
 private:

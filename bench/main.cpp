@@ -27,6 +27,7 @@
 #include "bench/OpeningBenchmark.h"
 #include "bench/PlaybackBenchmark.h"
 #include "bench/IdleCost.h"
+#include "bench/CfdBenchmark.h"
 #include "bench/GribBenchmark.h"
 #include "bench/NetcdfBenchmark.h"
 #include "bench/QuietStdout.h"
@@ -174,6 +175,17 @@ int main(int argc, char **argv)
         if (options.gribOpens > 0) {
             GribBenchmark grib(options.gribOpens, stdout);
             if (!grib.run(folder))
+                return 1;
+        }
+        if (options.cfdOpens > 0) {
+            // The raster the .vtu is shown on, as a grid file: what showing that many nodes costs the window.
+            const int raster = CfdBenchmark::meshSide + 1;
+            if (!generateField(tool, folder, raster))
+                return 1;
+            CfdBenchmark cfd(options.cfdOpens, stdout);
+            const bool measured = cfd.run(folder, folder + "/" + fieldName(raster) + ".gri");
+            removeField(folder, raster);
+            if (!measured)
                 return 1;
         }
     }

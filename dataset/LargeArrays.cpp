@@ -1,5 +1,7 @@
 #include "dataset/LargeArrays.h"
 
+#include "dataset/ParallelRange.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <thread>
@@ -34,20 +36,8 @@ void touchPagesInParallel(void *memory, std::size_t bytes)
             bytesAt[at] = 0;
     };
     // Called from allocation functions too, where no exception may escape:
-    // parts no thread could be started for are touched here.
-    std::vector<std::thread> helpers;
-    std::size_t started = 1;
-    try {
-        helpers.reserve(threads - 1);
-        for (; started < threads; ++started)
-            helpers.emplace_back(touch, started);
-    } catch (...) {
-    }
-    for (std::size_t part = started; part < threads; ++part)
-        touch(part);
-    touch(0);
-    for (std::thread &helper : helpers)
-        helper.join();
+    // parts no thread could be started for are touched on this one.
+    ParallelRange::runJobs(int(threads), [&touch](int part) { touch(std::size_t(part)); });
 }
 
 void resizeLargeArray(std::vector<float> &values, std::size_t count)

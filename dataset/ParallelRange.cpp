@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,11 +51,28 @@ void ParallelRange::runIndexed(long long items, long long chunk, int threads,
             work(thread, first, std::min(items, first + chunk));
         }
     };
+    runJobs(count, drain);
+}
+
+void ParallelRange::runJobs(int count, const std::function<void(int job)> &job)
+{
     std::vector<std::thread> helpers;
-    helpers.reserve(size_t(count - 1));
-    for (int t = 1; t < count; ++t)
-        helpers.emplace_back(drain, t);
-    drain(0);
+    int started = 1;
+    if (count > 1) {
+        helpers.reserve(size_t(count - 1));
+        try {
+            for (; started < count; ++started)
+                helpers.emplace_back(job, started);
+        } catch (const std::system_error &) {
+            // No more threads: the caller takes the jobs left over.
+        } catch (const std::bad_alloc &) {
+            // Nor the memory to hand a job to one.
+        }
+    }
+    if (count > 0)
+        job(0);
+    for (int left = started; left < count; ++left)
+        job(left);
     for (std::thread &helper : helpers)
         helper.join();
 }

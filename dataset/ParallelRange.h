@@ -2,11 +2,24 @@
 
 #include <functional>
 
-// Work split over threads for the mesh unit: ranges of items handed out in
-// chunks, each chunk to whichever thread asks next.
+// Work split over threads: ranges of items handed out in chunks, each chunk
+// to whichever thread asks next, and the threads under it.
+//
+// A thread that cannot be started (the process or user limit reached:
+// std::thread throws std::system_error, or no memory is left to hand it its
+// job) costs no work: what it would have done runs on the calling thread,
+// so every job finishes however many threads the system grants, one
+// included, and nothing is thrown.
 class ParallelRange
 {
 public:
+    // Calls job(0) ... job(count - 1), each on a thread of its own, job 0
+    // on the calling thread; the jobs whose threads cannot be started run
+    // on the calling thread after job 0, in order. Returns when all are done.
+    // Jobs that take their work from a shared queue (as run does) thus
+    // share it among the threads there are.
+    static void runJobs(int count, const std::function<void(int job)> &job);
+
     // The cores this process may run on (its affinity, so a run held to two
     // cores with taskset counts two); at least 1.
     static int availableCores();

@@ -17,6 +17,11 @@ public:
         GridFile = 0,   // a ".gri" grid file and its ".NNNNN.dat" data files
         Netcdf = 1,
         Grib = 2,       // GRIB 1 or 2, read with ecCodes
+        Vtk = 3,        // VTK files and .pvd series
+        OpenFoam = 4,   // an OpenFOAM case
+        Fluent = 5,     // a Fluent case and its data
+        EnSight = 6,    // an EnSight case
+        Cgns = 7,
     };
 
     // The format of the file at path; GridFile when no other claims it.

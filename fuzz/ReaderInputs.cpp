@@ -144,12 +144,11 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
     return outcome;
 }
 
-ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
-{
-    const std::string path = folder + "/input.nc";
-    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
-        fail("cannot write the input file");
+namespace {
 
+// Loads the file at path through the reader process and reads up to four timesteps.
+ReaderOutcome runLibraryFile(const std::string &path)
+{
     ReaderOutcome outcome;
     Dataset dataset;
     outcome.accepted = DatasetLoader::load(dataset, path, false);
@@ -170,6 +169,24 @@ ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, co
     return outcome;
 }
 
+} // namespace
+
+ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.nc";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+    return runLibraryFile(path);
+}
+
+ReaderOutcome runVtkFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.vtu";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+    return runLibraryFile(path);
+}
+
 InputFolder::InputFolder(const std::string &prefix)
 {
     const char *temporary = std::getenv("TMPDIR");
@@ -181,7 +198,7 @@ InputFolder::InputFolder(const std::string &prefix)
 
 InputFolder::~InputFolder()
 {
-    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc"})
+    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc", "input.vtu"})
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }

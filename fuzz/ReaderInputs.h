@@ -18,7 +18,8 @@
 // An input shorter than the word is a grid file alone, without data file.
 //
 // A transfer-function input is the XML file itself, byte for byte, and a
-// NetCDF-file input the file (classic or netCDF-4, damaged or not).
+// NetCDF-file input the file (classic or netCDF-4, damaged or not), a VTK-file
+// input the file likewise.
 struct DatasetInput
 {
     std::string grid;
@@ -59,6 +60,14 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
 // line, which counts as a refusal. The dataset's channels must hold one
 // value per node (else abort()).
 ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+
+// Writes the VTK-file input into folder as "input.vtu" (XML or legacy; the
+// first bytes tell which), loads it with DatasetLoader::load, which reads it
+// through the reader process with VTK, and reads its further timesteps as
+// runNetcdfFileInput does. VTK crashes on some damaged files: that ends the
+// reader process with an error line, a refusal. The dataset's channels must
+// hold one value per node (else abort()).
+ReaderOutcome runVtkFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
 
 // A new empty folder under the system's temporary folder for the inputs'
 // files, named after prefix and the process id, removed with its files when

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets: small valid files.
 
-    fuzz/make_corpus.py            (re)writes fuzz/corpus/dataset and fuzz/corpus/transfer
+    fuzz/make_corpus.py            (re)writes fuzz/corpus/dataset, fuzz/corpus/transfer and
+                                   fuzz/corpus/vtk_bytes
 
 A dataset seed is one byte string holding a grid file and its data file (the
-layout is described in fuzz/ReaderInputs.h); a transfer seed is an XML file.
+layout is described in fuzz/ReaderInputs.h); a transfer seed is an XML file; a
+VTK seed is a VTK file (XML or legacy) of a few cells.
 Every seed is accepted by its reader; tests/robustness checks that.
 """
 import math
@@ -78,6 +80,60 @@ TRANSFERS = {
 }
 
 
+def vtu(point_arrays, cell_arrays, appended=False):
+    """Two triangles and a quadrilateral on 5 points, arrays as (name, components, values)."""
+    points = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (2, 0.5, 0)]
+    connectivity, offsets, types = [0, 1, 2, 0, 2, 3, 1, 4, 2], [3, 6, 9], [5, 5, 5]
+    blocks = []
+
+    def array(kind, name, components, values):
+        attributes = 'type="%s"%s NumberOfComponents="%d"' % (
+            kind, ' Name="%s"' % name if name else "", components)
+        if not appended:
+            return '<DataArray %s format="ascii">%s</DataArray>\n' % (attributes, " ".join(str(v) for v in values))
+        code = {"Float32": "f", "Int32": "i", "UInt8": "B"}[kind]
+        raw = struct.pack("<%d%s" % (len(values), code), *values)
+        offset = sum(len(b) for b in blocks)
+        blocks.append(struct.pack("<I", len(raw)) + raw)
+        return '<DataArray %s format="appended" offset="%d"/>\n' % (attributes, offset)
+
+    text = ('<?xml version="1.0"?>\n<VTKFile type="UnstructuredGrid" version="0.1" byte_order="LittleEndian">\n'
+            '<UnstructuredGrid><Piece NumberOfPoints="5" NumberOfCells="3">\n<PointData>\n')
+    text += "".join(array("Float32", n, c, v) for n, c, v in point_arrays)
+    text += "</PointData>\n<CellData>\n" + "".join(array("Float32", n, c, v) for n, c, v in cell_arrays)
+    text += "</CellData>\n<Points>\n" + array("Float32", None, 3, [c for p in points for c in p]) + "</Points>\n"
+    text += ("<Cells>\n" + array("Int32", "connectivity", 1, connectivity) + array("Int32", "offsets", 1, offsets)
+             + array("UInt8", "types", 1, types) + "</Cells>\n</Piece></UnstructuredGrid>\n")
+    if appended:
+        return (text.encode() + b'<AppendedData encoding="raw">_' + b"".join(blocks)
+                + b"\n</AppendedData>\n</VTKFile>\n")
+    return (text + "</VTKFile>\n").encode()
+
+
+VELOCITY = ("U", 3, [1, 0, 0, 0.5, 0.5, 0, 0, 1, 0, -1, 0, 0, 2, 2, 0])
+VTK_FILES = {
+    "triangles_points_and_cells.vtu": vtu([VELOCITY, ("p", 1, [0, 1, 2, 3, 4])], [("cellIndex", 1, [0, 1, 2])]),
+    "triangles_appended.vtu": vtu([VELOCITY], [("q", 1, [5, 6, 7])], appended=True),
+    "image.vti": ('<?xml version="1.0"?>\n<VTKFile type="ImageData" version="0.1">\n'
+                  '<ImageData WholeExtent="0 2 0 1 0 0" Origin="0 0 0" Spacing="0.5 1 1">'
+                  '<Piece Extent="0 2 0 1 0 0"><PointData>'
+                  '<DataArray type="Float32" Name="velocity" NumberOfComponents="2" format="ascii">'
+                  '1 0 1 1 0 1 -1 0 0 0 2 2</DataArray></PointData><CellData>'
+                  '<DataArray type="Float64" Name="c" format="ascii">1 2</DataArray></CellData>'
+                  '</Piece></ImageData>\n</VTKFile>\n').encode(),
+    "legacy_polygons.vtk": ("# vtk DataFile Version 3.0\nseed\nASCII\nDATASET POLYDATA\n"
+                            "POINTS 4 float\n0 0 0 1 0 0 1 1 0 0 1 0\nPOLYGONS 1 5\n4 0 1 2 3\n"
+                            "POINT_DATA 4\nVECTORS U float\n1 0 0 1 1 0 0 1 0 0 0 0\n"
+                            "CELL_DATA 1\nSCALARS p float 1\nLOOKUP_TABLE default\n7\n").encode(),
+    "volume.vti": ('<?xml version="1.0"?>\n<VTKFile type="ImageData" version="0.1">\n'
+                   '<ImageData WholeExtent="0 1 0 1 0 2" Origin="0 0 0" Spacing="1 1 1">'
+                   '<Piece Extent="0 1 0 1 0 2"><PointData>'
+                   '<DataArray type="Float32" Name="U" NumberOfComponents="3" format="ascii">'
+                   + " ".join(["1 0 0"] * 12) + '</DataArray></PointData>'
+                   '</Piece></ImageData>\n</VTKFile>\n').encode(),
+}
+
+
 def write_all(folder, files):
     os.makedirs(folder, exist_ok=True)
     for name, content in files.items():
@@ -88,3 +144,4 @@ def write_all(folder, files):
 if __name__ == "__main__":
     write_all(os.path.join(here, "corpus", "dataset"), DATASETS)
     write_all(os.path.join(here, "corpus", "transfer"), TRANSFERS)
+    write_all(os.path.join(here, "corpus", "vtk_bytes"), VTK_FILES)

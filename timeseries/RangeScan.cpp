@@ -1,13 +1,10 @@
 #include "timeseries/RangeScan.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <algorithm>
 
 RangeScan::RangeScan(QObject *parent)
     : QObject(parent)
 {
-    worker.setMaxThreadCount(1);
     connect(this, &RangeScan::workerStep, this, &RangeScan::workerProgressed, Qt::QueuedConnection);
     connect(this, &RangeScan::workerDone, this, &RangeScan::workerFinished, Qt::QueuedConnection);
 }
@@ -28,7 +25,7 @@ void RangeScan::start(const TimestepSource &source)
     const unsigned scanNumber = ++currentScan;
     outcome = std::make_shared<Outcome>();
     outcome->ranges = ChannelRanges(source.channelCount());
-    QtConcurrent::run(&worker, [this, source, scanNumber, results = outcome]() { scan(source, scanNumber, results); });
+    worker.post([this, source, scanNumber, results = outcome]() { scan(source, scanNumber, results); });
 }
 
 bool RangeScan::covers(int channel) const

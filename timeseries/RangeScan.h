@@ -3,8 +3,9 @@
 #include "timeseries/ChannelRanges.h"
 #include "timeseries/TimestepSource.h"
 
+#include "timeseries/BackgroundWorker.h"
+
 #include <QObject>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -23,7 +24,9 @@
 // never while the previous report still waits in the queue, so the work and
 // the memory a scan costs the GUI thread stay bounded whatever the count.
 // cancel() and start() do not wait for the worker: a read in progress
-// finishes on its own and is dropped. The destructor waits for it.
+// finishes on its own and is dropped. The destructor waits for it. Where no
+// thread can be started the scan runs within start() (BackgroundWorker),
+// its reports still queued.
 class RangeScan : public QObject
 {
     Q_OBJECT
@@ -80,7 +83,7 @@ private:
     };
     void scan(const TimestepSource &source, unsigned scanNumber, const std::shared_ptr<Outcome> &outcome);
 
-    QThreadPool worker;
+    BackgroundWorker worker;
     unsigned currentScan = 0;               // reports of other scans are stale
     std::shared_ptr<Outcome> outcome;       // of the current scan; written by its worker until it reports done
     bool running = false;

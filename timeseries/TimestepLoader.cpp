@@ -1,7 +1,6 @@
 #include "timeseries/TimestepLoader.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
+#include <chrono>
 #include <utility>
 
 TimestepLoader::TimestepLoader()
@@ -9,7 +8,6 @@ TimestepLoader::TimestepLoader()
           return from.read(timestep, std::move(storage));
       })
 {
-    worker.setMaxThreadCount(1);
 }
 
 TimestepLoader::~TimestepLoader()
@@ -46,8 +44,7 @@ void TimestepLoader::setReader(Reader newReader)
 std::shared_ptr<TimestepData> TimestepLoader::take(int timestep)
 {
     if (pendingTimestep == timestep) {
-        std::shared_ptr<TimestepData> data = pending.result();
-        pending = QFuture<std::shared_ptr<TimestepData>>();
+        std::shared_ptr<TimestepData> data = pending.get();
         pendingTimestep = -1;
         ++hits;
         return data;
@@ -67,21 +64,24 @@ void TimestepLoader::prefetch(int timestep)
     // preparation: it never reads the loader, which may be gone before a
     // dropped read ends.
     const unsigned request = ++*latestRequest;
-    pending = QtConcurrent::run(&worker, [copy = source, read = reader, prepare = preparation, timestep, request,
-                                          latest = latestRequest, pool = arrays]() -> std::shared_ptr<TimestepData> {
-        if (*latest != request)
-            return nullptr;   // dropped while queued
-        std::shared_ptr<TimestepData> data = read(copy, timestep, pool->take());
-        if (*latest != request) {
-            // Dropped while it was read: its arrays serve a later read.
-            if (data)
-                pool->give(std::move(data->channels));
-            return nullptr;
-        }
-        if (prepare && data && data->isRead())
-            prepare(*data);
-        return data;
-    });
+    const auto read = std::make_shared<std::packaged_task<std::shared_ptr<TimestepData>()>>(
+        [copy = source, read = reader, prepare = preparation, timestep, request, latest = latestRequest,
+         pool = arrays]() -> std::shared_ptr<TimestepData> {
+            if (*latest != request)
+                return nullptr;   // dropped while queued
+            std::shared_ptr<TimestepData> data = read(copy, timestep, pool->take());
+            if (*latest != request) {
+                // Dropped while it was read: its arrays serve a later read.
+                if (data)
+                    pool->give(std::move(data->channels));
+                return nullptr;
+            }
+            if (prepare && data && data->isRead())
+                prepare(*data);
+            return data;
+        });
+    pending = read->get_future();
+    worker.post([read] { (*read)(); });
     pendingTimestep = timestep;
 }
 
@@ -91,11 +91,11 @@ void TimestepLoader::stop()
         return;
     ++*latestRequest;
     // A read-ahead already done gives its arrays back; one under way does so when it ends.
-    if (pending.isFinished() && pending.resultCount() > 0) {
-        const std::shared_ptr<TimestepData> data = pending.result();
+    if (pending.valid() && pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        const std::shared_ptr<TimestepData> data = pending.get();
         if (data)
             arrays->give(std::move(data->channels));
     }
-    pending = QFuture<std::shared_ptr<TimestepData>>();
+    pending = std::future<std::shared_ptr<TimestepData>>();
     pendingTimestep = -1;
 }

@@ -3,17 +3,18 @@
 #include "timeseries/ChannelArrayPool.h"
 #include "timeseries/TimestepSource.h"
 
-#include <QFuture>
-#include <QThreadPool>
+#include "timeseries/BackgroundWorker.h"
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 
 // Reads timesteps for the GUI thread, one ahead on a worker thread.
 //
 // prefetch(k) starts reading timestep k on the loader's own worker thread
-// while the caller goes on; take(k) returns timestep k, from the prefetch
+// while the caller goes on (where no thread can be started, it reads it
+// there and then, BackgroundWorker); take(k) returns timestep k, from the prefetch
 // when it was k (waiting for it to finish if need be), otherwise read on the
 // calling thread: one read, never two.
 //
@@ -70,8 +71,10 @@ private:
     Reader reader;
     // Arrays for later reads of this source to fill; a new source starts a new pool.
     std::shared_ptr<ChannelArrayPool> arrays = std::make_shared<ChannelArrayPool>();
-    QThreadPool worker;                                 // one thread: one read at a time
-    QFuture<std::shared_ptr<TimestepData>> pending;     // the read ahead, if any
+    // The read ahead, if any (not valid when none). Declared before the
+    // worker, whose destructor waits for the reads still under way.
+    std::future<std::shared_ptr<TimestepData>> pending;
+    BackgroundWorker worker;                            // one thread: one read at a time
     int pendingTimestep = -1;
     // Counts the read-aheads asked for; a queued read whose number is no
     // longer the latest is not started.

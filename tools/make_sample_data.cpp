@@ -11,6 +11,8 @@
 //       vortices     a lattice of nine vortices in a weak stream, 256 x 256 nodes
 //       periodic_gyre  the time-periodic double gyre (epsilon 0.25), 200 x 100
 //                    nodes, 50 timesteps over one period
+//       cylinder_wake.pvd the flow past a cylinder on a triangulated mesh, 20
+//                      timesteps of .vtu files (U and p on points, vorticity on cells)
 //       global_wind.nc a synthetic global wind on a 1 degree lon/lat grid, 24 hourly
 //                      timesteps, missing over two blob continents (a land mask)
 //       cavity       a lid-driven cavity on the unit square, 80 x 96 nodes
@@ -27,6 +29,7 @@
 // and v = -dpsi/dx; vorticity is dv/dx - du/dy. Lengths and velocities are in
 // the flows' own dimensionless units.
 
+#include "CylinderWakeSample.h"
 #include "GlobalWindSample.h"
 #include "dataset/Dataset.h"
 #include "formats/gri/GridFileReader.h"
@@ -474,6 +477,8 @@ int main(int argc, char **argv)
             return 1;
     }
     if (size == 0 && !writeGlobalWind((std::filesystem::path(folder) / "global_wind.nc").string(), 360, 181, 24))
+        return 1;
+    if (size == 0 && !writeCylinderWake((std::filesystem::path(folder) / "cylinder_wake").string(), 20))
         return 1;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/ParallelRange.h"
 #include "dataset/SampleCell.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -24,8 +24,7 @@ const size_t threadShare = 1u << 15;
 
 int processorCount()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : int(std::min(cores, 64u));
+    return std::min(ParallelRange::availableCores(), 64);
 }
 
 // A velocity sample of exactly zero would leave the vector without a direction.
@@ -256,14 +255,8 @@ void FieldTexels::forEachRow(int firstRow, int count, const RowStarted &rowStart
     const int workers = texels < parallelTexels
         ? 1
         : int(std::min<size_t>({size_t(std::max(threads, 1)), size_t(std::max(count, 1)), texels / threadShare}));
-    const int helpers = workers - 1;
-    std::vector<std::thread> helperThreads;
-    helperThreads.reserve(static_cast<size_t>(std::max(helpers, 0)));
-    for (int k = 0; k < helpers; ++k)
-        helperThreads.emplace_back(work);
-    work();
-    for (std::thread &helper : helperThreads)
-        helper.join();
+    // Threads that cannot be started leave their rows to the others and the caller.
+    ParallelRange::runJobs(workers, [&](int) { work(); });
 }
 
 void FieldTexels::computeVectorTexels(const DataChannel &velocityX, const DataChannel &velocityY,

@@ -260,6 +260,9 @@ void NetcdfReader::markCutTimesteps(const NetcdfClassicLayout &layout)
 bool NetcdfReader::choosePair(const FieldSurvey &survey, int &u, int &v)
 {
     u = v = -1;
+    if (!options.noVelocity && !options.velocityU.empty() && options.velocityV.empty())
+        return refuse("its velocity is two variables, named with --velocity U,V, not the one name '"
+                      + options.velocityU + "'.");
     if (!options.noVelocity && (!options.velocityU.empty() || !options.velocityV.empty())) {
         u = schema.findVariable(options.velocityU);
         v = schema.findVariable(options.velocityV);

@@ -238,7 +238,7 @@ void CommandLineTest::argumentLists_data()
         {"size malformed", {"{sample}", "--screenshot", "{out}", "--size", "800"},
          "+ --size takes the view's width and height in pixels as WxH, each from 64 to 8192, not '800'."},
         {"size without picture", {"--size", "800x600"}, "+ --size goes with --screenshot or --all-timesteps."},
-        {"velocity of one name", {"--velocity", "u"}, "+ --velocity takes two variable names U,V, not 'u'."},
+        {"velocity of three names", {"--velocity", "u,v,w"}, "+ --velocity takes two variable names U,V or one array NAME, not 'u,v,w'."},
         {"level negative", {"--level", "-1"}, "+ --level takes a whole number from 0, not '-1'."},
         {"empty transfer function", {"--transfer-function=", "{sample}"}, "+ --transfer-function needs a file name."},
         {"empty channel", {"--channel=", "{sample}"}, "+ --channel needs a channel name."},

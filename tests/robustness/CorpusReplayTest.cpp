@@ -110,6 +110,20 @@ Replay replayNetcdfFile(const QByteArray &bytes, const QString &folder)
     return replay;
 }
 
+Replay replayVtkFile(const QByteArray &bytes, const QString &folder)
+{
+    Watchdog watchdog(replayDeadlineSeconds, "loading a VTK file through the reader process");
+    const ScopedVariable timeLimit("ONDREVO_READER_TIMEOUT", readerTimeLimit);
+    ConsoleCapture console;
+    Replay replay;
+    replay.outcome = runVtkFileInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                     std::size_t(bytes.size()), folder.toStdString());
+    console.stop();
+    replay.out = console.out();
+    replay.err = console.err();
+    return replay;
+}
+
 bool hasLineStartingWith(const std::string &text, const std::string &start)
 {
     size_t at = 0;
@@ -148,6 +162,11 @@ private slots:
     void damagedNetcdfFilesEndCleanly_data() { addFileRows("regressions/netcdf_bytes"); }
     void damagedNetcdfFilesEndCleanly();
     void damagedNetcdfSeedsEndCleanly();
+    void vtkSeedFilesLoad_data() { addFileRows("corpus/vtk_bytes"); }
+    void vtkSeedFilesLoad();
+    void damagedVtkFilesEndCleanly_data() { addFileRows("regressions/vtk_bytes"); }
+    void damagedVtkFilesEndCleanly();
+    void damagedVtkSeedsEndCleanly();
 
 private:
     QTemporaryDir folder;
@@ -325,6 +344,71 @@ void CorpusReplayTest::damagedNetcdfSeedsEndCleanly()
         }
     }
     QCOMPARE(loaded + refused, 15 * int(seeds.size()));
+}
+
+void CorpusReplayTest::vtkSeedFilesLoad()
+{
+    QFETCH(QString, path);
+    QVERIFY(!path.isEmpty());
+    const Replay replay = replayVtkFile(readFile(path), folder.path());
+    QVERIFY2(replay.outcome.accepted, replay.err.c_str());
+    QVERIFY(replay.outcome.nodes > 0);
+    QVERIFY(replay.outcome.channels >= 4);
+}
+
+void CorpusReplayTest::damagedVtkFilesEndCleanly()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("no damaged VTK files");
+    const Replay replay = replayVtkFile(readFile(path), folder.path());
+    if (replay.outcome.accepted)
+        QVERIFY(replay.outcome.nodes > 0 && replay.outcome.channels >= 3);
+    else
+        QVERIFY2(hasLineStartingWith(replay.err, "+ Error reading VTK file:"), replay.err.c_str());
+}
+
+void CorpusReplayTest::damagedVtkSeedsEndCleanly()
+{
+    // Bytes of each seed changed as the fuzzer changes them, the same every
+    // run: VTK may crash on some (that ends the reader process); each loads
+    // or is refused with an error line.
+    const QStringList seeds = filesIn(fuzzFolder("corpus/vtk_bytes"));
+    QVERIFY(!seeds.isEmpty());
+    std::uint32_t state = 88675123u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int refused = 0;
+    int loaded = 0;
+    for (const QString &seed : seeds) {
+        const QByteArray original = readFile(fuzzFolder("corpus/vtk_bytes/" + seed));
+        QVERIFY(!original.isEmpty());
+        for (int copy = 0; copy < 10; ++copy) {
+            QByteArray bytes = original;
+            if (copy == 0) {
+                bytes.truncate(bytes.size() / 2);   // cut short
+            } else {
+                const int changes = 1 + int(next() % 3);
+                for (int k = 0; k < changes; ++k)
+                    bytes[int(next() % std::uint32_t(bytes.size()))] = char(next() & 0xff);
+            }
+            const Replay replay = replayVtkFile(bytes, folder.path());
+            const QString where = QString("%1, copy %2").arg(seed).arg(copy);
+            if (replay.outcome.accepted) {
+                QVERIFY2(replay.outcome.nodes > 0 && replay.outcome.channels >= 3, qPrintable(where));
+                ++loaded;
+            } else {
+                QVERIFY2(hasLineStartingWith(replay.err, "+ "), qPrintable(where + ": " + QString::fromStdString(replay.err)));
+                ++refused;
+            }
+        }
+    }
+    QVERIFY(refused > 0);
+    QCOMPARE(loaded + refused, 10 * int(seeds.size()));
 }
 
 int runCorpusReplayTests(int argc, char **argv)
