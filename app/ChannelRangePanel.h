@@ -19,12 +19,18 @@ class ChannelRangePanel : public QWidget
     Q_OBJECT
 
 public:
+    // The channel name's room in the first row; the rest of it is the
+    // window's, which puts the Level selector there.
+    static constexpr int channelNameWidth = 264;
+
     explicit ChannelRangePanel(QWidget *parent = nullptr);
 
     QCheckBox *legendBox() const { return legend; }
     QCheckBox *axesBox() const { return axes; }
     QCheckBox *coastlinesBox() const { return coastlines; }
     QCheckBox *centreOnZeroBox() const { return centreOnZero; }
+    // The channel's whole line ("Channel: Velocity [m s**-1]"), also when
+    // its row shows it shortened.
     QString channelText() const;
     // "min 1", "mid 43.5", "max 86"; empty while no channel is shown.
     QStringList rangeTexts() const;
@@ -33,6 +39,9 @@ public slots:
     void showScale(const ChannelScale &scale);
 
 private:
+    void showChannelText(const QString &text);
+
+    QString channelTitle;
     QLabel *channel;
     QLabel *minimum;
     QLabel *middle;

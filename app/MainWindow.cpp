@@ -49,10 +49,7 @@ QString dataFolder()
     return QString::fromStdString(resourceFile("../dat/"));
 }
 // The Time group's place: right of the transfer-function dock.
-const QRect timeGroupPlace(580, 660, 430, 115);
-// The Level selector's: right of the Time group's title, in the strip the
-// title leaves free.
-const QRect levelSelectorPlace(810, 658, 200, 22);
+const QRect timeGroupPlace(580, 660, 430, 112);
 
 } // namespace
 
@@ -89,8 +86,8 @@ void MainWindow::createViewAndTransferFunction()
     transferFuncBox->addWidget(transferFuncDisplayWidget);
     transferFuncBox->addWidget(transferFuncWidget);
     time = new TimeControls(centralwidget, timeGroupPlace, flowWidget, this);
+    // Placed with the channel's range panel, beside the channel's name (createReadouts).
     levelSelector = new LevelSelector(centralwidget);
-    levelSelector->setGeometry(levelSelectorPlace);
     connect(levelSelector, &LevelSelector::levelChosen, this, &MainWindow::showLevel);
     centreLongitudeControl = new CentreLongitudeControl(centralwidget);
     centreLongitudeControl->setGeometry(QRect(20, 632, 331, 24));

@@ -14,6 +14,7 @@ class ChannelRangePanel;
 class DatasetOpening;
 class QProgressBar;
 class QPushButton;
+class QScrollBar;
 class LevelSelector;
 class CentreLongitudeControl;
 class QLabel;
@@ -152,6 +153,9 @@ private:
     QSize defaultCentralSize;                // the central widget at the default window size
     QRect defaultViewPlace;                  // the view's place then
     QList<QPair<QWidget *, QPoint>> panelsBelowView;   // and the places of the panels below it
+    QList<QPair<QWidget *, QPoint>> basePlaces;        // every widget of the control area, unscrolled
+    QScrollBar *horizontalBar = nullptr;     // the control area's, shown while the window is smaller
+    QScrollBar *verticalBar = nullptr;
     QMenu *recentDatasetsMenu = nullptr;
     bool recentListKept = true;
     DatasetOpening *opening = nullptr;

@@ -11,15 +11,27 @@
 #include <QStatusBar>
 
 #include "app/ChannelRangePanel.h"
+#include "app/LevelSelector.h"
 #include "app/TimeControls.h"
 #include "transfer/TransferFuncWidget.h"
 #include "view/ReadoutNumber.h"
+
+namespace {
+
+// Right of the transfer-function dock, below the Time group.
+const QRect rangePanelPlace(572, 773, 444, 61);
+
+} // namespace
 
 void MainWindow::createReadouts()
 {
     // Right of the transfer-function dock, below the strip kept for the time controls.
     channelRangePanel = new ChannelRangePanel(centralwidget);
-    channelRangePanel->setGeometry(QRect(572, 780, 444, 50));
+    channelRangePanel->setGeometry(rangePanelPlace);
+    // The Level selector sits in the panel's first row, beside the channel's name.
+    levelSelector->setGeometry(rangePanelPlace.left() + ChannelRangePanel::channelNameWidth + 4, rangePanelPlace.top(),
+                               rangePanelPlace.width() - ChannelRangePanel::channelNameWidth - 4, 20);
+    levelSelector->raise();
     connect(flowWidget, &FlowWidget::fieldProbed, this, &MainWindow::showFieldReadout);
     connect(transferFuncWidget, &TransferFuncWidget::pointerMoved, this, &MainWindow::showEditorReadout);
     connect(transferFuncWidget, &TransferFuncWidget::pointerLeft, statusBar(), &QStatusBar::clearMessage);

@@ -10,10 +10,14 @@
 #include <QSlider>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace {
 
 const int defaultRate = 10;     // timesteps per second
 const int highestRate = 100;
+// Pixels the frame and the style take left and right of a group's title.
+const int titleMargin = 12;
 
 } // namespace
 
@@ -115,7 +119,29 @@ void TimeGroup::showTimestep(int timestep)
 
 void TimeGroup::showTimeLabel(const QString &label)
 {
-    setTitle(label.isEmpty() ? tr("Time") : tr("Time: %1").arg(label));
+    timeLabel = label;
+    showTitle();
+}
+
+QString TimeGroup::wholeTitle() const
+{
+    return timeLabel.isEmpty() ? tr("Time") : tr("Time: %1").arg(timeLabel);
+}
+
+void TimeGroup::showTitle()
+{
+    // The title has the group's width to itself; one longer still gives up
+    // its middle rather than run past the frame, the tool tip holding it whole.
+    const QString title = wholeTitle();
+    const QString shown = fontMetrics().elidedText(title, Qt::ElideMiddle, std::max(0, width() - 2 * titleMargin));
+    setTitle(shown);
+    setToolTip(shown == title ? QString() : title);
+}
+
+void TimeGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    showTitle();
 }
 
 void TimeGroup::showPlaying(bool playing)

@@ -38,7 +38,8 @@ public slots:
     void setTimestepCount(int count);
     // Shows timestep as the current one without announcing a choice.
     void showTimestep(int timestep);
-    // The time of the timestep shown, in the group's title; empty: none.
+    // The time of the timestep shown, in the group's title ("Time: 2024-01-01
+    // 06:00"); empty: none.
     void showTimeLabel(const QString &label);
     void showPlaying(bool playing);
     void showRangeMode(int mode);
@@ -53,8 +54,18 @@ signals:
     // 0: this timestep, 1: all timesteps.
     void rangeModeChosen(int mode);
 
+public:
+    // The title with the whole time, also while the group shows it shortened.
+    QString wholeTitle() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showTitle();
     void createControls();
     void layOutControls();
     void connectControls();
+
+    QString timeLabel;
 };

@@ -204,7 +204,7 @@ void ReadoutsTest::legendCheckBox()
     // The strip lies right of the transfer-function dock, inside the window,
     // clear of every control that was there before.
     const QRect strip = w->rangePanel()->geometry();
-    QCOMPARE(strip, QRect(572, 780, 444, 50));
+    QCOMPARE(strip, QRect(572, 773, 444, 61));
     for (QWidget *other : {static_cast<QWidget *>(w->dockWidget), static_cast<QWidget *>(w->frame),
                            static_cast<QWidget *>(w->groupBox_21)})
         QVERIFY(!strip.intersects(other->geometry()));

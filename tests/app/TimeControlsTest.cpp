@@ -174,11 +174,11 @@ void TestTimeControls::groupInTheFreeArea()
     TimeGroup *group = w->timeControls()->group();
     QCOMPARE(group->parent(), static_cast<QObject *>(w->centralwidget));
     QCOMPARE(group->title(), QString("Time"));
-    QCOMPARE(group->geometry(), QRect(580, 660, 430, 115));
+    QCOMPARE(group->geometry(), QRect(580, 660, 430, 112));
     // Right of the dock, clear of the view and of the strip below it.
     QVERIFY(group->geometry().left() > w->dockWidget->geometry().right());
     QVERIFY(group->geometry().top() > viewOf(w)->geometry().bottom());
-    QVERIFY(group->geometry().bottom() < 780);
+    QVERIFY(group->geometry().bottom() < w->rangePanel()->geometry().top());
     for (QWidget *control : group->findChildren<QWidget *>())
         QVERIFY2(group->rect().contains(control->geometry()), qPrintable(control->objectName()));
     QCOMPARE(group->playbackRateSpinBox->value(), 10);

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,7 +24,11 @@
 #include <cmath>
 #include <memory>
 
+#include "app/ControlAreaScroll.h"
+#include "app/ChannelRangePanel.h"
 #include "app/MainWindow.h"
+#include "app/TimeControls.h"
+#include "app/TimeGroup.h"
 #include "common/NumericLocale.h"
 #include "transfer/ColourMapSelector.h"
 #include "transfer/HoverPoints.h"
@@ -287,6 +292,13 @@ private slots:
     void screenshotActionAndShortcut();
     void labelsFitTheirTexts();
     void viewFillsTheWindow();
+    void controlAreaScrollBars_data();
+    void controlAreaScrollBars();
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+    void smallWindowScrollsToEveryPanel();
+    void closedPanelComesBackFromTheMenu();
+    void rightColumnTextsShowWhole();
     void quitActionClosesWindow();
     void aboutBox();
 
@@ -412,7 +424,11 @@ void TestApp::menus()
     QCOMPARE(bar.size(), 3);
     QCOMPARE(bar[0], w->menuDatei->menuAction());
     QCOMPARE(bar[1]->menu()->title(), QString("&Ansicht"));
-    QCOMPARE(bar[1]->menu()->actions(), QList<QAction *>{w->fitAction()});
+    const QList<QAction *> view = bar[1]->menu()->actions();
+    QCOMPARE(view.size(), 3);
+    QCOMPARE(view[0], w->fitAction());
+    QVERIFY(view[1]->isSeparator());
+    QCOMPARE(view[2], w->dockWidget->toggleViewAction());
     QCOMPARE(w->fitAction()->text(), QString("&Fit\tF"));
     QCOMPARE(bar[2], w->menu->menuAction());
     QCOMPARE(w->menuDatei->title(), QString("&Datei"));
@@ -538,15 +554,16 @@ void TestApp::creationOrder()
                           "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
                           "DTestTB", "StepSizeTB", "DSepSlider"}));
     // The view joins the centre widget after the panel, the Time group after
-    // the view, the Level selector (over the Time group's title strip) after
-    // it, the Centre longitude box (below the streamline settings) next.
+    // the view, the Centre longitude box (below the streamline settings)
+    // next; the Level selector lies over the range panel's first row, so
+    // above it; the control area's scroll bars over everything.
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
     QCOMPARE(objectNames(centre.mid(6)),
-             QStringList({"timeGroup", "levelSelector", "centreLongitudeControl", "noVelocityNote",
-                          "channelRangePanel"}));
+             QStringList({"timeGroup", "centreLongitudeControl", "noVelocityNote", "channelRangePanel", "levelSelector",
+                          "controlAreaHorizontalBar", "controlAreaVerticalBar"}));
 }
 
 void TestApp::geometry_data()
@@ -1007,6 +1024,147 @@ void TestApp::viewFillsTheWindow()
     QCOMPARE(w->dockWidget->pos(), dock);
     w->setViewSize(QSize(1920, 1080));
     QCOMPARE(view()->size(), QSize(1920, 1080));
+}
+
+void TestApp::controlAreaScrollBars_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<QSize>("range");
+    const QSize design(1022, 835);
+    QTest::newRow("default size") << design << false << false << QSize(0, 0);
+    QTest::newRow("larger") << QSize(1400, 1000) << false << false << QSize(0, 0);
+    QTest::newRow("lower, a bar wider") << QSize(1022 + 15, 680) << false << true << QSize(0, 835 - 680);
+    // The vertical bar takes the width the panels need: both bars.
+    QTest::newRow("lower only") << QSize(1022, 680) << true << true << QSize(15, 835 - 665);
+    QTest::newRow("narrower only") << QSize(800, 900) << true << false << QSize(222, 0);
+    QTest::newRow("smaller") << QSize(600, 400) << true << true << QSize(1022 - 585, 835 - 385);
+}
+
+void TestApp::controlAreaScrollBars()
+{
+    QFETCH(QSize, area);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    QFETCH(QSize, range);
+    const ControlAreaScroll scroll = ControlAreaScroll::forArea(area, QSize(1022, 835), 15);
+    QCOMPARE(scroll.horizontal, horizontal);
+    QCOMPARE(scroll.vertical, vertical);
+    QCOMPARE(scroll.range, range);
+    QCOMPARE(scroll.visible, area - QSize(vertical ? 15 : 0, horizontal ? 15 : 0));
+}
+
+void TestApp::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("fitted");
+    QTest::newRow("large screen") << QSize(1920, 1050) << QSize(1022, 879);
+    QTest::newRow("1366 x 768 with a panel") << QSize(1366, 728) << QSize(1022, 688);
+    QTest::newRow("1024 x 600") << QSize(1024, 600) << QSize(1016, 560);
+}
+
+void TestApp::windowFitsTheScreen()
+{
+    QFETCH(QSize, available);
+    QFETCH(QSize, fitted);
+    QCOMPARE(fittedWindowSize(QSize(1022, 879), available), fitted);
+}
+
+// In a window smaller than its panels, the control area scrolls: scrolled
+// down, the transfer function's editor, and scrolled right too the Time
+// group and the range panel, lie wholly in sight.
+void TestApp::smallWindowScrollsToEveryPanel()
+{
+    MainWindow *w = newWindow(true);
+    QScrollBar *horizontal = w->findChild<QScrollBar *>("controlAreaHorizontalBar");
+    QScrollBar *vertical = w->findChild<QScrollBar *>("controlAreaVerticalBar");
+    QVERIFY(horizontal && vertical);
+    QVERIFY(!horizontal->isVisible() && !vertical->isVisible());
+    w->resize(700, 500);
+    QTRY_VERIFY(vertical->isVisible());
+    QVERIFY(horizontal->isVisible());
+    const auto inSight = [w, horizontal, vertical](QWidget *widget) {
+        const QRect sight(0, 0, vertical->x(), horizontal->y());
+        return sight.contains(QRect(widget->mapTo(w->centralwidget, QPoint(0, 0)), widget->size()));
+    };
+    QVERIFY(inSight(w->groupBox_2));
+    QVERIFY(!inSight(w->timeControls()->group()));
+    // Down at the bottom: the editor on the left, then the right column.
+    vertical->setValue(vertical->maximum());
+    QVERIFY(inSight(w->findChild<TransferFuncWidget *>()));
+    horizontal->setValue(horizontal->maximum());
+    for (QWidget *panel : {static_cast<QWidget *>(w->timeControls()->group()), static_cast<QWidget *>(w->rangePanel()),
+                           w->findChild<QWidget *>("levelSelector")})
+        QVERIFY2(inSight(panel), qPrintable(panel->objectName()));
+    QVERIFY(!inSight(w->groupBox_2));
+    // Back at the default size nothing scrolls, and everything is where it was.
+    w->resize(1022, 879);
+    QTRY_VERIFY(!vertical->isVisible());
+    QVERIFY(!horizontal->isVisible());
+    QCOMPARE(w->groupBox_2->pos(), QPoint(20, 10));
+    QCOMPARE(view()->geometry(), QRect(360, 10, 640, 640));
+}
+
+// A dock closed with its x comes back from Ansicht, where it was.
+void TestApp::closedPanelComesBackFromTheMenu()
+{
+    MainWindow *w = newWindow(true);
+    QAction *entry = nullptr;
+    for (QAction *action : w->findChild<QMenu *>("menuAnsicht")->actions())
+        if (action->text() == QString("&Transferfunktion"))
+            entry = action;
+    QVERIFY(entry);
+    QVERIFY(entry->isCheckable() && entry->isChecked());
+    const QRect place = w->dockWidget->geometry();
+    w->dockWidget->close();
+    QVERIFY(!w->dockWidget->isVisible());
+    QVERIFY(!entry->isChecked());
+    entry->trigger();
+    QVERIFY(w->dockWidget->isVisible());
+    QVERIFY(entry->isChecked());
+    QCOMPARE(w->dockWidget->geometry(), place);
+}
+
+// The Time group's title and the channel's name show whole, clear of the
+// controls beside them: the long time of a file with a year-0 calendar, a
+// velocity with its units.
+void TestApp::rightColumnTextsShowWhole()
+{
+    MainWindow *w = newWindow(true);
+    TimeGroup *group = w->timeControls()->group();
+    group->showTimeLabel("366 hours since 0000-01-01 00:00:00");
+    QCOMPARE(group->title(), QString("Time: 366 hours since 0000-01-01 00:00:00"));
+    QVERIFY(group->fontMetrics().horizontalAdvance(group->title()) + 20 <= group->width());
+    QWidget *level = w->findChild<QWidget *>("levelSelector");
+    QVERIFY(!level->geometry().intersects(group->geometry()));
+    // Too long for any window: the middle goes, the tool tip keeps it whole.
+    const QString endless = QString("hours since 0000-01-01 00:00:00 ").repeated(5) + "end";
+    group->showTimeLabel(endless);
+    QVERIFY(group->title().endsWith("end"));
+    QCOMPARE(group->toolTip(), "Time: " + endless);
+    QCOMPARE(group->wholeTitle(), "Time: " + endless);
+    group->showTimeLabel(QString());
+    QCOMPARE(group->title(), QString("Time"));
+    QVERIFY(group->toolTip().isEmpty());
+
+    ChannelScale scale;
+    scale.valid = true;
+    scale.name = "Velocity";
+    scale.units = "m s**-1";
+    w->rangePanel()->showScale(scale);
+    QLabel *name = w->rangePanel()->findChild<QLabel *>("channelNameLabel");
+    QCOMPARE(name->text(), QString("Channel: Velocity [m s**-1]"));
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
+    for (QWidget *neighbour : w->rangePanel()->findChildren<QWidget *>())
+        if (neighbour != name)
+            QVERIFY2(!neighbour->geometry().intersects(name->geometry()), qPrintable(neighbour->objectName()));
+    const QRect nameInArea(name->mapTo(w->centralwidget, QPoint(0, 0)), name->size());
+    QVERIFY(!nameInArea.intersects(level->geometry()));
+    scale.name = "sea_surface_height_above_geoid_of_the_model_ocean";
+    w->rangePanel()->showScale(scale);
+    QVERIFY2(name->text().endsWith("[m s**-1]"), qPrintable(name->text()));
+    QCOMPARE(w->rangePanel()->channelText(), "Channel: " + scale.name + " [m s**-1]");
 }
 
 void TestApp::screenshotActionAndShortcut()
