@@ -59,9 +59,10 @@ int ProbeRun::run()
     const int slot = channels.slotNumbers[entry];
     if (!time.showChannel(slot))
         return 1;   // the reader has said why
-    const FieldProbe probe = dataset.hasVelocity()
+    FieldProbe probe = dataset.hasVelocity()
         ? FieldProbe(*dataset.getChannel(0), *dataset.getChannel(1), dataset.getChannel(slot), channels.names[entry])
         : FieldProbe(*dataset.getGrid(), dataset.getChannel(slot), channels.names[entry]);
+    probe.setNodeLocations(&dataset.getNodeLocations());
     const QString shownTime = QString::fromStdString(time.timestepLabel(time.currentTimestep()));
     for (const QPointF &point : options.probes)
         std::cout << probe.textAtWorld(point.x(), point.y(), shownTime).toStdString() << std::endl;

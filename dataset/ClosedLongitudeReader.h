@@ -36,6 +36,12 @@ public:
     std::string unreadableTimestepLine(int timestep) const override { return inner->unreadableTimestepLine(timestep); }
     std::string timestepLabel(int timestep) const override { return inner->timestepLabel(timestep); }
     bool isGeographic() const override { return inner->isGeographic(); }
+    bool isNorthUp() const override { return inner->isNorthUp(); }
+    // Only grids of longitudes are closed, and those have no node locations.
+    bool nodeLongitudesLatitudes(std::vector<float> &longitudes, std::vector<float> &latitudes) const override
+    {
+        return inner->nodeLongitudesLatitudes(longitudes, latitudes);
+    }
     int levelCount() const override { return inner->levelCount(); }
     int shownLevel() const override { return inner->shownLevel(); }
     std::string levelLabel(int index) const override { return inner->levelLabel(index); }

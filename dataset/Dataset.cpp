@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,11 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
         }
     }
     geographic = newReader->isGeographic();
+    northUp = newReader->isNorthUp();
+    std::vector<float> longitudes;
+    std::vector<float> latitudes;
+    if (newReader->nodeLongitudesLatitudes(longitudes, latitudes) && longitudes.size() == static_cast<std::size_t>(grid.getNodeCount()))
+        nodeLocations = NodeLocations(std::move(longitudes), std::move(latitudes));
     if (newReader->velocityChoosable())
         velocityPairCandidates = newReader->velocityPairCandidates();
     reader = std::move(newReader);
@@ -164,6 +170,8 @@ void Dataset::discard()
     reader.reset();
     geographic = false;
     periodic = false;
+    northUp = false;
+    nodeLocations = NodeLocations();
     velocity = false;
 }
 

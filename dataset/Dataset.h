@@ -4,6 +4,7 @@
 #include "dataset/DatasetOptions.h"
 #include "dataset/DatasetReader.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/NodeLocations.h"
 
 #include <memory>
 #include <string>
@@ -120,6 +121,12 @@ public:
     // x and y are longitude and latitude in degrees: directions follow the sphere.
     bool isGeographic() const { return geographic; }
     void setGeographic(bool value) { geographic = value; }
+    // x points east and y north (a map, in degrees or in projection
+    // coordinates): shown north up.
+    bool isNorthUp() const { return northUp || geographic; }
+    // Longitude and latitude of the nodes of a grid in projection
+    // coordinates; empty for every other grid.
+    const NodeLocations &getNodeLocations() const { return nodeLocations; }
 
     // Scalar channels of the data file plus the three velocity channels.
     int getNumChannels() const { return channelCount; }
@@ -154,5 +161,7 @@ private:
     std::shared_ptr<DatasetReader> reader;              // set by a successful load
     bool geographic = false;
     bool periodic = false;
+    bool northUp = false;
+    NodeLocations nodeLocations;
     std::vector<std::string> velocityPairCandidates;   // of the last refused load
 };

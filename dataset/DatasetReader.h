@@ -72,6 +72,16 @@ public:
 
     // x is longitude and y latitude, both in degrees.
     virtual bool isGeographic() const { return false; }
+    // x points east and y north, so the dataset is shown north up: a
+    // longitude-latitude map, or a grid in projection coordinates.
+    virtual bool isNorthUp() const { return isGeographic(); }
+    // The longitude and latitude, in degrees, of every node of a grid in
+    // projection coordinates, in the order of the channels' values; NaN
+    // where there is none. False when the reader has none to give.
+    virtual bool nodeLongitudesLatitudes(std::vector<float> & /*longitudes*/, std::vector<float> & /*latitudes*/) const
+    {
+        return false;
+    }
     // Entries along a further dimension (depth, height, ensemble member), 0
     // when there is none; the one shown; how an entry reads ("5 m").
     virtual int levelCount() const { return 0; }

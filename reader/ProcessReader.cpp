@@ -111,8 +111,24 @@ bool ProcessReader::startAndOpen(bool echo, Answers &answers, std::string &error
         answers.velocityChoosable = choosable != 0;
         for (std::size_t k = 0; complete && k < pairU.size(); ++k)
             answers.pairs.emplace_back(pairU[k], pairV[k]);
+        std::int64_t northUp = 0;
+        complete = complete && answer.getInt(northUp) && answer.getFloats(answers.longitudes)
+                && answer.getFloats(answers.latitudes);
+        answers.northUp = northUp != 0;
+        const std::size_t nodes = answers.columns.size() * answers.rows.size();
+        complete = complete && answers.longitudes.size() == answers.latitudes.size()
+                && (answers.longitudes.empty() || answers.longitudes.size() == nodes);
     }
     return complete || process.rejectAnswer(error);
+}
+
+bool ProcessReader::nodeLongitudesLatitudes(std::vector<float> &longitudes, std::vector<float> &latitudes) const
+{
+    if (opened.longitudes.empty())
+        return false;
+    longitudes = opened.longitudes;
+    latitudes = opened.latitudes;
+    return true;
 }
 
 std::string ProcessReader::errorPrefix() const

@@ -58,6 +58,8 @@ public:
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
     bool isGeographic() const override { return opened.geographic; }
+    bool isNorthUp() const override { return opened.northUp; }
+    bool nodeLongitudesLatitudes(std::vector<float> &longitudes, std::vector<float> &latitudes) const override;
     int levelCount() const override { return opened.levels; }
     int shownLevel() const override { return opened.level; }
     std::string levelLabel(int index) const override;
@@ -84,6 +86,9 @@ private:
         bool velocity = true;
         bool velocityChoosable = false;
         std::vector<std::pair<std::string, std::string>> pairs;
+        bool northUp = false;
+        std::vector<float> longitudes;     // of every node, for a grid in projection coordinates
+        std::vector<float> latitudes;
     };
 
     // Starts the process and has it open the file; console lines are written

@@ -194,6 +194,12 @@ bool ReaderServer::open(ReaderMessage &request)
         }
         answer.putTexts(pairU);
         answer.putTexts(pairV);
+        answer.putInt(reader->isNorthUp() ? 1 : 0);
+        std::vector<float> longitudes;
+        std::vector<float> latitudes;
+        reader->nodeLongitudesLatitudes(longitudes, latitudes);
+        answer.putFloats(longitudes);
+        answer.putFloats(latitudes);
     }
     return answer.write(socket);
 }

@@ -20,9 +20,11 @@
 // column and row coordinates, the channel count, the declared timestep
 // count, each channel's name and units, each timestep's label, whether the
 // grid is geographic, the level count, the level shown and each level's
-// label, whether there is a velocity, whether it can be chosen, and the
-// velocity pairs found (their u names, then their v names). A Read names the
-// channels wanted: only those are read, and the others' lengths are 0.
+// label, whether there is a velocity, whether it can be chosen, the
+// velocity pairs found (their u names, then their v names), whether it is
+// shown north up, and the longitudes and latitudes of its nodes (none unless
+// it is in projection coordinates). A Read names the channels wanted: only
+// those are read, and the others' lengths are 0.
 class ReaderServer
 {
 public:

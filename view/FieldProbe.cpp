@@ -6,6 +6,7 @@
 #include "common/Vector3.h"
 #include "dataset/DataChannel.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/NodeLocations.h"
 #include "view/ReadoutNumber.h"
 #include "dataset/SampleCell.h"
 
@@ -95,6 +96,8 @@ FieldReading FieldProbe::readAtPosition(const Vector3 &world, bool inside) const
     SampleCell::weighBilinear(grid, world, corners, weights);
 
     reading.inside = true;
+    if (nodeLocations && !nodeLocations->isEmpty())
+        reading.located = nodeLocations->at(corners, weights, reading.longitude, reading.latitude);
     if (velocityX) {
         reading.velocityX = SampleCell::sample(*velocityX, corners, weights);
         reading.velocityY = SampleCell::sample(*velocityY, corners, weights);
@@ -124,6 +127,10 @@ QString FieldProbe::valuesText(const FieldReading &reading)
                        .arg(readoutPosition(reading.x, reading.spacingX), readoutPosition(reading.y, reading.spacingY));
     if (!reading.inside)
         return line + QStringLiteral("outside the data");
+    if (reading.located)
+        line.insert(line.size() - 3, QStringLiteral("  lon = %1  lat = %2")
+                                         .arg(QString::number(reading.longitude, 'f', 4),
+                                              QString::number(reading.latitude, 'f', 4)));
     const QString noData = QStringLiteral("no data");
     if (!reading.hasVelocity) {
         if (reading.channelName.isEmpty())

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataChannel;
+class NodeLocations;
 class GridGeometry;
 struct Vector3;
 
@@ -24,6 +25,9 @@ struct FieldReading
     bool inside = false;
     float x = 0.0f;             // world position
     float y = 0.0f;
+    bool located = false;       // longitude and latitude hold the point's place on the earth
+    double longitude = 0.0;     // degrees, of a grid in projection coordinates (NodeLocations)
+    double latitude = 0.0;
     bool hasVelocity = true;    // false: the dataset has none, and the line leaves it out
     float velocityX = 0.0f;     // velocity channels 0 and 1 at the point
     float velocityY = 0.0f;
@@ -48,6 +52,11 @@ public:
     // A probe of a dataset without velocity: the shown channel alone.
     FieldProbe(const GridGeometry &grid, const DataChannel *shownChannel, const QString &shownName);
 
+    // The nodes' longitudes and latitudes, for a grid in projection
+    // coordinates: readings inside the grid then tell the point's place.
+    // locations must outlive the probe; null or empty: none.
+    void setNodeLocations(const NodeLocations *locations) { nodeLocations = locations; }
+
     FieldReading readAt(double viewX, double viewY) const;
     // The same at world position (x, y): inside when it lies in the grid's
     // bounding box, its edges included (command-line probes).
@@ -55,6 +64,8 @@ public:
 
     // The status-bar line, positions by readoutPosition, values by readoutNumber:
     // "x = 0.512  y = 0.25   velocity (0.123, -0.031)  |v| = 0.126848   Data 1 = 0.456",
+    // with the place on the earth after the position when it is known:
+    // "x = 1.2e+05  y = -3e+04  lon = 12.3457  lat = 45.6789   velocity ...",
     // outside the grid "x = 1.2  y = 0.25   outside the data".
     // Missing values (NaN, see SampleCell::sampleAroundMissing) read "no data":
     // "velocity no data" or "Data 1 = no data", and where the velocity and
@@ -78,4 +89,5 @@ private:
     QString shownName;
     double spacingX = 0.0;
     double spacingY = 0.0;
+    const NodeLocations *nodeLocations = nullptr;
 };

@@ -74,9 +74,11 @@ FieldProbe FlowWidget::shownProbe() const
     const int entry = shownEntry();
     const DataChannel *channel = entry >= 0 ? dataset->getChannel(channelSlots[entry]) : nullptr;
     const QString name = entry >= 0 ? channelNameList[entry] : QString();
-    if (!dataset->hasVelocity())
-        return FieldProbe(*dataset->getGrid(), channel, name);
-    return FieldProbe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name);
+    FieldProbe probe = dataset->hasVelocity()
+        ? FieldProbe(*dataset->getChannel(0), *dataset->getChannel(1), channel, name)
+        : FieldProbe(*dataset->getGrid(), channel, name);
+    probe.setNodeLocations(&dataset->getNodeLocations());
+    return probe;
 }
 
 QString FlowWidget::shownTime() const

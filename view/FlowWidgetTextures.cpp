@@ -301,7 +301,7 @@ void FlowWidget::buildFieldTextures(int keptEntry)
         setFieldSize(field, TextureCapabilities::nonPowerOfTwo());
         const GridGeometry &grid = field.gridGeometry();
         framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
-        framing.setNorthUp(dataset->isGeographic());
+        framing.setNorthUp(dataset->isNorthUp());
         framing.setPeriodicX(dataset->isPeriodic());
         framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
         const int entries = channelCount - Dataset::velocityChannels + (dataset->hasVelocity() ? 1 : 0);

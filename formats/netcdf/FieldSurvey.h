@@ -23,11 +23,11 @@ public:
     // The reason a file without fields is refused ("no variable has at least
     // 2 × 2 nodes (prcp is 1 × 1)"); empty when it has fields.
     std::string whyNothingToShow() const;
-
-private:
-    // A variable that holds data rather than describing others.
+    // A variable that holds data rather than describing others (a
+    // coordinate, bounds, a grid mapping).
     bool isDataVariable(int variable) const;
 
+private:
     const NetcdfSchema &schema;
     std::vector<DimensionRoles> variableRoles;     // [k]: of schema.variables[k]
     std::vector<bool> describesOthers;             // [k]: a coordinate, bounds or grid mapping of another

@@ -4,6 +4,7 @@
 #include "dataset/GridGeometry.h"
 #include "formats/netcdf/CfUnits.h"
 #include "formats/netcdf/FieldSurvey.h"
+#include "formats/netcdf/GridMapping.h"
 #include "formats/netcdf/VelocityPairing.h"
 
 #include <netcdf.h>
@@ -179,6 +180,7 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
         return false;
     if (!chooseTime() || !chooseLevel())
         return false;
+    locateNodes(schema.variables[static_cast<std::size_t>(shaping)], columns, rows);
 
     velocityFound = u >= 0;
     if (velocityFound) {
@@ -200,8 +202,8 @@ bool NetcdfReader::openAxes(std::vector<float> &columns, std::vector<float> &row
     for (std::size_t k = 0; k < schema.variables.size(); ++k) {
         const NetcdfVariable &variable = schema.variables[k];
         const int index = static_cast<int>(k);
-        // A coordinate variable lies on its one dimension alone.
-        if (variable.dimensions.size() == 1 && schema.coordinateVariable(variable.dimensions.front()) == index)
+        // Coordinates, bounds and grid mappings describe the others: no channels, and not skipped either.
+        if (!survey.isDataVariable(index) && variable.isNumeric())
             continue;
         if (!fitsGrid(variable)) {
             skipped.push_back(variable.name);
@@ -347,6 +349,30 @@ bool NetcdfReader::chooseAxes()
     };
     geographic = isGeoAxis(roles.xCoordinate, true) && isGeoAxis(roles.yCoordinate, false);
     return true;
+}
+
+void NetcdfReader::locateNodes(const NetcdfVariable &variable, const std::vector<float> &columns,
+                               const std::vector<float> &rows)
+{
+    nodeLongitudes.clear();
+    nodeLatitudes.clear();
+    GridMapping mapping = GridMapping::of(schema, variable, roles.xCoordinate, roles.yCoordinate);
+    northUp = geographic || mapping.isProjected();
+    if (!mapping.isProjected())
+        return;
+    std::cout << "- Grid in projection coordinates: " << (mapping.name().empty() ? "?" : mapping.name()) << " ('"
+              << mapping.variableName() << "'), shown north up";
+    // Four floats per node besides the values: beyond this the read-out goes without.
+    const std::size_t largest = 16u << 20;
+    if (columns.size() * rows.size() > largest) {
+        std::cout << "; too many nodes for longitudes and latitudes in the read-out." << std::endl;
+        return;
+    }
+    if (!mapping.locate(columns, rows, nodeLongitudes, nodeLatitudes)) {
+        std::cout << "; no longitudes and latitudes in the read-out: " << mapping.problem() << "." << std::endl;
+        return;
+    }
+    std::cout << "; the read-out gives longitude and latitude." << std::endl;
 }
 
 bool NetcdfReader::readAxis(int dimension, int c, bool longitude, std::vector<float> &axis, bool &reversed)
@@ -575,6 +601,15 @@ NetcdfReader::Channel NetcdfReader::describeChannel(int index) const
         }
     }
     return channel;
+}
+
+bool NetcdfReader::nodeLongitudesLatitudes(std::vector<float> &longitudes, std::vector<float> &latitudes) const
+{
+    if (nodeLongitudes.empty())
+        return false;
+    longitudes = nodeLongitudes;
+    latitudes = nodeLatitudes;
+    return true;
 }
 
 std::string NetcdfReader::channelName(int channel) const

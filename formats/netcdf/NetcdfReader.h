@@ -62,6 +62,8 @@ public:
     std::string unreadableTimestepLine(int timestep) const override;
     std::string timestepLabel(int timestep) const override;
     bool isGeographic() const override { return geographic; }
+    bool isNorthUp() const override { return northUp; }
+    bool nodeLongitudesLatitudes(std::vector<float> &longitudes, std::vector<float> &latitudes) const override;
     int levelCount() const override { return levels; }
     int shownLevel() const override { return level; }
     std::string levelLabel(int index) const override;
@@ -104,6 +106,9 @@ private:
     // The axis of dimension from its coordinate variable (-1: index coordinates).
     bool readAxis(int dimension, int coordinate, bool longitude, std::vector<float> &axis, bool &reversed);
     bool chooseTime();
+    // The grid mapping of variable: north up and the nodes' longitudes and
+    // latitudes for a grid in projection coordinates.
+    void locateNodes(const NetcdfVariable &variable, const std::vector<float> &columns, const std::vector<float> &rows);
     bool chooseLevel();
     // Marks unreadable the timesteps whose data lies beyond the end of a classic file.
     void markCutTimesteps(const NetcdfClassicLayout &layout);
@@ -136,6 +141,9 @@ private:
     bool xReversed = false;
     bool yReversed = false;
     bool geographic = false;
+    bool northUp = false;               // a longitude-latitude map or a grid in projection coordinates
+    std::vector<float> nodeLongitudes;  // of every node, j * nx + i, for a grid in projection coordinates
+    std::vector<float> nodeLatitudes;
     int timesteps = 0;
     std::vector<double> times;          // the time coordinate, when there is one
     std::vector<bool> timeReadable;     // [k]: timestep k's time follows on from the ones before, its data in the file

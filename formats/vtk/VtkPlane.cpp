@@ -1,5 +1,7 @@
 #include "formats/vtk/VtkPlane.h"
 
+#include "dataset/LargeArrays.h"
+
 #include <vtkCellArray.h>
 #include <vtkCellType.h>
 #include <vtkCutter.h>
@@ -53,10 +55,27 @@ bool structuredDimensions(vtkDataSet *set, int dims[3])
     return false;
 }
 
+// Room for count elements in values, in huge pages touched on several
+// threads where the array is large: on this kind of virtual machine a fresh
+// page costs more to fault in than the values written to it.
+template <typename T>
+void reserveLarge(std::vector<T> &values, std::size_t count)
+{
+    if (values.capacity() >= count)
+        return;
+    values.reserve(count);
+    if (count * sizeof(T) >= largeArrayBytes) {
+        adviseHugePages(values.data(), count * sizeof(T));
+        touchPagesInParallel(values.data(), count * sizeof(T));
+    }
+}
+
 // x and y of every point of set.
 void pointsXY(vtkDataSet *set, std::vector<float> &x, std::vector<float> &y)
 {
     const vtkIdType count = set->GetNumberOfPoints();
+    reserveLarge(x, std::size_t(count));
+    reserveLarge(y, std::size_t(count));
     x.resize(std::size_t(count));
     y.resize(std::size_t(count));
     vtkPointSet *points = vtkPointSet::SafeDownCast(set);
@@ -332,6 +351,8 @@ bool VtkPlane::buildMesh(vtkDataSet *plane, Mesh &mesh, std::string &problem)
                          || (types[c] == VTK_POLYGON && count >= 3 && count <= Mesh::maxCellNodes);
                 }
                 if (whole) {
+                    reserveLarge(starts, std::size_t(planeCells) + 1);
+                    reserveLarge(nodes, std::size_t(offsets[planeCells]));
                     starts.assign(offsets, offsets + planeCells + 1);
                     nodes.assign(connectivity, connectivity + offsets[planeCells]);
                     sameCells = true;

@@ -3,6 +3,7 @@
 #include "dataset/CfTime.h"
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
+#include "dataset/LargeArrays.h"
 #include "dataset/ResampledMesh.h"
 
 #include <vtkCellData.h>
@@ -525,7 +526,7 @@ void VtkReader::fill(const Channel &channel, vtkDataSet *flat, float *target) co
     }
     thread_local std::vector<float> meshValues;
     const Mesh::ValueLocation location = channel.cells ? Mesh::ValueLocation::Cells : Mesh::ValueLocation::Nodes;
-    meshValues.resize(std::size_t(resampled->mesh().valueCount(location)));
+    resizeLargeArray(meshValues, std::size_t(resampled->mesh().valueCount(location)));
     plane.values(array, channel.cells, channel.component, meshValues.data());
     resampled->gather(meshValues.data(), location, target);
 }

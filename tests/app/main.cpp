@@ -11,6 +11,7 @@ int runCommandLineTests(int argc, char **argv);
 int runTimeControlsTests(int argc, char **argv);
 int runColoursAndFilesTests(int argc, char **argv);
 int runNetcdfWindowTests(int argc, char **argv);
+int runProjectedGridTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -32,5 +33,6 @@ int main(int argc, char **argv)
     failures += runTimeControlsTests(argc, argv);
     failures += runColoursAndFilesTests(argc, argv);
     failures += runNetcdfWindowTests(argc, argv);
+    failures += runProjectedGridTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

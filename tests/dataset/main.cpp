@@ -7,6 +7,7 @@ int runProcessReaderTests(int argc, char **argv);
 int runMeshResamplingTests(int argc, char **argv);
 int runVelocityPairingTests(int argc, char **argv);
 int runNetcdfConventionsTests(int argc, char **argv);
+int runGridMappingTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -19,5 +20,6 @@ int main(int argc, char **argv)
     failures += runMeshResamplingTests(argc, argv);
     failures += runVelocityPairingTests(argc, argv);
     failures += runNetcdfConventionsTests(argc, argv);
+    failures += runGridMappingTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
