@@ -19,8 +19,8 @@
 
 namespace {
 
-// A wind of 10 m/s eastward on a 10 degree grid, 0 ... 350 E and 80 S ...
-// 80 N; t is the column number (0 at 0 E, 35 at 350 E) and bump peaks at
+// A wind of 10 m/s eastward (and 0.1 m/s more each column) on a 10 degree
+// grid, 0 ... 350 E and 80 S ... 80 N; t is the column number (0 at 0 E, 35 at 350 E) and bump peaks at
 // 200 E, 0 N.
 QString writeGlobe(const QString &folder)
 {
@@ -37,7 +37,7 @@ QString writeGlobe(const QString &folder)
         lons << QString::number(10 * i);
     for (int j = 0; j < 17; ++j) {
         for (int i = 0; i < 36; ++i) {
-            us << "10";
+            us << QString::number(10.0 + 0.1 * i);
             vs << "0";
             ts << QString::number(i);
             const double d = std::hypot(10.0 * i - 200.0, 10.0 * j - 80.0);
@@ -107,9 +107,11 @@ void SeamTest::gridClosesTheCircle()
     QCOMPARE(globe->getGrid()->getDimX(), 37);
     QCOMPARE(globe->getGrid()->getMax().x, 360.0f);
     // The seam's column holds the first column's values.
-    const DataChannel *t = globe->getChannel(3);
+    const DataChannel *u = globe->getChannel(0);
+    QVERIFY(u);
     for (int j = 0; j < 17; ++j)
-        QCOMPARE(t->getValue(globe->getGrid()->getIndex(36, j)), t->getValue(globe->getGrid()->getIndex(0, j)));
+        QCOMPARE(u->getValue(globe->getGrid()->getIndex(36, j)), u->getValue(globe->getGrid()->getIndex(0, j)));
+    QCOMPARE(u->getValue(globe->getGrid()->getIndex(35, 3)), 13.5f);
     QVERIFY(view->centresLongitude());
     // Columns every 10 degrees from 0 up to last: only 350 closes (within a
     // tenth of a step); one short of it does not, nor one holding 360 again.
