@@ -157,8 +157,12 @@ bool GribBenchmark::run(const std::string &folder)
             Dataset dataset;
             opened = DatasetLoader::load(dataset, path, false);
             load.add(RepeatedTiming::nowMillis() - start, 0.0);
-            // The channels the picture shows, velocity z aside: the first step's messages.
-            shownMessages = dataset.getNumChannels() - 1;
+            // The channels the picture shows (those the dataset holds values of), velocity z aside.
+            shownMessages = 0;
+            for (int k = 0; k < dataset.getNumChannels(); ++k) {
+                const DataChannel *channel = dataset.getChannel(k);
+                shownMessages += k != 2 && channel && channel->getValueCount() > 0 ? 1 : 0;
+            }
         }
         alone.add(decodeAlone(path, shownMessages), 0.0);
         const double start = RepeatedTiming::nowMillis();

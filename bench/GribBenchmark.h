@@ -11,8 +11,8 @@
 // Prints the median time of opening in the window to its picture
 // (MainWindow::openDataset, textures built), of the open alone
 // (DatasetLoader::load), of ecCodes reading and decoding, one after another
-// from the start of the file, just the messages the picture shows (those of
-// the first step of every channel), their ratio, and the rate of stepping
+// from the start of the file, just the messages the picture shows (the first
+// step's of the channels the dataset holds), their ratio, and the rate of stepping
 // through all timesteps back to back.
 class GribBenchmark
 {

@@ -1,5 +1,6 @@
 #include "formats/FormatRegistry.h"
 
+#include "formats/grib/GribHandle.h"
 #include "formats/grib/GribReader.h"
 #include "formats/netcdf/NetcdfReader.h"
 #include "formats/vtk/VtkReader.h"
@@ -84,6 +85,11 @@ std::string FormatRegistry::inapplicableOptions(Format format, const DatasetOpti
     for (size_t k = 0; k < given.size(); ++k)
         text += (k == 0 ? "" : k + 1 == given.size() ? " and " : ", ") + given[k];
     return text;
+}
+
+void FormatRegistry::prepareLibraries()
+{
+    GribHandle::warmUp();
 }
 
 std::unique_ptr<LibraryReader> FormatRegistry::createLibraryReader(int format, const std::string &path,

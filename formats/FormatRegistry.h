@@ -43,6 +43,9 @@ public:
     static std::string inapplicableOptions(Format format, const DatasetOptions &options);
     // A reader of a library format, for the reader process; null for the
     // grid file or a number that is no format.
+    // Readies the libraries that read files (tables they load on first use)
+    // in a process that will read one; safe on a thread of its own.
+    static void prepareLibraries();
     static std::unique_ptr<LibraryReader> createLibraryReader(int format, const std::string &path,
                                                               const DatasetOptions &options);
 };

@@ -179,6 +179,14 @@ ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, co
     return runLibraryFile(path);
 }
 
+ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
+{
+    const std::string path = folder + "/input.grib2";
+    if (!writeFile(path, std::string(reinterpret_cast<const char *>(bytes), size)))
+        fail("cannot write the input file");
+    return runLibraryFile(path);
+}
+
 ReaderOutcome runVtkFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder)
 {
     const std::string path = folder + "/input.vtu";
@@ -198,7 +206,7 @@ InputFolder::InputFolder(const std::string &prefix)
 
 InputFolder::~InputFolder()
 {
-    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc", "input.vtu"})
+    for (const char *name : {"input.gri", "input.00000.dat", "input.xml", "input.nc", "input.vtu", "input.grib2"})
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }

@@ -60,6 +60,9 @@ ReaderOutcome runTransferInput(const std::uint8_t *bytes, std::size_t size, cons
 // line, which counts as a refusal. The dataset's channels must hold one
 // value per node (else abort()).
 ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
+// The same for a GRIB file (input.grib2 in folder), read with ecCodes in the
+// reader process; a crash of the library there is a refusal.
+ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
 
 // Writes the VTK-file input into folder as "input.vtu" (XML or legacy; the
 // first bytes tell which), loads it with DatasetLoader::load, which reads it

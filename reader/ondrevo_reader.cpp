@@ -1,6 +1,7 @@
 // The reader process: the window starts it beside itself to do the work of
 // the file-format libraries (ProcessReader), so that a damaged file that
 // crashes or hangs a library ends this process, not the window.
+#include "formats/FormatRegistry.h"
 #include "reader/ReaderServer.h"
 #include "reader/ReaderProcess.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
         }
         ::_exit(0);
     }).detach();
+    // The libraries load their tables while the process waits for its file.
+    std::thread(FormatRegistry::prepareLibraries).detach();
     ReaderServer server(socket, sharedMemory);
     if (argc == 3 && std::strcmp(argv[1], ReaderProcess::expectedBytesArgument) == 0) {
         char *end = nullptr;

@@ -30,6 +30,22 @@ void GribHandle::configureLibrary()
     });
 }
 
+void GribHandle::warmUp()
+{
+    configureLibrary();
+    for (const char *sample : {"GRIB2", "GRIB1"}) {
+        codes_handle *handle = codes_grib_handle_new_from_samples(nullptr, sample);
+        if (!handle)
+            continue;
+        char text[256] = {};
+        for (const char *key : {"shortName", "name", "units", "typeOfLevel", "paramId", "validityDate", "gridType"}) {
+            std::size_t length = sizeof text;
+            codes_get_string(handle, key, text, &length);
+        }
+        codes_handle_delete(handle);
+    }
+}
+
 bool GribHandle::getLong(const char *key, long &value) const
 {
     long read = 0;

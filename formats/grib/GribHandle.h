@@ -45,6 +45,9 @@ public:
     // Messages of several fields are read field by field; called once by
     // each program that reads GRIB before any handle is made.
     static void configureLibrary();
+    // Has ecCodes read its definition tables (a third of a second on first
+    // use), as a reader process does while it waits for its first file.
+    static void warmUp();
 
 private:
     grib_handle *handle = nullptr;

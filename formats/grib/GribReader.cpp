@@ -3,6 +3,8 @@
 #include "dataset/Dataset.h"
 #include "dataset/GridGeometry.h"
 #include "formats/grib/GribHandle.h"
+#include "formats/grib/GribMeshGrid.h"
+#include "formats/grib/GribRegularGrid.h"
 
 #include <algorithm>
 #include <atomic>
@@ -305,7 +307,7 @@ bool GribReader::choosePair(int &u, int &v)
     std::vector<std::string> all;
     for (const Variable &variable : variables)
         all.push_back(variable.channelName);
-    if (!options.velocityU.empty() || !options.velocityV.empty()) {
+    if (!options.noVelocity && (!options.velocityU.empty() || !options.velocityV.empty())) {
         u = findVariable(options.velocityU);
         v = findVariable(options.velocityV);
         // Short names alone: the pair on a type of level both have.
@@ -341,11 +343,13 @@ bool GribReader::choosePair(int &u, int &v)
             }
         }
     }
-    if (pairs.empty()) {
-        velocityPairMissing = true;
-        return refuse("no velocity pair found among its variables (" + joined(all)
-                      + "); name one with --velocity U,V.");
+    foundPairs = pairs;
+    if (options.noVelocity) {
+        std::cout << "- Velocity: none (chosen)." << std::endl;
+        return true;
     }
+    if (pairs.empty())
+        return true;   // a dataset without velocity
     u = pairs.front().first;
     v = pairs.front().second;
     std::cout << "- Velocity: " << variables[u].channelName << ", " << variables[v].channelName << "." << std::endl;
@@ -356,6 +360,15 @@ bool GribReader::choosePair(int &u, int &v)
         std::cout << "- Other velocity pairs (choose with --velocity U,V): " << joined(others) << "." << std::endl;
     }
     return true;
+}
+
+std::vector<std::pair<std::string, std::string>> GribReader::velocityPairs() const
+{
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto &pair : foundPairs)
+        names.emplace_back(variables[static_cast<std::size_t>(pair.first)].channelName,
+                           variables[static_cast<std::size_t>(pair.second)].channelName);
+    return names;
 }
 
 bool GribReader::chooseLevel(const Variable &velocity)
@@ -387,6 +400,37 @@ bool GribReader::chooseLevel(const Variable &velocity)
     if (!levelsAreMembers && velocity.members.size() > 1)
         std::cout << "- Further dimensions shown at index 0: member (member " << velocity.members.front() << " of "
                   << velocity.members.size() << ")." << std::endl;
+    return true;
+}
+
+bool GribReader::chooseGrid(const GribField &first)
+{
+    if (first.gridType == "sh")
+        return refuse("its grid type 'sh' (spherical harmonics) gives no positions for its points, "
+                      "which cannot be shown.");
+    std::string problem;
+    if (first.gridType == "regular_ll" || first.gridType == "regular_gg") {
+        std::vector<unsigned char> buffer;
+        if (!file.headerBytes(first.index, buffer))
+            return refuse("the header of its first velocity field cannot be read.");
+        GribHandle handle(buffer.data(), buffer.size());
+        auto regular = std::make_unique<GribRegularGrid>();
+        if (!handle.valid() || !regular->read(handle, problem))
+            return refuse(problem.empty() ? "the header of its first velocity field cannot be read." : problem);
+        grid = std::move(regular);
+        return true;
+    }
+    // ecCodes walks the points of the whole message to place them.
+    std::vector<unsigned char> buffer(file.fieldLength(first.index));
+    if (buffer.empty() || !file.readField(first.index, buffer.data()))
+        return refuse("its first velocity field cannot be read.");
+    GribHandle handle(buffer.data(), buffer.size());
+    auto meshed = std::make_unique<GribMeshGrid>();
+    if (!handle.valid() || !meshed->read(handle, problem))
+        return refuse(problem.empty() ? "its first velocity field cannot be read." : problem);
+    std::cout << "- Grid: " << first.gridType << ", " << meshed->pointCount() << " points resampled onto "
+              << meshed->columns().size() << " x " << meshed->rows().size() << " nodes." << std::endl;
+    grid = std::move(meshed);
     return true;
 }
 
@@ -431,40 +475,40 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     int v = -1;
     if (!choosePair(u, v))
         return false;
-    const Variable &velocity = variables[static_cast<std::size_t>(u)];
+    velocityFound = u >= 0;
+    // Without a velocity the first variable gives the grid, the levels and the time.
+    const int shaping = velocityFound ? u : 0;
+    const Variable &velocity = variables[static_cast<std::size_t>(shaping)];
     gridKey = velocity.gridKey;
-    {
-        const GribField &first = fields[velocity.fields.front()];
-        std::vector<unsigned char> buffer;
-        if (!file.headerBytes(first.index, buffer))
-            return refuse("the header of its first velocity field cannot be read.");
-        GribHandle handle(buffer.data(), buffer.size());
-        if (first.gridType == "regular_ll" || first.gridType == "regular_gg") {
-            std::string problem;
-            if (!grid.read(handle, problem))
-                return refuse(problem);
-        } else if (first.gridType == "sh") {
-            return refuse("its grid type 'sh' (spherical harmonics) gives no positions for its points, "
-                          "which cannot be shown.");
-        } else {
-            return refuse("its grid type '" + first.gridType + "' is not supported.");
-        }
+    if (!chooseGrid(fields[velocity.fields.front()]))
+        return false;
+    // Grid-relative winds turn to east and north where the grid's axes do.
+    if (velocityFound) {
+        for (std::size_t k : velocity.fields)
+            turnsVelocity = turnsVelocity || fields[k].gridRelative;
     }
-    levelVariable = u;
+    if (turnsVelocity && dynamic_cast<GribMeshGrid *>(grid.get()))
+        std::cout << "- Velocity: " << velocity.channelName << ", " << variables[static_cast<std::size_t>(v)].channelName
+                  << " are relative to the grid's axes; turned to east and north." << std::endl;
+    else
+        turnsVelocity = false;
+    levelVariable = shaping;
     if (!chooseLevel(velocity))
         return false;
+    if (!velocityFound)
+        std::cout << "- The dataset has no velocity: arrows and streamlines are off; choose a pair with "
+                     "--velocity U,V."
+                  << std::endl;
 
-    // Channels: the velocity, then every other variable on its grid.
+    // Channels: the velocity, then every variable on its grid, the
+    // velocity's own too (a user colours by the zonal wind).
     std::vector<int> chosen{u, v, -1};
     std::vector<std::string> skipped;
     for (std::size_t k = 0; k < variables.size(); ++k) {
-        const int index = static_cast<int>(k);
-        if (index == u || index == v)
-            continue;
         if (variables[k].gridKey != gridKey)
             skipped.push_back(variables[k].channelName);
         else
-            chosen.push_back(index);
+            chosen.push_back(static_cast<int>(k));
     }
 
     // The timesteps: every validity time of a field the channels show.
@@ -483,10 +527,18 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     times.assign(valid.begin(), valid.end());
     for (int index : chosen)
         channels.push_back(channelOf(index));
+    if (turnsVelocity) {
+        // Each component, as velocity or as a channel of its own, is turned with the other.
+        for (Channel &channel : channels) {
+            if (channel.variable == u || channel.variable == v) {
+                channel.northward = channel.variable == v;
+                channel.partnerAt = channelOf(channel.variable == u ? v : u).fieldAt;
+            }
+        }
+    }
 
-    for (int index : chosen) {
-        if (index < 0)
-            continue;
+    for (std::size_t c = 3; c < chosen.size(); ++c) {
+        const int index = chosen[c];
         const Variable &variable = variables[static_cast<std::size_t>(index)];
         std::cout << "- Variable " << variable.channelName << " (" << variable.name
                   << (variable.units.empty() ? std::string() : ", " + variable.units) << "): " << levelsText(variable)
@@ -508,15 +560,16 @@ bool GribReader::openAxes(std::vector<float> &columns, std::vector<float> &rows)
     std::cout << "- Channels: " << joined(scalars) << "." << std::endl;
     if (!skipped.empty())
         std::cout << "- Not on the grid, skipped: " << joined(skipped) << "." << std::endl;
-    columns = grid.columns();
-    rows = grid.rows();
+    columns = grid->columns();
+    rows = grid->rows();
+    accepted = true;
     return true;
 }
 
 std::vector<std::string> GribReader::velocityPairCandidates() const
 {
     std::vector<std::string> names;
-    if (velocityPairMissing) {
+    if (velocityPairMissing || accepted) {
         for (const Variable &variable : variables)
             names.push_back(variable.channelName);
     }
@@ -567,8 +620,32 @@ bool GribReader::readField(long index, float *target) const
         return true;
     }
     std::unique_ptr<Scratch> scratch = takeScratch();
-    const bool read = decode(index, *scratch, target);
+    const bool read = decode(index, *scratch);
+    if (read)
+        grid->scatter(static_cast<const double *>(scratch->values.reserve(0)), grid->pointCount(), false, 0.0, target);
     giveBack(std::move(scratch));
+    return read;
+}
+
+bool GribReader::readVelocityPair(long u, long v, float *uTarget, float *vTarget) const
+{
+    // One component without the other cannot be turned: no data.
+    if (u < 0 || v < 0)
+        return (!uTarget || readField(-1, uTarget)) && (!vTarget || readField(-1, vTarget));
+    std::unique_ptr<Scratch> first = takeScratch();
+    std::unique_ptr<Scratch> second = takeScratch();
+    const bool read = decode(u, *first) && decode(v, *second);
+    if (read) {
+        double *east = static_cast<double *>(first->values.reserve(0));
+        double *north = static_cast<double *>(second->values.reserve(0));
+        grid->turnToEastNorth(east, north);
+        if (uTarget)
+            grid->scatter(east, grid->pointCount(), false, 0.0, uTarget);
+        if (vTarget)
+            grid->scatter(north, grid->pointCount(), false, 0.0, vTarget);
+    }
+    giveBack(std::move(first));
+    giveBack(std::move(second));
     return read;
 }
 
@@ -588,7 +665,7 @@ void GribReader::giveBack(std::unique_ptr<Scratch> scratch) const
     spareScratch.push_back(std::move(scratch));
 }
 
-bool GribReader::decode(long index, Scratch &scratch, float *target) const
+bool GribReader::decode(long index, Scratch &scratch) const
 {
     const std::size_t field = fields[static_cast<std::size_t>(index)].index;
     const std::size_t length = file.fieldLength(field);
@@ -603,33 +680,109 @@ bool GribReader::decode(long index, Scratch &scratch, float *target) const
     const double missing = -1.0e300;
     if (hasMissing && !handle.setDouble("missingValue", missing))
         return false;
-    const std::size_t count = grid.pointCount();
+    const std::size_t count = grid->pointCount();
     double *values = static_cast<double *>(scratch.values.reserve(count * sizeof(double)));
     if (!values || !handle.values(values, count))
         return false;
-    grid.scatter(values, count, hasMissing, missing, target);
+    if (hasMissing) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (std::size_t p = 0; p < count; ++p)
+            values[p] = values[p] == missing ? nan : values[p];
+    }
     return true;
 }
 
 bool GribReader::readTimestepInto(int timestep, float *const *targets) const
 {
+    std::vector<int> all(channels.size());
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        all[k] = static_cast<int>(k);
+    return readChannelsInto(timestep, all, targets);
+}
+
+bool GribReader::readChannel(const Channel &channel, std::size_t t, float *target) const
+{
+    if (channel.variable < 0) {
+        std::fill(target, target + nodeCount(), 0.0f);
+        return true;
+    }
+    if (!channel.partnerAt.empty()) {
+        const long u = channel.northward ? channel.partnerAt[t] : channel.fieldAt[t];
+        const long v = channel.northward ? channel.fieldAt[t] : channel.partnerAt[t];
+        return readVelocityPair(u, v, channel.northward ? nullptr : target, channel.northward ? target : nullptr);
+    }
+    return readField(channel.fieldAt[t], target);
+}
+
+bool GribReader::readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const
+{
     if (timestep < 0 || timestep >= declaredTimesteps() || channels.empty())
         return false;
+    for (int k : wanted) {
+        if (k < 0 || k >= channelCount())
+            return false;
+    }
     const std::size_t t = static_cast<std::size_t>(timestep);
-    std::vector<std::size_t> decoded;
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        if (channels[k].variable < 0)
-            std::fill(targets[k], targets[k] + nodeCount(), 0.0f);
-        else
-            decoded.push_back(k);
+    // The velocity's turned components together: one decoding for both.
+    std::size_t uAt = wanted.size();
+    std::size_t vAt = wanted.size();
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (wanted[i] == 0)
+            uAt = i;
+        else if (wanted[i] == 1)
+            vAt = i;
+    }
+    const bool pair = velocityFound && turnsVelocity && uAt < wanted.size() && vAt < wanted.size();
+    std::vector<std::size_t> tasks;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (!(pair && i == vAt))
+            tasks.push_back(i);
     }
     std::atomic<bool> failed{false};
-    inParallel(decoded.size(), decodingThreads(decoded.size()), [&](std::size_t n) {
-        const std::size_t k = decoded[n];
-        if (!failed && !readField(channels[k].fieldAt[t], targets[k]))
+    inParallel(tasks.size(), decodingThreads(tasks.size()), [&](std::size_t n) {
+        if (failed)
+            return;
+        const std::size_t i = tasks[n];
+        const bool read = pair && i == uAt
+            ? readVelocityPair(channels[0].fieldAt[t], channels[1].fieldAt[t], targets[uAt], targets[vAt])
+            : readChannel(channels[static_cast<std::size_t>(wanted[i])], t, targets[i]);
+        if (!read)
             failed = true;
     });
     return !failed;
+}
+
+bool GribReader::readChannels(int timestep, const std::vector<int> &wanted,
+                              std::vector<std::vector<float>> &values) const
+{
+    values.resize(channels.size());
+    std::vector<float *> targets;
+    for (int k : wanted) {
+        if (k < 0 || k >= channelCount()) {
+            values.clear();
+            return false;
+        }
+        values[static_cast<std::size_t>(k)].resize(nodeCount());
+        targets.push_back(values[static_cast<std::size_t>(k)].data());
+    }
+    // What is not wanted is let go: memory holds what is shown.
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (std::find(wanted.begin(), wanted.end(), static_cast<int>(k)) == wanted.end())
+            std::vector<float>().swap(values[k]);
+    }
+    if (!readChannelsInto(timestep, wanted, targets.data())) {
+        values.clear();
+        return false;
+    }
+    return true;
+}
+
+bool GribReader::readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values)
+{
+    if (readChannels(0, wanted, values))
+        return true;
+    std::cerr << unreadableTimestepLine(0) << std::endl << std::endl;
+    return false;
 }
 
 std::string GribReader::timestepName(int timestep) const

@@ -4,7 +4,7 @@
 #include "formats/LibraryReader.h"
 #include "formats/grib/GribField.h"
 #include "formats/grib/GribFile.h"
-#include "formats/grib/GribRegularGrid.h"
+#include "formats/grib/GribGrid.h"
 #include "formats/grib/ScratchBuffer.h"
 
 #include <cstddef>
@@ -34,8 +34,15 @@ public:
 
     bool open(GridGeometry &grid) override;
     bool openAxes(std::vector<float> &columns, std::vector<float> &rows) override;
-    std::size_t nodeCount() const override { return grid.nodeCount(); }
+    std::size_t nodeCount() const override { return grid ? grid->nodeCount() : 0; }
     bool readTimestepInto(int timestep, float *const *targets) const override;
+    bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &values) const override;
+    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values) override;
+    bool hasVelocity() const override { return velocityFound; }
+    std::vector<std::pair<std::string, std::string>> velocityPairs() const override;
+    bool velocityChoosable() const override { return true; }
     int channelCount() const override { return static_cast<int>(channels.size()); }
     int declaredTimesteps() const override { return static_cast<int>(times.size()); }
     std::string channelName(int channel) const override;
@@ -68,8 +75,12 @@ private:
     // Where a channel's values come from at each timestep.
     struct Channel
     {
-        int variable = -1;               // -1: velocity z, zeros
+        int variable = -1;               // -1: velocity z (zeros), or no velocity
         std::vector<long> fieldAt;       // [timestep]: index into fields, -1 when the variable has none then
+        // A grid-relative velocity component turned to east or north: the
+        // other component's fields, and which of the two this one is.
+        std::vector<long> partnerAt;
+        bool northward = false;
     };
 
     bool refuse(const std::string &reason) const;
@@ -86,7 +97,14 @@ private:
         ScratchBuffer values;
     };
     bool readField(long field, float *target) const;
-    bool decode(long field, Scratch &scratch, float *target) const;
+    // Decodes field into scratch.values (pointCount() doubles, NaN where missing).
+    bool decode(long field, Scratch &scratch) const;
+    // Decodes the grid-relative components u and v, turns them to east and
+    // north and writes those asked for (a null target is not written).
+    bool readVelocityPair(long u, long v, float *uTarget, float *vTarget) const;
+    // One channel's values at timestep t into target.
+    bool readChannel(const Channel &channel, std::size_t t, float *target) const;
+    bool chooseGrid(const GribField &first);
     std::unique_ptr<Scratch> takeScratch() const;
     void giveBack(std::unique_ptr<Scratch> scratch) const;
     std::string levelText(const Variable &variable, std::size_t level) const;
@@ -98,7 +116,8 @@ private:
     std::vector<GribField> fields;
     std::vector<Variable> variables;
     std::vector<Channel> channels;
-    GribRegularGrid grid;
+    std::unique_ptr<GribGrid> grid;
+    bool turnsVelocity = false;                // the velocity is grid-relative on a grid whose axes turn
     std::string gridKey;
     std::vector<long long> times;              // validity times of the timesteps, minutes since 1970, ascending
     // The further dimension: the velocity's levels, or else its members.
@@ -107,6 +126,9 @@ private:
     int level = 0;
     int levelVariable = -1;                    // the velocity's variable, whose levels the dimension holds
     bool velocityPairMissing = false;
+    bool velocityFound = false;
+    bool accepted = false;
+    std::vector<std::pair<int, int>> foundPairs;   // (u, v) variables, the one shown first
     mutable std::mutex scratchGuard;
     mutable std::vector<std::unique_ptr<Scratch>> spareScratch;
 };

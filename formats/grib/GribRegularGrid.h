@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/grib/GribGrid.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,23 +15,20 @@ class GribHandle;
 // either axis, rows or columns consecutive, alternate rows reversed). A
 // field that goes round the globe gets one more column, a copy of its
 // first, so that it closes at the antimeridian.
-class GribRegularGrid
+class GribRegularGrid : public GribGrid
 {
 public:
     // The geometry of the field in handle; false with problem when the
     // grid's keys contradict each other.
     bool read(const GribHandle &handle, std::string &problem);
 
-    const std::vector<float> &columns() const { return columnXs; }
-    const std::vector<float> &rows() const { return rowYs; }
-    std::size_t nodeCount() const { return columnXs.size() * rowYs.size(); }
-    // Values a field on this grid holds.
-    std::size_t pointCount() const { return place.size(); }
-
-    // Writes the count values of a field (in the message's order) to their
-    // nodes in target (nodeCount() floats, row 0 at the south); values equal
-    // to missing are NaN when hasMissing.
-    void scatter(const double *values, std::size_t count, bool hasMissing, double missing, float *target) const;
+    const std::vector<float> &columns() const override { return columnXs; }
+    const std::vector<float> &rows() const override { return rowYs; }
+    std::size_t pointCount() const override { return place.size(); }
+    void scatter(const double *values, std::size_t count, bool hasMissing, double missing,
+                 float *target) const override;
+    // The axes of a regular grid point east and north already.
+    void turnToEastNorth(double *, double *) const override {}
 
 private:
     std::vector<float> columnXs;

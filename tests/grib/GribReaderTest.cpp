@@ -60,6 +60,7 @@ private slots:
     void fieldsSharingOneMessage();
     void velocityByParameterOrNamed_data();
     void velocityByParameterOrNamed();
+    void opensWithoutVelocity();
     void refusals_data();
     void refusals();
 
@@ -147,11 +148,12 @@ void TestGribReader::readsThroughTheReaderProcess()
                  != std::string::npos, opened.out.c_str());
     QCOMPARE(opened.dataset->getTimesteps(), 2);
     QCOMPARE(valueAt(*opened.dataset, 0, 2, 1), float(windU(2.0, 1.0) + 500.0));
-    QCOMPARE(valueAt(*opened.dataset, 3, 2, 1), float(windV(2.0, 1.0)));
+    QCOMPARE(valueAt(*opened.dataset, 5, 2, 1), float(windV(2.0, 1.0)));
     std::vector<std::vector<float>> values;
     QVERIFY(opened.dataset->getReader()->readTimestep(1, values));
     QCOMPARE(values[0][1 * 4 + 2], float(windU(2.0, 1.0) + 506.0));
-    QVERIFY(std::isnan(values[3][0]));
+    QCOMPARE(values[3][1 * 4 + 2], float(windU(2.0, 1.0) + 506.0));   // u as a channel of its own
+    QVERIFY(std::isnan(values[5][0]));
 }
 
 void TestGribReader::gaussianGlobalFieldWraps()
@@ -218,18 +220,19 @@ void TestGribReader::variablesLevelsAndNames()
     QVERIFY2(opened.out.find("- Level: index 1 of 'isobaricInhPa' (0 to 2), 850 hPa; choose another with --level K.\n")
                  != std::string::npos, opened.out.c_str());
     // A short name on two types of level carries its type; others their short name alone.
-    QCOMPARE(opened.dataset->getChannelName(3), std::string("t (isobaricInhPa)"));
-    QCOMPARE(opened.dataset->getChannelName(4), std::string("t (surface)"));
-    QCOMPARE(opened.dataset->getChannelName(5), std::string("r"));
-    QVERIFY2(opened.dataset->getChannelName(6) == "st", opened.out.c_str());
-    QCOMPARE(opened.dataset->getChannelUnits(3), std::string("K"));
+    QCOMPARE(opened.dataset->getChannelName(3), std::string("u"));
+    QCOMPARE(opened.dataset->getChannelName(5), std::string("t (isobaricInhPa)"));
+    QCOMPARE(opened.dataset->getChannelName(6), std::string("t (surface)"));
+    QCOMPARE(opened.dataset->getChannelName(7), std::string("r"));
+    QCOMPARE(opened.dataset->getChannelName(8), std::string("st"));
+    QCOMPARE(opened.dataset->getChannelUnits(5), std::string("K"));
     // The level shown where a variable has the velocity's levels, else its first one from the ground.
     QCOMPARE(valueAt(*opened.dataset, 0, 1, 1), 852.0f);
     QCOMPARE(valueAt(*opened.dataset, 1, 1, 1), -848.0f);
-    QCOMPARE(valueAt(*opened.dataset, 3, 1, 1), 87.0f);
-    QCOMPARE(valueAt(*opened.dataset, 4, 1, 1), 9.0f);
-    QCOMPARE(valueAt(*opened.dataset, 5, 1, 1), 12.0f);
-    QCOMPARE(valueAt(*opened.dataset, 6, 1, 1), 5.0f);
+    QCOMPARE(valueAt(*opened.dataset, 5, 1, 1), 87.0f);
+    QCOMPARE(valueAt(*opened.dataset, 6, 1, 1), 9.0f);
+    QCOMPARE(valueAt(*opened.dataset, 7, 1, 1), 12.0f);
+    QCOMPARE(valueAt(*opened.dataset, 8, 1, 1), 5.0f);
     // The report lists the levels as a meteorologist reads them, layers as a range.
     QVERIFY2(opened.out.find("- Variable r (Relative humidity, %): heightAboveGround 10 m, 20 m.\n") != std::string::npos,
              opened.out.c_str());
@@ -310,10 +313,9 @@ void TestGribReader::validityTimesInOrder()
     std::vector<std::vector<float>> values;
     QVERIFY(opened.dataset->getReader()->readTimestep(1, values));
     QCOMPARE(values[0][0], 6.0f);
-    QCOMPARE(values[3][0], 0.5f);
-    QVERIFY(std::isnan(std::vector<float>(values[3]).front()) == false);
+    QCOMPARE(values[5][0], 0.5f);
     QVERIFY(opened.dataset->getReader()->readTimestep(0, values));
-    QVERIFY(std::isnan(values[3][0]));   // no precipitation at the analysis time
+    QVERIFY(std::isnan(values[5][0]));   // no precipitation at the analysis time
 }
 
 void TestGribReader::bitmapPointsHoldNoData()
@@ -360,7 +362,7 @@ void TestGribReader::fieldsSharingOneMessage()
     QVERIFY2(opened.dataset, opened.err.c_str());
     QCOMPARE(valueAt(*opened.dataset, 0, 3, 2), float(windU(3, 2)));
     QCOMPARE(valueAt(*opened.dataset, 1, 3, 2), float(windV(3, 2)));
-    QCOMPARE(valueAt(*opened.dataset, 3, 1, 0), float(windV(1, 0)));
+    QCOMPARE(valueAt(*opened.dataset, 5, 1, 0), float(windV(1, 0)));
 }
 
 void TestGribReader::velocityByParameterOrNamed_data()
@@ -394,14 +396,26 @@ void TestGribReader::velocityByParameterOrNamed()
     QVERIFY2(opened.out.find(velocityLine.toStdString()) != std::string::npos, opened.out.c_str());
 }
 
+void TestGribReader::opensWithoutVelocity()
+{
+    const std::string path = file("scalars.grib2");
+    QVERIFY(writeFields(path, {regularField(2, 3, 2, 0, 0, 1, 1, GribScanning(), windU).set("shortName", "2t"),
+                               regularField(2, 3, 2, 0, 0, 1, 1, GribScanning(), windV).set("shortName", "msl")}));
+    const OpenedDataset opened = openGrib(path);
+    QVERIFY2(opened.dataset, opened.err.c_str());
+    QVERIFY(!opened.dataset->getReader()->hasVelocity());
+    QVERIFY2(opened.out.find("- The dataset has no velocity: arrows and streamlines are off; choose a pair with "
+                             "--velocity U,V.\n") != std::string::npos, opened.out.c_str());
+    QCOMPARE(opened.dataset->getReader()->velocityPairCandidates(), std::vector<std::string>({"2t", "msl"}));
+    QCOMPARE(valueAt(*opened.dataset, 4, 2, 1), float(windV(2, 1)));
+}
+
 void TestGribReader::refusals_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("line");
     QTest::newRow("spherical harmonics") << "sh"
         << "its grid type 'sh' (spherical harmonics) gives no positions for its points, which cannot be shown.";
-    QTest::newRow("no pair") << "temperature"
-        << "no velocity pair found among its variables (2t, msl); name one with --velocity U,V.";
     QTest::newRow("named pair absent") << "named"
         << "it has no variables 'a' and 'b' that can hold a velocity; candidates: 2t, msl.";
     QTest::newRow("level out of range") << "level" << "level 3 is not one of 'isobaricInhPa' (0 to 1).";
@@ -417,13 +431,11 @@ void TestGribReader::refusals()
     DatasetOptions options;
     if (kind == "sh") {
         QVERIFY(writeFields(path, {GribWriter("sh_pl_grib2").set("shortName", "u"), GribWriter("sh_pl_grib2").set("shortName", "v")}));
-    } else if (kind == "temperature" || kind == "named") {
+    } else if (kind == "named") {
         QVERIFY(writeFields(path, {regularField(2, 3, 2, 0, 0, 1, 1, GribScanning(), windU).set("shortName", "2t"),
                                    regularField(2, 3, 2, 0, 0, 1, 1, GribScanning(), windU).set("shortName", "msl")}));
-        if (kind == "named") {
-            options.velocityU = "a";
-            options.velocityV = "b";
-        }
+        options.velocityU = "a";
+        options.velocityV = "b";
     } else if (kind == "level") {
         std::vector<GribWriter> fields;
         for (long hPa : {850L, 500L}) {

@@ -124,6 +124,20 @@ Replay replayVtkFile(const QByteArray &bytes, const QString &folder)
     return replay;
 }
 
+Replay replayGribFile(const QByteArray &bytes, const QString &folder)
+{
+    Watchdog watchdog(replayDeadlineSeconds, "loading a GRIB file through the reader process");
+    const ScopedVariable timeLimit("ONDREVO_READER_TIMEOUT", readerTimeLimit);
+    ConsoleCapture console;
+    Replay replay;
+    replay.outcome = runGribFileInput(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                      std::size_t(bytes.size()), folder.toStdString());
+    console.stop();
+    replay.out = console.out();
+    replay.err = console.err();
+    return replay;
+}
+
 bool hasLineStartingWith(const std::string &text, const std::string &start)
 {
     size_t at = 0;
@@ -167,6 +181,11 @@ private slots:
     void damagedVtkFilesEndCleanly_data() { addFileRows("regressions/vtk_bytes"); }
     void damagedVtkFilesEndCleanly();
     void damagedVtkSeedsEndCleanly();
+    void gribSeedFilesLoad_data() { addFileRows("corpus/grib_bytes"); }
+    void gribSeedFilesLoad();
+    void damagedGribFilesEndCleanly_data() { addFileRows("regressions/grib_bytes"); }
+    void damagedGribFilesEndCleanly();
+    void damagedGribSeedsEndCleanly();
 
 private:
     QTemporaryDir folder;
@@ -409,6 +428,67 @@ void CorpusReplayTest::damagedVtkSeedsEndCleanly()
     }
     QVERIFY(refused > 0);
     QCOMPARE(loaded + refused, 10 * int(seeds.size()));
+}
+
+void CorpusReplayTest::gribSeedFilesLoad()
+{
+    QFETCH(QString, path);
+    QVERIFY(!path.isEmpty());
+    const Replay replay = replayGribFile(readFile(path), folder.path());
+    QVERIFY2(replay.outcome.accepted, replay.err.c_str());
+    QVERIFY(replay.outcome.nodes > 0);
+    QVERIFY(replay.outcome.channels >= 3);
+}
+
+void CorpusReplayTest::damagedGribFilesEndCleanly()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("no damaged GRIB files");
+    // ecCodes aborts on some of these: that ends the reader process, never this one.
+    const Replay replay = replayGribFile(readFile(path), folder.path());
+    if (replay.outcome.accepted)
+        QVERIFY(replay.outcome.nodes > 0);
+    else
+        QVERIFY2(hasLineStartingWith(replay.err, "+ Error reading GRIB file:"), replay.err.c_str());
+}
+
+void CorpusReplayTest::damagedGribSeedsEndCleanly()
+{
+    // Bytes of each seed changed as the fuzzer changes them, the same every
+    // run: each damaged file loads or is refused with an error line.
+    const QStringList seeds = filesIn(fuzzFolder("corpus/grib_bytes"));
+    QVERIFY(!seeds.isEmpty());
+    std::uint32_t state = 88172645u;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    int refused = 0;
+    int loaded = 0;
+    for (const QString &seed : seeds) {
+        const QByteArray original = readFile(fuzzFolder("corpus/grib_bytes/" + seed));
+        QVERIFY(!original.isEmpty());
+        for (int copy = 0; copy < 15; ++copy) {
+            QByteArray bytes = original;
+            const int changes = 1 + int(next() % 3);
+            for (int k = 0; k < changes; ++k)
+                bytes[int(next() % std::uint32_t(bytes.size()))] = char(next() & 0xff);
+            const Replay replay = replayGribFile(bytes, folder.path());
+            const QString where = QString("%1, copy %2").arg(seed).arg(copy);
+            if (replay.outcome.accepted) {
+                QVERIFY2(replay.outcome.nodes > 0 && replay.outcome.channels >= 3, qPrintable(where));
+                ++loaded;
+            } else {
+                QVERIFY2(hasLineStartingWith(replay.err, "+ "), qPrintable(where + ": " + QString::fromStdString(replay.err)));
+                ++refused;
+            }
+        }
+    }
+    QCOMPARE(loaded + refused, 15 * int(seeds.size()));
+    QVERIFY(refused > 0);
 }
 
 int runCorpusReplayTests(int argc, char **argv)

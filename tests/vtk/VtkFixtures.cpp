@@ -3,6 +3,8 @@
 #include <vtkCellArray.h>
 #include <vtkCellData.h>
 #include <vtkDoubleArray.h>
+#include <vtkEnSightWriter.h>
+#include <vtkIntArray.h>
 #include <vtkFloatArray.h>
 #include <vtkImageData.h>
 #include <vtkMultiBlockDataSet.h>
@@ -209,6 +211,37 @@ std::string writeBlocks(const std::string &folder, const Field &f)
     blocks->SetBlock(0, left);
     blocks->SetBlock(1, right);
     return write<vtkXMLMultiBlockDataWriter>(blocks, folder + "/blocks.vtm");
+}
+
+std::string writeEnSight(const std::string &folder, const Field &f)
+{
+    int blocks[1] = {1};
+    for (int step = 0; step < 2; ++step) {
+        auto grid = triangulation();
+        addPointFields(grid, [&](double x, double y, double z) { return f(x, y, z) + 10.0 * step; }, "U");
+        // The writer files every cell under its block.
+        vtkNew<vtkIntArray> block;
+        block->SetName("BlockId");
+        for (vtkIdType c = 0; c < grid->GetNumberOfCells(); ++c)
+            block->InsertNextValue(1);
+        grid->GetCellData()->AddArray(block);
+        vtkNew<vtkEnSightWriter> writer;
+        writer->SetPath(folder.c_str());
+        writer->SetBaseName("flow");
+        writer->SetInputData(grid);
+        writer->SetTimeStep(step);
+        writer->SetNumberOfBlocks(1);
+        writer->SetBlockIDs(blocks);
+        writer->Write();
+    }
+    // The case file as the writer's WriteCaseFile writes it, which leaves the
+    // file unflushed until the process ends.
+    std::ofstream("" + folder + "/flow.0.case")
+        << "FORMAT\ntype: ensight gold\n\nGEOMETRY\nmodel: flow.0.00000.geo\n\nVARIABLE\n"
+           "vector per node: 1 U_n flow.0.*****_n.U\nscalar per node: 1 f_n flow.0.*****_n.f\n\n"
+           "TIME\ntime set: 1\nnumber of steps: 2\nfilename start number: 00000\n"
+           "filename increment: 00001\ntime values:\n0.000000 1.000000\n";
+    return folder + "/flow.0.case";
 }
 
 } // namespace VtkFixtures

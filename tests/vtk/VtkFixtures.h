@@ -32,4 +32,9 @@ std::string writeVolume(const std::string &folder, const Field &f);
 // [1, 2]), each with f on its points.
 std::string writeBlocks(const std::string &folder, const Field &f);
 
+// An EnSight Gold case of two timesteps (times 0 and 1) with VTK's EnSight
+// writer: the triangulation, f + 10 * step on its points as "f" and the
+// velocity (y, -x, 0) as "U" (the writer names them "f_n", "U_n").
+std::string writeEnSight(const std::string &folder, const Field &f);
+
 } // namespace VtkFixtures

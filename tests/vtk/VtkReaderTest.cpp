@@ -104,6 +104,7 @@ private slots:
     void damagedFilesAreRefused();
     void sameValuesThroughTheReaderProcess();
     void sampleWakeOpens();
+    void ensightCase();
 
 private:
     std::string dir() const { return QFile::encodeName(folder.path()).toStdString(); }
@@ -403,6 +404,24 @@ void TestVtkReader::sampleWakeOpens()
     QVERIFY(std::fabs(dataset.getChannel(0)->getValue(nodeAt(-5.0f, 0.0f)) - 1.0f) < 0.05f);
     QVERIFY(std::fabs(dataset.getChannel(1)->getValue(nodeAt(-5.0f, 0.0f))) < 0.05f);
     QVERIFY(std::isnan(dataset.getChannel(0)->getValue(nodeAt(0.0f, 0.0f))));
+}
+
+void TestVtkReader::ensightCase()
+{
+    const std::string path = VtkFixtures::writeEnSight(dir(), linear);
+    QCOMPARE(FormatRegistry::recognise(path), FormatRegistry::EnSight);
+    DatasetOptions options;
+    options.velocityU = "U_n";
+    const auto opened = openVtk(path, options, 1);
+    QVERIFY2(opened->ok, opened->err.c_str());
+    const VtkReader &reader = *opened->reader;
+    QCOMPARE(reader.declaredTimesteps(), 2);
+    QCOMPARE(reader.timestepLabel(1), std::string("1"));
+    QCOMPARE(reader.channelName(0), std::string("U_n_x"));
+    const int f = channelNamed(reader, "f_n");
+    QVERIFY(f >= 3);
+    QVERIFY(checkAgainst(*opened, f, [](double x, double y) { return linear(x, y, 0) + 10.0; }, 5e-5) > 200);
+    QVERIFY(checkAgainst(*opened, 0, [](double, double y) { return y; }, 1e-5) > 200);
 }
 
 int runVtkReaderTests(int argc, char **argv)
