@@ -51,6 +51,8 @@ const QCommandLineOption coastlinesOption(QStringLiteral("coastlines"),
     QStringLiteral("Draw coastlines over maps (on, the default) or not (off)."), QStringLiteral("on|off"));
 const QCommandLineOption bordersOption(QStringLiteral("borders"),
     QStringLiteral("Draw national borders over maps (on)."), QStringLiteral("on"));
+const QCommandLineOption centreLongitudeOption(QStringLiteral("lon0"),
+    QStringLiteral("Put longitude L (degrees east, -360 to 360) in the middle of a global map."), QStringLiteral("L"));
 const QCommandLineOption sizeOption(QStringLiteral("size"),
     QStringLiteral("Size of the view in pixels for --screenshot and --all-timesteps (default 640x640)."),
     QStringLiteral("WxH"));
@@ -90,7 +92,7 @@ void setUp(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({transferFunctionOption, colourMapOption, opaqueOption, keepOpacityOption, symmetricOption, channelOption, glyphsOption, streamlinesOption, dsepOption,
-                       seedOption, legendOption, axesOption, coastlinesOption, bordersOption, timestepOption, screenshotOption, allTimestepsOption,
+                       seedOption, legendOption, axesOption, coastlinesOption, bordersOption, centreLongitudeOption, timestepOption, screenshotOption, allTimestepsOption,
                        sizeOption, overwriteOption, probeOption, velocityOption, levelOption, gridOption});
     parser.addPositionalArgument(QStringLiteral("FILE.gri"),
                                  QStringLiteral("Grid file, NetCDF file, GRIB file or CFD result of the dataset to open."),
@@ -310,6 +312,14 @@ QString CommandLine::takeValues(const QCommandLineParser &parser)
     int borders = -1;
     check(takeChoice(parser, bordersOption, {QStringLiteral("on")}, borders));
     parsed.borders = borders == 0;
+    if (parser.isSet(centreLongitudeOption) && failure.isEmpty()) {
+        bool ok = false;
+        parsed.centreLongitude = parser.value(centreLongitudeOption).trimmed().toDouble(&ok);
+        parsed.hasCentreLongitude = ok && parsed.centreLongitude >= -360.0 && parsed.centreLongitude <= 360.0;
+        if (!parsed.hasCentreLongitude)
+            check(refused(centreLongitudeOption, QStringLiteral("a longitude in degrees from -360 to 360"),
+                          parser.value(centreLongitudeOption)));
+    }
     int even = -1;
     check(takeChoice(parser, streamlinesOption, {QStringLiteral("even")}, even));
     parsed.evenStreamlines = even == 0;

@@ -36,6 +36,8 @@ struct StartupOptions
     bool axes = false;          // axes with world coordinates around the field
     int coastlines = -1;        // 1 on, 0 off, -1 as the panel starts (on for maps)
     bool borders = false;       // national borders over maps
+    bool hasCentreLongitude = false;
+    double centreLongitude = 0.0;   // --lon0: degrees east put in the middle of a globe
     QSize viewSize = QSize(640, 640);   // the view's size in pixels for batch pictures
     bool hasTimestep = false;
     int timestep = 0;           // timestep to show after the dataset opens

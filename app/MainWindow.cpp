@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 
+#include "app/CentreLongitudeControl.h"
 #include "app/ChannelRangePanel.h"
 #include "app/DatasetDrop.h"
 #include "app/DatasetOpening.h"
@@ -88,6 +89,13 @@ void MainWindow::createViewAndTransferFunction()
     // Placed with the channel's range panel, beside the channel's name (createReadouts).
     levelSelector = new LevelSelector(centralwidget);
     connect(levelSelector, &LevelSelector::levelChosen, this, &MainWindow::showLevel);
+    centreLongitudeControl = new CentreLongitudeControl(centralwidget);
+    centreLongitudeControl->setGeometry(QRect(20, 632, 331, 24));
+    centreLongitudeControl->setEnabled(false);
+    connect(centreLongitudeControl, &CentreLongitudeControl::longitudeChosen, flowWidget,
+            &FlowWidget::setCentreLongitude);
+    connect(flowWidget, &FlowWidget::centreLongitudeChanged, centreLongitudeControl,
+            &CentreLongitudeControl::showLongitude);
     // The channel list and the velocity share the Data Channel box.
     groupBox_2->setGeometry(QRect(20, 10, 331, 61));
     ChannelActive->setGeometry(QRect(10, 20, 66, 19));
@@ -385,6 +393,9 @@ bool MainWindow::showDataset(std::unique_ptr<Dataset> dataset)
     levelSelector->showLevels(shownDataset.get());
     enableVelocityControls();
     channelRangePanel->coastlinesBox()->setEnabled(flowWidget->showsMap());
+    centreLongitudeControl->setEnabled(flowWidget->centresLongitude());
+    if (flowWidget->centresLongitude())
+        centreLongitudeControl->showLongitude(flowWidget->centreLongitude());
     // Colour-code the new dataset at once rather than after the next edit.
     uploadTransferTexture();
     showChannelScale();

@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class LevelSelector;
+class CentreLongitudeControl;
 class QLabel;
 class QMessageBox;
 class VelocitySelector;
@@ -53,6 +54,7 @@ public:
     bool openDatasetAsking(const QString &path);
     // The Level selector (a NetCDF file's further dimension).
     LevelSelector *levels() const { return levelSelector; }
+    CentreLongitudeControl *centreLongitude() const { return centreLongitudeControl; }
     // The Velocity selector beside the channel list, and the panel's note
     // on why arrows and streamlines are off (shown without a velocity).
     VelocitySelector *velocityChoice() const { return velocitySelector; }
@@ -160,6 +162,7 @@ private:
     QProgressBar *openingBar = nullptr;
     QPushButton *openingCancel = nullptr;
     LevelSelector *levelSelector = nullptr;
+    CentreLongitudeControl *centreLongitudeControl = nullptr;   // below the streamline settings
     VelocitySelector *velocitySelector = nullptr;
     QLabel *noVelocityNote = nullptr;
     QMessageBox *failureBox = nullptr;

@@ -3,6 +3,11 @@
 
 #include "app/StartupRun.h"
 
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
+
+#include "app/CentreLongitudeControl.h"
+
 #include "view/ChannelList.h"
 
 #include <QCheckBox>
@@ -99,6 +104,12 @@ bool StartupRun::apply(bool stopAtFailure)
         allDone = allDone && done;
         return done || !stopAtFailure;
     };
+    // Chosen before the dataset opens, so that a globe opens centred on it.
+    if (options.hasCentreLongitude) {
+        window.view()->setCentreLongitude(options.centreLongitude);
+        const QSignalBlocker quiet(window.centreLongitude()->box());
+        window.centreLongitude()->box()->setValue(options.centreLongitude);
+    }
     const bool hasDataset = options.dataset.isEmpty() || window.openDataset(options.dataset, options.datasetOptions());
     if (!step(hasDataset))
         return false;

@@ -1,5 +1,8 @@
 #include "dataset/Dataset.h"
 
+#include "dataset/ClosedLongitudeReader.h"
+#include "dataset/LongitudeCircle.h"
+
 #include "dataset/LoadProgress.h"
 
 #include <cmath>
@@ -41,6 +44,12 @@ bool Dataset::readThrough(std::shared_ptr<DatasetReader> newReader)
         discard();
         return false;
     }
+    // A map around the whole globe gets the cell across its seam, unless its
+    // file holds that column already.
+    if (ClosedLongitudeReader::closesAround(grid, newReader->isGeographic()))
+        newReader = std::make_shared<ClosedLongitudeReader>(std::move(newReader), grid);
+    periodic = newReader->isGeographic() && grid.isRectilinear() && !grid.isFlipped()
+               && LongitudeCircle::carriesSeam(grid.getColumnXs());
     channelCount = newReader->channelCount();
     timesteps = newReader->declaredTimesteps();
     velocity = newReader->hasVelocity();
@@ -160,6 +169,7 @@ void Dataset::discard()
     timesteps = 0;
     reader.reset();
     geographic = false;
+    periodic = false;
     northUp = false;
     nodeLocations = NodeLocations();
     velocity = false;

@@ -115,6 +115,9 @@ public:
     }
     bool isVelocityChoosable() const { return reader && reader->velocityChoosable(); }
 
+    // The longitudes close the circle: the grid holds the seam's column
+    // (ClosedLongitudeReader), one turn of 360 degrees beyond the first.
+    bool isPeriodic() const { return periodic; }
     // x and y are longitude and latitude in degrees: directions follow the sphere.
     bool isGeographic() const { return geographic; }
     void setGeographic(bool value) { geographic = value; }
@@ -157,6 +160,7 @@ private:
     bool velocity = false;
     std::shared_ptr<DatasetReader> reader;              // set by a successful load
     bool geographic = false;
+    bool periodic = false;
     bool northUp = false;
     NodeLocations nodeLocations;
     std::vector<std::string> velocityPairCandidates;   // of the last refused load

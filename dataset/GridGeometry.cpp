@@ -110,6 +110,18 @@ bool GridGeometry::setAxes(const std::vector<float> &columnXs, const std::vector
     return true;
 }
 
+bool GridGeometry::appendColumn(float x)
+{
+    if (!isRectilinear() || flipped || !(x > columnX.back())
+        || static_cast<double>(dimX + 1) * static_cast<double>(dimY) > maxNodes)
+        return false;
+    columnX.push_back(x);
+    ++dimX;
+    max.x = x;
+    extent = max - min;
+    return true;
+}
+
 bool GridGeometry::checkNodeCount(const std::string &fileName) const
 {
     const std::string problem = nodeCountProblem(dimX, dimY, physicalMemoryBytes());

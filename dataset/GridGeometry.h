@@ -66,6 +66,10 @@ public:
     // dimension and boundary lines to standard output as readGrid does.
     bool setAxes(const std::vector<float> &columnXs, const std::vector<float> &rowYs);
 
+    // One column more at x (beyond the last one) on a rectilinear grid stored
+    // with x varying fastest, quietly; false, changing nothing, for any other.
+    bool appendColumn(float x);
+
     // Length of one run of the storage order, and the number of runs.
     int getWidth() const { return flipped ? dimY : dimX; }
     int getHeight() const { return flipped ? dimX : dimY; }

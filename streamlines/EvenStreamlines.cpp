@@ -188,6 +188,7 @@ void EvenStreamlines::setField(const float *vectorTexels, int width, int height)
 
 void EvenStreamlines::traceEvenStreamline(QPointF seed, QVector<QPointF> &line)
 {
+    seed.setX(inTurn(seed.x()));
     if (outsideTexture(seed))
         return;
     if (!(texelMagnitude(int(seed.x()), int(rowOf(seed.y()))) > minimumSpeed) || missingAt(seed))
@@ -265,7 +266,17 @@ void EvenStreamlines::queueCandidates(const QPointF &p, const QPointF &d)
 
 bool EvenStreamlines::outsideTexture(const QPointF &p) const
 {
-    return !(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < fieldWidth && p.y() < extentY);
+    // Around a globe a line leaves only at the poles.
+    const bool across = periodic ? std::isfinite(p.x()) : p.x() >= 0.0 && p.x() < fieldWidth;
+    return !(across && p.y() >= 0.0 && p.y() < extentY);
+}
+
+double EvenStreamlines::inTurn(double x) const
+{
+    const double turn = fieldWidth - 1;
+    if (!periodic || !(turn > 0.0) || !std::isfinite(x) || (x >= 0.0 && x < turn))
+        return x;
+    return x - turn * std::floor(x / turn);
 }
 
 bool EvenStreamlines::farEnough(const QPointF &p, int cx, int cy, float d) const
@@ -285,7 +296,7 @@ bool EvenStreamlines::cellClear(const QPointF &p, int cx, int cy, float d) const
         return true;
     const float limit = d * d;
     for (const FiledPoint &filed : separationCells[cx + cy * cellColumns]) {
-        const double dx = p.x() - filed.point.x();
+        const double dx = inTurn(p.x()) - inTurn(filed.point.x());
         const double dy = p.y() - filed.point.y();
         if (dx * dx + dy * dy < limit)
             return false;
@@ -302,7 +313,7 @@ bool EvenStreamlines::clearOfOwnLine(const QPointF &p, int cx, int cy) const
             if (x < 0 || y < 0 || x >= cellColumns || y >= cellRows)
                 continue;
             for (const FiledPoint &filed : separationCells[x + y * cellColumns]) {
-                const double dx = p.x() - filed.point.x();
+                const double dx = inTurn(p.x()) - inTurn(filed.point.x());
                 const double dy = p.y() - filed.point.y();
                 if (filed.line == currentLine && dx * dx + dy * dy < limit)
                     return false;
@@ -314,7 +325,7 @@ bool EvenStreamlines::clearOfOwnLine(const QPointF &p, int cx, int cy) const
 
 int EvenStreamlines::cellColumn(double x) const
 {
-    return std::min(int(x * cellColumns / fieldWidth), cellColumns - 1);
+    return std::min(int(inTurn(x) * cellColumns / fieldWidth), cellColumns - 1);
 }
 
 int EvenStreamlines::cellRow(double y) const
@@ -330,7 +341,7 @@ void EvenStreamlines::file(const QPointF &p)
 void EvenStreamlines::prefetchAround(const QPointF &p, int cx, int cy) const
 {
     // The 4 x 4 texels the smoothed direction at p reads, row by row.
-    const int column = int(p.x());
+    const int column = int(inTurn(p.x()));
     const int row = int(rowOf(p.y()));
     const int firstColumn = std::max(column - 1, 0);
     const int lastColumn = std::min(column + 2, fieldWidth - 1);
@@ -358,6 +369,10 @@ int EvenStreamlines::halfPointLimit() const
 
 const float *EvenStreamlines::texelAt(int column, int row) const
 {
+    if (periodic && fieldWidth > 1 && (column < 0 || column >= fieldWidth - 1)) {
+        const int turn = fieldWidth - 1;
+        column = ((column % turn) + turn) % turn;
+    }
     if (column < 0 || row < 0 || column >= fieldWidth || row >= fieldHeight || !texels)
         return nullptr;
     return texels + (std::size_t(row) * fieldWidth + column) * 3;
@@ -366,7 +381,7 @@ const float *EvenStreamlines::texelAt(int column, int row) const
 bool EvenStreamlines::missingAt(const QPointF &p) const
 {
     // The texel nearest to p, as the picture's no-data area follows the texels.
-    const int column = std::max(0, std::min(fieldWidth - 1, int(std::lround(p.x()))));
+    const int column = std::max(0, std::min(fieldWidth - 1, int(std::lround(inTurn(p.x())))));
     const int row = std::max(0, std::min(fieldHeight - 1, int(std::lround(rowOf(p.y())))));
     const float *texel = texelAt(column, row);
     return texel != nullptr && missingTexel(texel);
@@ -425,8 +440,9 @@ QPointF EvenStreamlines::sampleDirection(float x, float y) const
     return sampleTexelDirection(x, float(rowOf(y)));
 }
 
-QPointF EvenStreamlines::sampleTexelDirection(float x, float y) const
+QPointF EvenStreamlines::sampleTexelDirection(float across, float y) const
 {
+    const float x = float(inTurn(across));
     const float fi = std::floor(x);
     const float fj = std::floor(y);
     // Far outside the field every texel reads as zero; keep the index in range of int.
@@ -450,8 +466,8 @@ QPointF EvenStreamlines::smoothedDirection(float x, float placementY) const
     const float y = float(rowOf(placementY));
     const bool rowBelow = y < fieldHeight - 1;     // row y + 1
     const bool rowAbove = y > 0;                   // row y - 1
-    const bool columnLeft = x > 0;
-    const bool columnRight = x < fieldWidth - 1;
+    const bool columnLeft = periodic || x > 0;
+    const bool columnRight = periodic || x < fieldWidth - 1;
     QPointF sum(0.0, 0.0);
     for (int b = 1; b >= -1; --b) {
         if ((b == 1 && !rowBelow) || (b == -1 && !rowAbove))

@@ -93,6 +93,12 @@ public:
     // Removes the lines and the separation grid.
     void clear();
 
+    // The field closes the circle of longitudes: its last column is its
+    // first a turn on, so column c + W - 1 is column c. Lines cross that
+    // seam and go on, their points beyond the field's left or right side
+    // (texel x outside 0 ... W - 1); seeds start within it. Off unless set.
+    void setPeriodic(bool value) { periodic = value; }
+
     // Finished lines, points in texel units, in placement order.
     const QList<QVector<QPointF>> &lines() const { return evenStreamlines; }
     // The candidate each entry of lines() was traced from.
@@ -108,6 +114,8 @@ public:
     float texelDirectionX(int column, int row) const;
     float texelDirectionY(int column, int row) const;
     float texelMagnitude(int column, int row) const;
+    // Texel x of a periodic field taken into its turn [0, W - 1); x itself otherwise.
+    double inTurn(double x) const;
     // Bilinear mix of the four texel directions around placement point
     // (x, y); not normalised.
     QPointF sampleDirection(float x, float y) const;
@@ -201,6 +209,7 @@ private:
 
     const float *texels = nullptr;  // not owned
     int fieldWidth = 0;             // W, texels
+    bool periodic = false;
     int fieldHeight = 0;            // H, texels
     int directionRule = 0;          // StreamlineMode
 };

@@ -189,8 +189,9 @@ bool SeededStreamlines::hasMissingValue(const DataChannel *channel)
     return false;
 }
 
-bool SeededStreamlines::missingAt(const Vector3 &world) const
+bool SeededStreamlines::missingAt(const Vector3 &position) const
 {
+    const Vector3 world = inField(position);
     // Most fields miss nothing: then no step pays for the node search.
     if (!velocityMissing)
         return false;
@@ -232,8 +233,10 @@ Vector3 SeededStreamlines::edgeOfData(Vector3 present, Vector3 missing) const
 
 bool SeededStreamlines::streamlineEnds(const Vector3 &point, int family) const
 {
-    // Written as "not inside" so that a coordinate that is not a number ends the line.
-    if (!(point.x >= 0.0f && point.x <= 1.0f && point.y >= 0.0f && point.y <= 1.0f))
+    // Written as "not inside" so that a coordinate that is not a number ends
+    // the line. Around a globe a line leaves only at the poles.
+    const bool across = periodic ? std::isfinite(point.x) : point.x >= 0.0f && point.x <= 1.0f;
+    if (!(across && point.y >= 0.0f && point.y <= 1.0f))
         return true;
     const QVector<Vector3> &linePoints = points(family);
     const int last = linePoints.size() - 1;
@@ -292,9 +295,10 @@ double SeededStreamlines::pathLengthTo(int index, const Vector3 &previous, const
     return linePathLength[index - 1] + exactDistance(previous, point);
 }
 
-Vector3 SeededStreamlines::sampleVelocity(const Vector3 &p) const
+Vector3 SeededStreamlines::sampleVelocity(const Vector3 &position) const
 {
     const GridGeometry &nodes = grid();
+    const Vector3 p = inField(position);
     // Beyond an edge (an RK2 midpoint, a point about to end its half) the
     // search and the clamped fractions give the edge's velocity.
     int corners[4];
@@ -331,6 +335,17 @@ Vector3 SeededStreamlines::toView(const Vector3 &world) const
     Vector3 n = grid().normalisePosition(world);
     n.y = 1.0f - n.y;
     return n;
+}
+
+Vector3 SeededStreamlines::inField(const Vector3 &world) const
+{
+    if (!periodic)
+        return world;
+    const float west = grid().getMin().x;
+    const float turn = grid().getMax().x - west;
+    if (!(turn > 0.0f) || (world.x >= west && world.x <= west + turn))
+        return world;
+    return Vector3(world.x - turn * std::floor((world.x - west) / turn), world.y, world.z);
 }
 
 const GridGeometry &SeededStreamlines::grid() const

@@ -58,6 +58,11 @@ public:
     bool hasChannels() const { return velocityXChannel != nullptr; }
     // x and y are longitude and latitude in degrees; reset() keeps it.
     void setGeographic(bool value) { geographic = value; }
+    // The grid closes the circle of longitudes (its last column is its first
+    // a turn on): a line that crosses the seam goes on at the other side,
+    // its points continuing beyond the unit square's left or right side
+    // (view x outside 0 ... 1) rather than jumping back. reset() keeps it.
+    void setPeriodic(bool value) { periodic = value; }
     // The nearest node of world position p has no velocity.
     bool missingAt(const Vector3 &world) const;
 
@@ -127,6 +132,8 @@ private:
     // One integration step from cur; returns the new position.
     Vector3 advance(const Vector3 &cur, Vector3 &V, float h, Family family);
     Vector3 toView(const Vector3 &world) const;
+    // world on a periodic grid taken into the grid's turn; world itself otherwise.
+    Vector3 inField(const Vector3 &world) const;
     // The direction a velocity sampled at world moves the point (maps: see above).
     Vector3 planeVelocity(const Vector3 &world, const Vector3 &velocity) const;
     // The point nearest to the missing area on the segment from present
@@ -144,6 +151,7 @@ private:
     float rk2StepSize = 0.01f;          // world units
     bool tracing = false;
     bool geographic = false;
+    bool periodic = false;
     bool velocityMissing = false;       // a velocity channel holds a value that is not a number
     DataChannel *velocityXChannel = nullptr;    // not owned
     DataChannel *velocityYChannel = nullptr;

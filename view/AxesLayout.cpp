@@ -64,6 +64,53 @@ QString AxesLayout::label(double value, double step)
     return NumberLabels::forStep(value, step);
 }
 
+QVector<double> AxesLayout::degreeValues(double low, double high, int target)
+{
+    if (!(std::isfinite(low) && std::isfinite(high)) || !(high > low))
+        return QVector<double>();
+    if ((high - low) / std::max(1, target) < 7.5)
+        return roundValues(low, high, target);
+    double best = 0.0;
+    int bestDistance = 0;
+    for (double step : {10.0, 15.0, 20.0, 30.0, 45.0, 60.0, 90.0}) {
+        const int count = tickCount(low, high, step);
+        const int distance = std::abs(count - target) + (count < 2 ? 1000 : 0);
+        if (best == 0.0 || distance < bestDistance) {
+            best = step;
+            bestDistance = distance;
+        }
+    }
+    QVector<double> values;
+    for (double k = std::ceil(low / best - 1e-9); k <= std::floor(high / best + 1e-9); k += 1.0)
+        values.append(k * best);
+    return values;
+}
+
+QString AxesLayout::degreeLabel(double value, double step, bool longitude)
+{
+    double shown = value;
+    if (longitude) {
+        // Into (-180, 180]: 200 is 160 W, -180 the antimeridian as 180.
+        shown = std::fmod(value, 360.0);
+        if (shown > 180.0)
+            shown -= 360.0;
+        else if (shown <= -180.0)
+            shown += 360.0;
+    }
+    const QString number = label(std::fabs(shown), step);
+    const QString degree = QStringLiteral("\u00b0");
+    // A value that reads as zero, or the antimeridian, lies in no hemisphere.
+    bool zero = true;
+    for (const QChar c : number)
+        zero = zero && (c == QLatin1Char('0') || c == QLatin1Char('.'));
+    if (zero)
+        return QStringLiteral("0") + degree;
+    if (longitude && label(std::fabs(shown), step) == label(180.0, step))
+        return number + degree;
+    const char *hemisphere = longitude ? (shown > 0.0 ? "E" : "W") : (shown > 0.0 ? "N" : "S");
+    return number + degree + QLatin1String(hemisphere);
+}
+
 namespace {
 
 // The world coordinate along x (or y) shown at a window position.
@@ -109,8 +156,17 @@ QVector<AxesLayout::Tick> thinned(const QVector<AxesLayout::Tick> &ticks, double
 
 } // namespace
 
-AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
+AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font, bool degrees)
 {
+    const auto valuesFor = [degrees](double low, double high, int target) {
+        return degrees ? degreeValues(low, high, target) : roundValues(low, high, target);
+    };
+    const auto xLabel = [degrees](double value, double step) {
+        return degrees ? degreeLabel(value, step, true) : label(value, step);
+    };
+    const auto yLabel = [degrees](double value, double step) {
+        return degrees ? degreeLabel(value, step, false) : label(value, step);
+    };
     const QFontMetricsF metrics(font);
     const QSize window = framing.viewport();
     field = framing.fieldInWindow();
@@ -137,11 +193,11 @@ AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
 
     auto xTicksFor = [&](int target) {
         QVector<Tick> ticks;
-        const QVector<double> values = roundValues(xLow, xHigh, target);
+        const QVector<double> values = valuesFor(xLow, xHigh, target);
         const double step = values.size() > 1 ? values[1] - values[0] : xHigh - xLow;
         for (double value : values) {
             const double x = framing.viewToWindow(framing.worldToView(QPointF(value, yAtFrame))).x();
-            const QString text = label(value, step);
+            const QString text = xLabel(value, step);
             const double w = metrics.horizontalAdvance(text);
             const double labelLeft = std::max(1.0, std::min(x - w / 2.0, window.width() - w - 1.0));
             const double top = below ? frameRect.bottom() + tickLength + labelGap
@@ -154,15 +210,15 @@ AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
     };
     auto yTicksFor = [&](int target) {
         QVector<Tick> ticks;
-        const QVector<double> values = roundValues(yLow, yHigh, target);
+        const QVector<double> values = valuesFor(yLow, yHigh, target);
         const double step = values.size() > 1 ? values[1] - values[0] : yHigh - yLow;
         double widest = 0.0;
         for (double value : values)
-            widest = std::max(widest, metrics.horizontalAdvance(label(value, step)));
+            widest = std::max(widest, metrics.horizontalAdvance(yLabel(value, step)));
         const bool left = framing.margins().left() > 0 || frameRect.left() - tickLength - labelGap - widest >= 0.0;
         for (double value : values) {
             const double y = framing.viewToWindow(framing.worldToView(QPointF(xAtFrame, value))).y();
-            const QString text = label(value, step);
+            const QString text = yLabel(value, step);
             const double w = metrics.horizontalAdvance(text);
             const double labelLeft = left ? std::max(1.0, frameRect.left() - tickLength - labelGap - w)
                                           : frameRect.left() + tickLength + labelGap;
@@ -197,7 +253,7 @@ AxesLayout::AxesLayout(const ViewFraming &framing, const QFont &font)
     ys = clear;
 }
 
-QMargins AxesLayout::margins(const ViewFraming &framing, const QFont &font)
+QMargins AxesLayout::margins(const ViewFraming &framing, const QFont &font, bool degrees)
 {
     const QFontMetricsF metrics(font);
     const double height = metrics.height();
@@ -209,7 +265,7 @@ QMargins AxesLayout::margins(const ViewFraming &framing, const QFont &font)
     // twice is enough, keeping the larger room.
     for (int pass = 0; pass < 2; ++pass) {
         fitted.setMargins(room);
-        const AxesLayout layout(fitted, font);
+        const AxesLayout layout(fitted, font, degrees);
         double widestX = 0.0;
         double widestY = 0.0;
         for (const Tick &tick : layout.xTicks())

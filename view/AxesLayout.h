@@ -30,7 +30,9 @@ public:
         QRectF labelRect;       // the label's box, window pixels
     };
 
-    AxesLayout(const ViewFraming &framing, const QFont &font);
+    // degrees: a map, x longitude and y latitude; its ticks fall on steps
+    // of degrees a map reader expects and read "30°N", "120°W", "0°".
+    AxesLayout(const ViewFraming &framing, const QFont &font, bool degrees = false);
 
     // The field's bounding box in window pixels (y from the top).
     QRectF fieldRect() const { return field; }
@@ -46,7 +48,7 @@ public:
     // this font, and two digits more on the left: what the view keeps free
     // while the axes are shown. It depends on the world, the window and the
     // font, not on zoom or pan, so the picture does not move while zooming.
-    static QMargins margins(const ViewFraming &framing, const QFont &font);
+    static QMargins margins(const ViewFraming &framing, const QFont &font, bool degrees = false);
 
     // Round values in [low, high], about target many of them, at a step of
     // 1, 2 or 5 times a power of ten, as plotting libraries choose them.
@@ -54,6 +56,12 @@ public:
     // The label of value on an axis whose ticks are step apart: as many
     // decimals as the step needs, no more, and no "-0".
     static QString label(double value, double step);
+    // Round values for an axis of degrees: steps of 10, 15, 20, 30, 45, 60
+    // or 90 degrees where the span calls for 10 or more, roundValues' below.
+    static QVector<double> degreeValues(double low, double high, int target);
+    // A longitude (any turn: 200 reads "160°W") or a latitude in degrees and
+    // hemisphere, with label's digits: "0°", "180°", "45°E", "12.5°S".
+    static QString degreeLabel(double value, double step, bool longitude);
 
 private:
     QRectF field;

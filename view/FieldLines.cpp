@@ -19,6 +19,8 @@ void FieldLines::newDataset(const Channels &channels)
 {
     seededLines.reset(channels.velocityX, channels.velocityY);
     seededLines.setGeographic(channels.geographic);
+    seededLines.setPeriodic(channels.periodic);
+    evenLines.setPeriodic(channels.periodic);
     evenLines.clear();
     clickedSeeds.clear();
     placed = false;

@@ -41,6 +41,7 @@ public:
         DataChannel *velocityX = nullptr;
         DataChannel *velocityY = nullptr;
         bool geographic = false;            // x longitude, y latitude in degrees (SeededStreamlines)
+        bool periodic = false;              // the longitudes close the circle (SeededStreamlines)
     };
     // The vector texels the evenly spaced lines are placed in (see EvenStreamlines).
     struct Texels

@@ -109,6 +109,11 @@ public:
     // A map is shown: a dataset whose x and y are longitude and latitude.
     // Only maps take coastlines and borders.
     bool showsMap() const;
+    // A globe (a map closing the circle of longitudes) is shown: it takes a
+    // centre longitude, and panning goes on around it.
+    bool centresLongitude() const;
+    // The longitude at the middle of the view (degrees, in the field's turn).
+    double centreLongitude() const;
     bool getCoastlinesShown() const { return mapOverlay.coastlinesShown(); }
     bool getBordersShown() const { return mapOverlay.bordersShown(); }
     const MapOverlay &mapLines() const { return mapOverlay; }
@@ -163,6 +168,8 @@ public:
     const EvenStreamlines &evenStreamlines() const { return lines.even(); }
 
 signals:
+    // The centre longitude of a globe moved with a pan or a zoom.
+    void centreLongitudeChanged(double longitude);
     // The read-out under the cursor as it moves over the view or the picture
     // under it changes; empty when the cursor leaves the view or no dataset
     // is shown.
@@ -202,6 +209,9 @@ public slots:
     // (view/FlowWidgetMaps.cpp).
     void setCoastlinesShown(bool shown);
     void setBordersShown(bool shown);
+    // Puts longitude (degrees, any turn) in the middle of a globe, now and
+    // for the globes shown next; pans and zooms move it on.
+    void setCentreLongitude(double longitude);
     // The whole field, centred; the mirrors stay as they are.
     void fitView();
     // The transfer function's axis runs from -m to +m, m the larger of the
@@ -276,6 +286,9 @@ private:
     // Writes the frame-rate line: the rate of the timer's ticks and of the
     // frames drawn in between, from the time since the last line.
     void reportFrameRate();
+    // The passes of drawPicture for one copy of the field (around a globe,
+    // the one a turn of copy to the right).
+    void drawPasses(int copy);
     // Passes of drawPicture.
     void drawColorCodingPass();
     void drawGlyphPass();
@@ -301,6 +314,8 @@ private:
     // Coastlines and borders over a map, below the arrows (view/FlowWidgetMaps.cpp).
     void drawMapLines();
     void updateMapLines();
+    // Emits centreLongitudeChanged when a globe's centre moved.
+    void tellCentreLongitude();
     // Sets the framing's window size and, while the axes are shown, the
     // margins their labels take.
     void frameView(int width, int height);
@@ -352,6 +367,7 @@ private:
     QStringList reportedDrawingErrors;          // shader failures a frame has reported, each once
     std::optional<QPoint> cursorPixel;          // where the cursor rests over the view, for the read-out
     int shownTimestep = 0;                      // whose time the read-out names
+    std::optional<double> chosenCentreLongitude;    // --lon0 or the panel's; none: the field's middle
 
     MapOverlay mapOverlay;                      // coastlines and borders over maps
     bool legendVisible = false;

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString axesKey(const ViewFraming &framing, const QFont &font)
+QString axesKey(const ViewFraming &framing, const QFont &font, bool degrees)
 {
     const ViewFraming::Extents e = framing.extents();
     const QMargins m = framing.margins();
@@ -26,7 +26,8 @@ QString axesKey(const ViewFraming &framing, const QFont &font)
         .arg(framing.viewport().width()).arg(framing.viewport().height())
         .arg(framing.xMin(), 0, 'g', 12).arg(framing.yMax(), 0, 'g', 12)
         .arg(framing.worldWidth(), 0, 'g', 12).arg(framing.worldHeight(), 0, 'g', 12)
-        .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()).arg(font.toString());
+        .arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()).arg(font.toString())
+        + (degrees ? QStringLiteral(" degrees") : QString());
 }
 
 // Text in white with a dark edge, in its box.
@@ -100,7 +101,7 @@ void FlowWidget::frameView(int width, int height)
     framing.setViewport(width, height);
     framing.setMargins(QMargins());
     if (axesVisible && hasDataset())
-        framing.setMargins(AxesLayout::margins(framing, font()));
+        framing.setMargins(AxesLayout::margins(framing, font(), showsMap()));
 }
 
 void FlowWidget::drawAxes()
@@ -108,9 +109,9 @@ void FlowWidget::drawAxes()
     if (!axesVisible || !glReady || !hasDataset())
         return;
     frameView(width(), height());
-    const QString key = axesKey(framing, font());
+    const QString key = axesKey(framing, font(), showsMap());
     if (!axesImage.shows(key))
-        axesImage.keep(key, paintAxes(AxesLayout(framing, font()), QSize(width(), height()), font()),
+        axesImage.keep(key, paintAxes(AxesLayout(framing, font(), showsMap()), QSize(width(), height()), font()),
                        OverlayImage::Premultiplied);
     axesImage.draw(0, 0);
 }

@@ -18,6 +18,10 @@ namespace {
 const float glyphDepth = 3.0f;
 const float evenStreamlineDepth = 2.0f;
 
+// How far coastlines reach beyond a globe's sides, view units: a bin of 20
+// degrees of the 360 the field spans.
+const double mapLineOverhang = 20.0 / 360.0;
+
 // Colours of the streamline families. The Euler lines get a colour of their
 // own that stands out against the red RK2 lines and the white glyphs and
 // evenly spaced lines.
@@ -35,23 +39,24 @@ void setSampler(ShaderProgram &program, const char *name, int value)
     glUniform1i(program.uniformLocation(name), value);
 }
 
-// The glyph lattice: points every spacing view units, starting half a
-// spacing in, column by column. The accumulators are single precision, so
-// the last point of a row is wherever the summed steps end up.
-void drawGlyphLattice(float spacing, float alpha)
+// The glyph lattice: points every spacingX view units along x and
+// spacingY along y, starting half a spacing in, column by column. The
+// accumulators are single precision, so the last point of a row is wherever
+// the summed steps end up.
+void drawGlyphLattice(float spacingX, float spacingY, float alpha)
 {
     // A spacing of 0 (or one too small to move the accumulator) would never end.
-    if (!(spacing > 0.0f))
+    if (!(spacingX > 0.0f) || !(spacingY > 0.0f))
         return;
     glBegin(GL_POINTS);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    for (float x = spacing * 0.5f; x <= 1.0f; x += spacing) {
-        for (float y = spacing * 0.5f; y <= 1.0f; y += spacing) {
+    for (float x = spacingX * 0.5f; x <= 1.0f; x += spacingX) {
+        for (float y = spacingY * 0.5f; y <= 1.0f; y += spacingY) {
             glVertex3f(x, y, glyphDepth);
-            if (!(y + spacing > y))
+            if (!(y + spacingY > y))
                 break;
         }
-        if (!(x + spacing > x))
+        if (!(x + spacingX > x))
             break;
     }
     glEnd();
@@ -80,14 +85,15 @@ void FlowWidget::paintGL()
 void FlowWidget::drawPicture()
 {
     pictureIncomplete = false;
-    streamlineArrays.update(lines.seeded(), lines.even());
+    streamlineArrays.update(lines.seeded(), lines.even(), fieldWidth - 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // With the axes shown the picture stays inside their frame, as plots
-    // clip their data: the labels sit on the background around it.
-    const bool clipped = axesVisible && !framing.margins().isNull();
+    // clip their data: the labels sit on the background around it. A globe
+    // is always cut to its one turn around the centre longitude.
+    const bool clipped = (axesVisible && !framing.margins().isNull()) || framing.periodicX();
     if (clipped) {
         // The frame: the field as far as the plot area shows it, whole pixels.
-        const QRectF frame = framing.fieldInPlotArea();
+        const QRectF frame = axesVisible ? framing.fieldInPlotArea() : framing.fieldInWindow();
         const int left = int(std::floor(frame.left()));
         const int top = int(std::floor(frame.top()));
         const int right = int(std::ceil(frame.right()));
@@ -95,6 +101,33 @@ void FlowWidget::drawPicture()
         glEnable(GL_SCISSOR_TEST);
         glScissor(left, height() - bottom, std::max(0, right - left), std::max(0, bottom - top));
     }
+    // Around a globe everything is drawn once for every turn in sight
+    // (drawPasses draws of each copy what shows of it).
+    int firstCopy = 0;
+    int lastCopy = 0;
+    framing.copiesInSight(std::max(mapLineOverhang, streamlineArrays.overhang()), firstCopy, lastCopy);
+    for (int copy = firstCopy; copy <= lastCopy; ++copy) {
+        glPushMatrix();
+        glTranslatef(float(copy), 0.0f, 0.0f);
+        drawPasses(copy);
+        glPopMatrix();
+    }
+    if (clipped)
+        glDisable(GL_SCISSOR_TEST);
+    drawAxes();
+    drawLegend();
+
+    // A frame with a failed pass is not the picture: the next one tries again.
+    if (keepPictures && !pictureIncomplete)
+        frameCache.store(width(), height());
+}
+
+void FlowWidget::drawPasses(int copy)
+{
+    // What reaches beyond the field's sides: the arrows by up to half a
+    // lattice step, coastlines by up to a bin (20 degrees), streamlines by
+    // their overhang.
+    const bool fieldShows = framing.copyShows(copy, 0.5 * glyphs.spacing);
     glPushMatrix();
     // Without a finished GL set-up there are no programs and no GL entry
     // points beyond GL 1.1: only the streamlines can be drawn.
@@ -112,7 +145,7 @@ void FlowWidget::drawPicture()
         glMatrixMode(GL_MODELVIEW);
 
         // Without a data texture there is nothing to colour, not even no-data.
-        if (showDataChannel && shownTexture(currentDataTexture) != 0) {
+        if (fieldShows && showDataChannel && shownTexture(currentDataTexture) != 0) {
             try {
                 drawColorCodingPass();
             } catch (const Exception &exception) {
@@ -132,17 +165,11 @@ void FlowWidget::drawPicture()
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
     }
-    drawSeededStreamlines();
-    drawEvenStreamlines();
+    if (framing.copyShows(copy, streamlineArrays.overhang())) {
+        drawSeededStreamlines();
+        drawEvenStreamlines();
+    }
     glPopMatrix();
-    if (clipped)
-        glDisable(GL_SCISSOR_TEST);
-    drawAxes();
-    drawLegend();
-
-    // A frame with a failed pass is not the picture: the next one tries again.
-    if (keepPictures && !pictureIncomplete)
-        frameCache.store(width(), height());
 }
 
 void FlowWidget::reportFrameRate()
@@ -212,7 +239,12 @@ void FlowWidget::drawGlyphPass()
     glUniform2f(glyphProgram->uniformLocation("viewportSize"), float(viewport[2]), float(viewport[3]));
 
     glPointSize(float(glyphs.size));
-    drawGlyphLattice(glyphs.spacing, glyphs.alpha);
+    // Around a globe the columns divide the turn evenly, so that the lattice
+    // goes on across the seam without a gap or a double column.
+    float spacingX = glyphs.spacing;
+    if (framing.periodicX() && spacingX > 0.0f)
+        spacingX = 1.0f / std::max(1.0f, std::round(1.0f / spacingX));
+    drawGlyphLattice(spacingX, glyphs.spacing, glyphs.alpha);
     glPointSize(1.0f);
 
     bindOnUnit(GL_TEXTURE3, GL_TEXTURE_1D, 0);

@@ -63,6 +63,7 @@ void FlowWidget::wheelEvent(QWheelEvent *event)
     frameView(width(), height());
     framing.zoomAbout(event->position() + QPointF(0.5, 0.5), delta > 0 ? 1.0 + zoomStep : 1.0 - zoomStep);
     refreshProjection();
+    tellCentreLongitude();
 }
 
 void FlowWidget::keyPressEvent(QKeyEvent *event)

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "dataset/Dataset.h"
+#include "dataset/LongitudeCircle.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void FlowWidget::updateMapLines()
     const QPointF opposite = framing.viewToWorld(QPointF(e.right, e.top));
     const MapLinePlacement::Box visible{std::min(corner.x(), opposite.x()), std::max(corner.x(), opposite.x()),
                                         std::min(corner.y(), opposite.y()), std::max(corner.y(), opposite.y())};
-    mapOverlay.update(field, false, visible, 1.0 / framing.pixelsPerWorldUnit());
+    mapOverlay.update(field, framing.periodicX(), visible, 1.0 / framing.pixelsPerWorldUnit());
 }
 
 void FlowWidget::drawMapLines()
@@ -118,4 +119,37 @@ void FlowWidget::drawMapLines()
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (!scissored)
         glDisable(GL_SCISSOR_TEST);
+}
+
+bool FlowWidget::centresLongitude() const
+{
+    return hasDataset() && framing.periodicX();
+}
+
+double FlowWidget::centreLongitude() const
+{
+    return framing.centreWorldX();
+}
+
+void FlowWidget::setCentreLongitude(double longitude)
+{
+    if (!std::isfinite(longitude))
+        return;
+    chosenCentreLongitude = longitude;
+    if (!centresLongitude())
+        return;
+    framing.setCentreWorldX(longitude);
+    refreshProjection();
+}
+
+void FlowWidget::tellCentreLongitude()
+{
+    if (!centresLongitude())
+        return;
+    // Panned or zoomed around the globe: the centre longitude is where the view went.
+    const double centre = framing.centreWorldX();
+    if (chosenCentreLongitude && std::fabs(LongitudeCircle::from(*chosenCentreLongitude - centre, -180.0)) < 1e-6)
+        return;
+    chosenCentreLongitude = centre;
+    emit centreLongitudeChanged(centre);
 }

@@ -9,6 +9,10 @@
 
 #include "view/FlowWidget.h"
 
+#include <cmath>
+
+#include "dataset/LongitudeCircle.h"
+
 #include <QMouseEvent>
 
 #include "dataset/Dataset.h"
@@ -23,6 +27,7 @@ void FlowWidget::mouseMoveEvent(QMouseEvent *event)
         framing.pan(QPointF(*panFrom) + QPointF(0.5, 0.5), QPointF(event->pos()) + QPointF(0.5, 0.5));
         panFrom = event->pos();
         refreshProjection();
+        tellCentreLongitude();
     }
     emit fieldProbed(probeText(event->pos()));
     QGLWidget::mouseMoveEvent(event);
@@ -40,7 +45,12 @@ QString FlowWidget::probeText(const QPoint &pixel)
     if (!hasDataset() || !isValid())
         return QString();
     const QPointF viewPoint = viewPointAt(pixel);
-    FieldReading reading = shownProbe().readAt(viewPoint.x(), viewPoint.y());
+    // Around a globe the point is read a turn away, in the field, and
+    // named by the longitude shown.
+    const double across = framing.periodicX() ? viewPoint.x() - std::floor(viewPoint.x()) : viewPoint.x();
+    FieldReading reading = shownProbe().readAt(across, viewPoint.y());
+    if (framing.periodicX())
+        reading.x = float(framing.viewToWorld(viewPoint).x());
     reading.time = shownTime();
     return FieldProbe::text(reading);
 }
@@ -49,7 +59,14 @@ QString FlowWidget::probeWorldText(double x, double y) const
 {
     if (!hasDataset())
         return QString();
-    return shownProbe().textAtWorld(x, y, shownTime());
+    // A longitude reads at whichever of its turns lies in the field.
+    const GridGeometry &grid = *dataset->getGrid();
+    const double fileX = dataset->isGeographic() ? LongitudeCircle::into(x, grid.getMin().x, grid.getMax().x) : x;
+    FieldReading reading = shownProbe().readAtWorld(fileX, y);
+    if (fileX != x)
+        reading.x = float(x);
+    reading.time = shownTime();
+    return FieldProbe::text(reading);
 }
 
 FieldProbe FlowWidget::shownProbe() const

@@ -9,6 +9,8 @@
 
 #include "view/FlowWidget.h"
 
+#include <cmath>
+
 #include "dataset/Dataset.h"
 
 #include <iostream>
@@ -80,7 +82,9 @@ Vector3 FlowWidget::pickPoint(int x, int y)
 {
     frameView(width(), height());
     const QPointF picked = framing.pixelToView(x, y);
-    return Vector3(float(clampToUnit(picked.x())), float(clampToUnit(picked.y())), 0.0f);
+    // Around a globe a click lands in the field a turn away.
+    const double across = framing.periodicX() ? picked.x() - std::floor(picked.x()) : clampToUnit(picked.x());
+    return Vector3(float(across), float(clampToUnit(picked.y())), 0.0f);
 }
 
 void FlowWidget::seedStreamline(float x, float y)
@@ -179,7 +183,7 @@ int FlowWidget::placeEvenStreamlines(const QPointF &firstSeed)
 
 FieldLines::Channels FlowWidget::lineChannels() const
 {
-    return {dataset->getChannel(0), dataset->getChannel(1), dataset->isGeographic()};
+    return {dataset->getChannel(0), dataset->getChannel(1), dataset->isGeographic(), dataset->isPeriodic()};
 }
 
 FieldLines::Texels FlowWidget::lineTexels() const

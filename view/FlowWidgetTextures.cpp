@@ -270,7 +270,10 @@ bool FlowWidget::loadData(Dataset *newDataset)
     std::cout << std::endl << "- Generating Data Texture..." << std::endl;
     buildFieldTextures(-1);
     std::cout << "- Data Texture generated." << std::endl << std::endl;
-    // A new dataset opens whole and centred; the mirrors stay.
+    // A new dataset opens whole and centred (a globe on the centre longitude
+    // chosen, if any); the mirrors stay.
+    framing.setCentreWorldX(chosenCentreLongitude ? *chosenCentreLongitude
+                                                  : 0.5 * (newDataset->getGrid()->getMin().x + newDataset->getGrid()->getMax().x));
     fitView();
     return true;
 }
@@ -300,6 +303,7 @@ void FlowWidget::buildFieldTextures(int keptEntry)
         const GridGeometry &grid = field.gridGeometry();
         framing.setWorld(grid.getMin().x, grid.getMax().x, grid.getMin().y, grid.getMax().y);
         framing.setNorthUp(dataset->isNorthUp());
+        framing.setPeriodicX(dataset->isPeriodic());
         framing.setTexels(fieldWidth, fieldHeight, textureWidth, textureHeight);
         const int entries = channelCount - Dataset::velocityChannels + (dataset->hasVelocity() ? 1 : 0);
         if (preparedTexels && (preparedTexels->width != fieldWidth || preparedTexels->height != fieldHeight

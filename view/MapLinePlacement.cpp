@@ -19,12 +19,12 @@ double firstTurnPast(double low, double west, double size)
 
 int MapLinePlacement::detailFor(double degreesPerPixel, unsigned installed)
 {
-    const double twoPixels = 2.0 * degreesPerPixel * kilometresPerDegree;
+    const double pixel = degreesPerPixel * kilometresPerDegree;
     int finest = -1;
     for (int d = 0; d < MapLineSource::detailCount; ++d) {
         if (!(installed & (1u << d)))
             continue;
-        if (MapLineSource::detailKilometres(MapLineSource::Detail(d)) <= twoPixels)
+        if (MapLineSource::detailKilometres(MapLineSource::Detail(d)) <= pixel)
             return d;
         finest = d;
     }

@@ -26,7 +26,7 @@ public:
 
     // The detail to draw at degreesPerPixel (of longitude, as the window
     // shows it): the coarsest installed one whose smallest feature is within
-    // two pixels (111.2 km to a degree), the finest installed where none is;
+    // a pixel (111.2 km to a degree), the finest installed where none is;
     // -1 when installed has no bit set.
     static int detailFor(double degreesPerPixel, unsigned installed);
 

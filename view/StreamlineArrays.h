@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+
+#include <algorithm>
 #include <QPointF>
 #include <QVector>
 
@@ -25,7 +27,12 @@ public:
     // Rebuilds the arrays of the families whose lines changed. Whether the
     // picture changed is not its business: every change of the lines already
     // tells the view (FlowWidget::pictureChanged).
-    void update(const SeededStreamlines &seeded, const EvenStreamlines &even);
+    // texelsAcross: the field's width in texel units (texels per row less one).
+    void update(const SeededStreamlines &seeded, const EvenStreamlines &even, double texelsAcross);
+
+    // How far (view units) the lines reach beyond the field's left or right
+    // side at most: lines that cross a globe's seam go on beyond it.
+    double overhang() const { return std::max(seededOverhang[0], std::max(seededOverhang[1], evenOverhang)); }
 
     const LineStrips &euler() const { return eulerStrips; }
     const LineStrips &rk2() const { return rk2Strips; }
@@ -39,7 +46,8 @@ private:
         QVector<int> lineStarts;
     };
 
-    static void updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
+    // True when the family's lines changed.
+    static bool updateFamily(const QVector<Vector3> &points, const QVector<int> &lineStarts,
                              SeededSource &source, LineStrips &strips);
 
     SeededSource eulerSource;
@@ -48,4 +56,7 @@ private:
     LineStrips eulerStrips;
     LineStrips rk2Strips;
     LineStrips evenStrips;
+    double seededOverhang[2] = {0.0, 0.0};   // Euler, RK2
+    double evenOverhang = 0.0;
+    double evenTexelsAcross = 0.0;          // what evenOverhang was measured with
 };

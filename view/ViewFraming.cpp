@@ -87,7 +87,40 @@ void ViewFraming::setTexels(int width, int height, int textureWidth, int texture
 void ViewFraming::fit()
 {
     zoomFactor = 1.0;
-    viewCentre = QPointF(0.5, 0.5);
+    viewCentre = QPointF(periodic ? viewCentre.x() : 0.5, 0.5);
+}
+
+void ViewFraming::setPeriodicX(bool on)
+{
+    periodic = on;
+    keepCentreInField();
+}
+
+void ViewFraming::setCentreWorldX(double x)
+{
+    if (std::isfinite(x))
+        viewCentre.setX((x - minX) / worldX);
+    keepCentreInField();
+}
+
+void ViewFraming::copiesInSight(double overhang, int &first, int &last) const
+{
+    first = last = 0;
+    if (!periodic)
+        return;
+    const Extents e = extents();
+    const double low = std::max(std::min(e.left, e.right), viewCentre.x() - 0.5);
+    const double high = std::min(std::max(e.left, e.right), viewCentre.x() + 0.5);
+    first = int(std::ceil(low - overhang - 1.0));
+    last = int(std::floor(high + overhang));
+}
+
+bool ViewFraming::copyShows(int copy, double overhang) const
+{
+    int first = 0;
+    int last = 0;
+    copiesInSight(overhang, first, last);
+    return copy >= first && copy <= last;
 }
 
 void ViewFraming::zoomAbout(const QPointF &pixel, double factor)
@@ -107,7 +140,10 @@ void ViewFraming::pan(const QPointF &from, const QPointF &to)
 
 void ViewFraming::keepCentreInField()
 {
-    viewCentre = QPointF(clampTo(viewCentre.x(), 0.0, 1.0), clampTo(viewCentre.y(), 0.0, 1.0));
+    // Around the globe the centre goes on: the same picture lies a turn further.
+    const double x = periodic && std::isfinite(viewCentre.x()) ? viewCentre.x() - std::floor(viewCentre.x())
+                                                               : clampTo(viewCentre.x(), 0.0, 1.0);
+    viewCentre = QPointF(x, clampTo(viewCentre.y(), 0.0, 1.0));
 }
 
 double ViewFraming::pixelsPerWorldUnit() const
@@ -155,7 +191,8 @@ QPointF ViewFraming::viewToWindow(const QPointF &view) const
 
 QRectF ViewFraming::fieldInWindow() const
 {
-    return QRectF(viewToWindow(QPointF(0.0, 0.0)), viewToWindow(QPointF(1.0, 1.0))).normalized();
+    const double left = periodic ? viewCentre.x() - 0.5 : 0.0;
+    return QRectF(viewToWindow(QPointF(left, 0.0)), viewToWindow(QPointF(left + 1.0, 1.0))).normalized();
 }
 
 QPointF ViewFraming::viewToWorld(const QPointF &view) const

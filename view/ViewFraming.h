@@ -88,7 +88,26 @@ public:
     // World y runs up the window before mirroring (longitude-latitude maps).
     bool northUp() const { return yUp; }
     void setNorthUp(bool on) { yUp = on; }
-    // Zoom 1 and the field's centre; the mirrors stay.
+    // A field that closes the circle of longitudes: view x is periodic with
+    // period 1 (the field's width, 360 degrees). The picture repeats around
+    // the globe, panning sideways goes on around it, and the field as shown
+    // (fieldInWindow) is the one turn centred on the view centre.
+    bool periodicX() const { return periodic; }
+    void setPeriodicX(bool on);
+    // The world x at the view centre, and a new one (the picture's centre
+    // longitude on a periodic field).
+    double centreWorldX() const { return minX + viewCentre.x() * worldX; }
+    void setCentreWorldX(double x);
+    // The copies of the field (view x offsets k: the field drawn at
+    // [k, k + 1]) that show inside the field as shown, for content reaching
+    // overhang view units beyond the field's sides; 0 ... 0 unless periodic.
+    void copiesInSight(double overhang, int &first, int &last) const;
+    // Whether copy k of content reaching overhang beyond the field's sides
+    // shows (copiesInSight holds k); always for copy 0 of a field that is not periodic.
+    bool copyShows(int copy, double overhang) const;
+
+    // Zoom 1 and the field's centre; the mirrors stay, and so does the centre
+    // longitude of a periodic field.
     void fit();
     // Scales the zoom by factor (clamped to the limits) keeping the view
     // point under window pixel position at that position.
@@ -138,6 +157,7 @@ private:
     bool mirroredX = false;
     bool mirroredY = false;
     bool yUp = false;
+    bool periodic = false;
 
     void keepCentreInField();
 };

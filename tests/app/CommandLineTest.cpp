@@ -219,6 +219,7 @@ void CommandLineTest::argumentLists_data()
         {"streamlines not even", {"--streamlines", "seeded"}, "+ --streamlines takes even, not 'seeded'."},
         {"coastlines neither on nor off", {"--coastlines", "yes"}, "+ --coastlines takes on or off, not 'yes'."},
         {"borders not on", {"--borders", "off"}, "+ --borders takes on, not 'off'."},
+        {"lon0 not a longitude", {"--lon0", "400"}, "+ --lon0 takes a longitude in degrees from -360 to 360, not '400'."},
         {"dsep out of range", {"--streamlines", "even", "--dsep", "31"},
          "+ --dsep takes a whole number of texels from 1 to 30, not '31'."},
         {"dsep not a number", {"--streamlines", "even", "--dsep", "five"},

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QDoubleSpinBox>
 #include <QtTest>
 #include <memory>
 
@@ -64,6 +65,7 @@ private slots:
     void rangeLabelsFollowChannelAndDataset();
     void legendCheckBox();
     void coastlinesCheckBoxOnlyForMaps();
+    void centreLongitudeOnlyForGlobes();
     void centreOnZeroCentresTheReadouts();
 
 private:
@@ -230,6 +232,32 @@ void ReadoutsTest::coastlinesCheckBoxOnlyForMaps()
     QVERIFY(!w->view()->getCoastlinesShown());
     QVERIFY(open(eightWide));
     QVERIFY(!coastlines->isEnabled());
+}
+
+// The Centre longitude box moves a globe's middle and follows a pan; a field
+// that is no globe leaves it disabled.
+void ReadoutsTest::centreLongitudeOnlyForGlobes()
+{
+    MainWindow *w = shownWindow();
+    QDoubleSpinBox *box = w->findChild<QDoubleSpinBox *>("centreLongitudeBox");
+    QVERIFY(box);
+    QVERIFY(!box->isEnabled());
+    QVERIFY(open(QString::fromLocal8Bit(qgetenv("ONDREVO_DAT_DIR")) + "/global_wind.nc"));
+    QVERIFY(box->isEnabled());
+    QCOMPARE(box->value(), 180.0);      // the sample spans 0 ... 360
+    box->setValue(-90.0);
+    QCOMPARE(w->view()->centreLongitude(), 270.0);
+    // A drag of a tenth of the field's width to the left moves the centre 36 degrees east.
+    const QRectF field = w->view()->getFraming().fieldInWindow();
+    const QPoint from = field.center().toPoint();
+    const QPoint to = from - QPoint(int(std::lround(field.width() / 10.0)), 0);
+    QTest::mousePress(w->view(), Qt::RightButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w->view(), &move);
+    QTest::mouseRelease(w->view(), Qt::RightButton, Qt::NoModifier, to);
+    QVERIFY2(std::fabs(box->value() - -54.0) < 1.0, qPrintable(QString::number(box->value())));
+    QVERIFY(open(eightWide));
+    QVERIFY(!box->isEnabled());
 }
 
 // Data 2 spans -3 ... 0; centred on zero the axis runs -3 ... 3 in the

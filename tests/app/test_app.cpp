@@ -554,14 +554,15 @@ void TestApp::creationOrder()
                           "RK2StepSize", "euler_RK2Button", "clearSLButton", "calcStreamLinesBtn", "DSepTB",
                           "DTestTB", "StepSizeTB", "DSepSlider"}));
     // The view joins the centre widget after the panel, the Time group after
-    // the view; the Level selector lies over the range panel's first row, so
+    // the view, the Centre longitude box (below the streamline settings)
+    // next; the Level selector lies over the range panel's first row, so
     // above it; the control area's scroll bars over everything.
     const QObjectList centre = w->centralwidget->children();
     QCOMPARE(objectNames(centre.mid(0, 5)),
              QStringList({"frame", "dockWidget", "groupBox", "groupBox_2", "groupBox_21"}));
     QCOMPARE(centre[5], static_cast<QObject *>(view()));
     QCOMPARE(objectNames(centre.mid(6)),
-             QStringList({"timeGroup", "noVelocityNote", "channelRangePanel", "levelSelector",
+             QStringList({"timeGroup", "centreLongitudeControl", "noVelocityNote", "channelRangePanel", "levelSelector",
                           "controlAreaHorizontalBar", "controlAreaVerticalBar"}));
 }
 

@@ -4,6 +4,7 @@ int runGshhgTests(int argc, char **argv);
 int runMapLinePlacementTests(int argc, char **argv);
 int runCoastlineFramesTests(int argc, char **argv);
 int runProcessMapLinesTests(int argc, char **argv);
+int runSeamTests(int argc, char **argv);
 
 int main(int argc, char **argv)
 {
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     failures += runMapLinePlacementTests(argc, argv);
     failures += runCoastlineFramesTests(argc, argv);
     failures += runProcessMapLinesTests(argc, argv);
+    failures += runSeamTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
