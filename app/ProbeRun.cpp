@@ -63,6 +63,7 @@ int ProbeRun::run()
         ? FieldProbe(*dataset.getChannel(0), *dataset.getChannel(1), dataset.getChannel(slot), channels.names[entry])
         : FieldProbe(*dataset.getGrid(), dataset.getChannel(slot), channels.names[entry]);
     probe.setNodeLocations(&dataset.getNodeLocations());
+    probe.setLongitudes(dataset.isGeographic());
     const QString shownTime = QString::fromStdString(time.timestepLabel(time.currentTimestep()));
     for (const QPointF &point : options.probes)
         std::cout << probe.textAtWorld(point.x(), point.y(), shownTime).toStdString() << std::endl;
