@@ -42,6 +42,7 @@ bool BenchOptions::parse(const std::vector<std::string> &arguments, std::string 
         const std::string &name = arguments[k];
         if (name != "--sizes" && name != "--reps" && name != "--dseps" && name != "--data"
             && name != "--dump-lines" && name != "--open-sizes" && name != "--netcdf" && name != "--cfd" && name != "--grib"
+            && name != "--many-variables"
             && name != "--playback-sizes") {
             error = "unknown argument '" + name + "'";
             return false;
@@ -70,6 +71,8 @@ bool BenchOptions::parse(const std::vector<std::string> &arguments, std::string 
             understood = parseInt(value, 0, 1000, netcdfOpens);
         else if (name == "--cfd")
             understood = parseInt(value, 0, 1000, cfdOpens);
+        else if (name == "--many-variables")
+            understood = parseInt(value, 0, 1000, manyVariableOpens);
         else
             dumpLinesFile = value;
         if (!understood) {
@@ -98,6 +101,8 @@ std::string BenchOptions::usage()
            "  --cfd         also open a 1,000,000-cell .vtu N times in the window against VTK's own\n"
            "                read and the resampling plan, and play a 200,000-cell OpenFOAM case\n"
            "  --playback-sizes  also measure only the timestep playback of fields of these sizes\n"
+           "  --many-variables  also open a 1440 x 721 x 24 NetCDF file of 60 variables and the same\n"
+           "                file of u and v only N times each in the window: time to the picture, peak memory\n"
            "  --dump-lines  write the evenly spaced lines of the last size at the first DSep:\n"
            "                a line \"# W H time_ms\", then one point \"x y\" (texels) per line,\n"
            "                a blank line between streamlines\n";

@@ -7,6 +7,7 @@
 //
 //   ondrevo_bench [--sizes 256,512,1024,2048] [--reps 5] [--dseps 5,10]
 //                 [--data FOLDER] [--dump-lines FILE] [--open-sizes 4096,8192] [--netcdf N] [--grib N] [--cfd N]
+//                 [--many-variables N]
 class BenchOptions
 {
 public:
@@ -25,6 +26,7 @@ public:
     int gribOpens = 0;                              // opens of the GRIB 2 forecast (GribBenchmark); 0: none
     int cfdOpens = 0;                               // opens of the 1M-cell .vtu (CfdBenchmark), then the OpenFOAM playback; 0: none
     int netcdfOpens = 0;                            // opens of the NetCDF field and its .gri twin (NetcdfBenchmark); 0: none
+    int manyVariableOpens = 0;                      // opens of a 60-variable NetCDF file and its u, v twin; 0: none
 
 private:
     static bool parseList(const std::string &text, int lowest, int highest, std::vector<int> &values);

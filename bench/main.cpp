@@ -29,6 +29,7 @@
 #include "bench/IdleCost.h"
 #include "bench/CfdBenchmark.h"
 #include "bench/GribBenchmark.h"
+#include "bench/ManyVariablesBenchmark.h"
 #include "bench/NetcdfBenchmark.h"
 #include "bench/QuietStdout.h"
 #include "common/NumericLocale.h"
@@ -186,6 +187,11 @@ int main(int argc, char **argv)
             const bool measured = cfd.run(folder, folder + "/" + fieldName(raster) + ".gri");
             removeField(folder, raster);
             if (!measured)
+                return 1;
+        }
+        if (options.manyVariableOpens > 0) {
+            ManyVariablesBenchmark many(options.manyVariableOpens, stdout);
+            if (!many.run(folder))
                 return 1;
         }
     }

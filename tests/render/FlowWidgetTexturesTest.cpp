@@ -7,7 +7,13 @@
 #include <QTest>
 
 #include "ConsoleCapture.h"
+#include "NetcdfFixture.h"
+#include "reader/DatasetLoader.h"
 #include "view/FieldTexels.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
 #include "view/TextureCapabilities.h"
 
 namespace {
@@ -58,6 +64,7 @@ private slots:
     void progressLinesBoundedForTallFields();
     void channelChosenAgainShowsNewValues();
     void showsEveryChannelOfAGridFile();
+    void datasetWithoutVelocityShowsItsChannelAlone();
     void paddedTextureKeepsContentStride_data();
     void paddedTextureKeepsContentStride();
     void channelSelectionIgnoresIndexOutsideList();
@@ -259,6 +266,56 @@ void FlowWidgetTexturesTest::showsEveryChannelOfAGridFile()
     view.setCurrentChannelTexture(13);
     QVERIFY(sameBits(view.getDataTexels()[13], dataTexelsOf(last).data(), 25));
     QVERIFY(crowded->getSlotCount() >= 19);
+}
+
+// A map without velocity: its first variable coloured, no arrow even with
+// the glyphs on, every vector texel missing, no streamline to place.
+void FlowWidgetTexturesTest::datasetWithoutVelocityShowsItsChannelAlone()
+{
+    QTemporaryDir folder;
+    // precip = 10 i at column i, on 5 x 5 nodes.
+    const QString path = writeNetcdf(folder.path(), "precip", R"(dimensions: lat = 5 ; lon = 5 ;
+variables:
+  double lat(lat) ; lat:units = "degrees_north" ;
+  double lon(lon) ; lon:units = "degrees_east" ;
+  float precip(lat, lon) ; precip:units = "mm" ;
+  float snow(lat, lon) ;
+data:
+  lat = 0, 1, 2, 3, 4 ; lon = 0, 1, 2, 3, 4 ;
+  precip = 0, 10, 20, 30, 40,  0, 10, 20, 30, 40,  0, 10, 20, 30, 40,  0, 10, 20, 30, 40,  0, 10, 20, 30, 40 ;
+  snow = 1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1,  1, 1, 1, 1, 1 ;)");
+    QVERIFY(!path.isEmpty());
+    Dataset dataset;
+    {
+        ConsoleCapture quiet;
+        QVERIFY(DatasetLoader::load(dataset, QFile::encodeName(path).toStdString(), false));
+    }
+    ShownView shown;
+    FlowWidget &view = shown.view();
+    {
+        ConsoleCapture quiet;
+        view.makeCurrent();
+        QVERIFY(view.loadData(&dataset));
+    }
+    QVERIFY(!view.hasVelocity());
+    QCOMPARE(view.channelNames(), QStringList({"precip", "snow"}));
+    const float *vectors = view.getVectorTexels();
+    QVERIFY(vectors != nullptr);
+    for (int k = 0; k < 25 * 3; ++k)
+        QVERIFY(std::isnan(vectors[k]));
+    shown.uploadRampTable();
+    view.setGlyphActive(0);
+    const Frame without = shown.render();
+    view.setGlyphActive(2);
+    const Frame with = shown.render();
+    QVERIFY(with.rgba == without.rgba);
+    // The middle column holds 20 of 0 … 40.
+    QVERIFY2(coloursClose(with.shownAt(0.5, 0.5), rampColour(0.5f), 3),
+             qPrintable(with.shownAt(0.5, 0.5).name()));
+    ConsoleCapture console;
+    QCOMPARE(view.placeEvenStreamlines(QPointF(1, 1)), -1);
+    console.stop();
+    QCOMPARE(console.err(), std::string("+ No streamlines: this dataset has no velocity.\n"));
 }
 
 void FlowWidgetTexturesTest::paddedTextureKeepsContentStride_data()
