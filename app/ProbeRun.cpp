@@ -63,6 +63,7 @@ int ProbeRun::run()
         ? FieldProbe(*dataset.getChannel(0), *dataset.getChannel(1), dataset.getChannel(slot), channels.names[entry])
         : FieldProbe(*dataset.getGrid(), dataset.getChannel(slot), channels.names[entry]);
     probe.setNodeLocations(&dataset.getNodeLocations());
+    probe.setLongitudes(dataset.isGeographic());
     // A mesh is probed as the file holds it, not on the raster it is shown on.
     if (dataset.getReader() && dataset.getReader()->hasMesh())
         probe.sampleMesh(dataset.getReader().get(), time.currentTimestep(), slot < dataset.getNumChannels() ? slot : -1);

@@ -1,5 +1,7 @@
 #include "view/FieldProbe.h"
 
+#include "dataset/LongitudeCircle.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,8 +78,14 @@ FieldReading FieldProbe::readAt(double viewX, double viewY) const
     return readAtPosition(world, inside);
 }
 
-FieldReading FieldProbe::readAtWorld(double x, double y) const
+FieldReading FieldProbe::readAtWorld(double asked, double y) const
 {
+    const double x = longitudes ? LongitudeCircle::into(asked, grid.getMin().x, grid.getMax().x) : asked;
+    if (x != asked) {
+        FieldReading reading = readAtWorld(x, y);
+        reading.x = float(asked);
+        return reading;
+    }
     const double limit = 1e30;
     const Vector3 world(float(std::max(-limit, std::min(limit, x))), float(std::max(-limit, std::min(limit, y))),
                         grid.getMin().z);

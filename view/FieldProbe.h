@@ -63,6 +63,10 @@ public:
     // coordinates: readings inside the grid then tell the point's place.
     // locations must outlive the probe; null or empty: none.
     void setNodeLocations(const NodeLocations *locations) { nodeLocations = locations; }
+    // x is longitude in degrees: readAtWorld takes any of a longitude's 360
+    // degree turns, reading at the one within the grid (the reading keeps
+    // the x asked for).
+    void setLongitudes(bool on) { longitudes = on; }
 
     FieldReading readAt(double viewX, double viewY) const;
     // The same at world position (x, y): inside when it lies in the grid's
@@ -96,6 +100,7 @@ private:
     QString shownName;
     double spacingX = 0.0;
     double spacingY = 0.0;
+    bool longitudes = false;
     const DatasetReader *meshReader = nullptr;  // set: sample the file's mesh
     int meshTimestep = 0;
     int meshShownChannel = -1;

@@ -60,11 +60,9 @@ QString FlowWidget::probeWorldText(double x, double y) const
     if (!hasDataset())
         return QString();
     // A longitude reads at whichever of its turns lies in the field.
-    const GridGeometry &grid = *dataset->getGrid();
-    const double fileX = dataset->isGeographic() ? LongitudeCircle::into(x, grid.getMin().x, grid.getMax().x) : x;
-    FieldReading reading = shownProbe().readAtWorld(fileX, y);
-    if (fileX != x)
-        reading.x = float(x);
+    FieldProbe probe = shownProbe();
+    probe.setLongitudes(dataset->isGeographic());
+    FieldReading reading = probe.readAtWorld(x, y);
     reading.time = shownTime();
     return FieldProbe::text(reading);
 }

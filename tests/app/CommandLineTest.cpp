@@ -693,7 +693,8 @@ data:
   v = 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  1.5, 0, -2, 3,  7, 0.3, 0, -1,  2, 2, 9, 4 ;
   sst = 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,  280.1, 281.7, 279, 283.3,  290, 288.6, 286.2, 285,  300.5, 299, 297.25, 301 ;)");
     QVERIFY(!file.isEmpty());
-    const QStringList points{"0,30", "0.7,20", "4,5", "1.9,30", "0.35,25"};
+    // The last two: longitudes a turn away from those the file holds.
+    const QStringList points{"0,30", "0.7,20", "4,5", "1.9,30", "0.35,25", "360,30", "-359.3,20"};
     QStringList arguments{file, "--timestep", "1", "--channel", "sst"};
     for (const QString &point : points)
         arguments << "--probe" << point;
@@ -708,6 +709,8 @@ data:
         // The centre of the cell between lon 0 ... 0.7 and lat 20 ... 30:
         // u (-5 - 5.25 + 2 - 7.5) / 4, v (1.5 + 0 + 7 + 0.3) / 4, sst (280.1 + 281.7 + 290 + 288.6) / 4.
         "x = 0.35  y = 25   velocity (-3.9375, 2.2)  |v| = 4.51042   sst = 285.1   t = 2024-01-01 06:00",
+        "x = 360  y = 30   velocity (-5, 1.5)  |v| = 5.22015   sst = 280.1   t = 2024-01-01 06:00",
+        "x = -359.3  y = 20   velocity (-7.5, 0.3)  |v| = 7.506   sst = 288.6   t = 2024-01-01 06:00",
     };
     QCOMPARE(lines, expected);
 
