@@ -23,4 +23,11 @@ public:
     // wanted[i]. By default every channel is read (those not wanted into
     // scratch memory): a format that can read a channel alone does better.
     virtual bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const;
+
+    // Through readChannelsInto: the wanted channels, each in an array of
+    // nodeCount() floats, and every other entry let go (memory holds only
+    // what is shown).
+    bool readChannels(int timestep, const std::vector<int> &wanted,
+                      std::vector<std::vector<float>> &channels) const override;
+    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &channels) override;
 };

@@ -37,9 +37,6 @@ public:
     std::size_t nodeCount() const override { return grid ? grid->nodeCount() : 0; }
     bool readTimestepInto(int timestep, float *const *targets) const override;
     bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
-    bool readChannels(int timestep, const std::vector<int> &wanted,
-                      std::vector<std::vector<float>> &values) const override;
-    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values) override;
     bool hasVelocity() const override { return velocityFound; }
     std::vector<std::pair<std::string, std::string>> velocityPairs() const override;
     bool velocityChoosable() const override { return true; }

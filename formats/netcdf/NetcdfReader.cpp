@@ -685,39 +685,6 @@ bool NetcdfReader::readTimestepInto(int timestep, float *const *targets) const
     return readChannelsInto(timestep, all, targets);
 }
 
-bool NetcdfReader::readChannels(int timestep, const std::vector<int> &wanted,
-                                std::vector<std::vector<float>> &values) const
-{
-    values.resize(channels.size());
-    std::vector<float *> targets;
-    for (int k : wanted) {
-        if (k < 0 || k >= channelCount()) {
-            values.clear();
-            return false;
-        }
-        values[static_cast<std::size_t>(k)].resize(nodeCount());
-        targets.push_back(values[static_cast<std::size_t>(k)].data());
-    }
-    // What is not wanted is let go: memory holds what is shown.
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (std::find(wanted.begin(), wanted.end(), static_cast<int>(k)) == wanted.end())
-            std::vector<float>().swap(values[k]);
-    }
-    if (!readChannelsInto(timestep, wanted, targets.data())) {
-        values.clear();
-        return false;
-    }
-    return true;
-}
-
-bool NetcdfReader::readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values)
-{
-    if (readChannels(0, wanted, values))
-        return true;
-    std::cerr << unreadableTimestepLine(0) << std::endl << std::endl;
-    return false;
-}
-
 bool NetcdfReader::readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const
 {
     if (timestep < 0 || timestep >= timesteps || channels.empty()

@@ -51,9 +51,6 @@ public:
     std::string channelUnits(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
     // Only the channels wanted are read: a file of many variables costs what is shown.
-    bool readChannels(int timestep, const std::vector<int> &wanted,
-                      std::vector<std::vector<float>> &values) const override;
-    bool readFirstChannels(const std::vector<int> &wanted, std::vector<std::vector<float>> &values) override;
     bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
     bool hasVelocity() const override { return velocityFound; }
     std::vector<std::pair<std::string, std::string>> velocityPairs() const override;

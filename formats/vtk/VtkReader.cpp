@@ -466,31 +466,6 @@ bool VtkReader::readTimestepInto(int timestep, float *const *targets) const
     return readChannelsInto(timestep, all, targets);
 }
 
-bool VtkReader::readChannels(int timestep, const std::vector<int> &wanted,
-                             std::vector<std::vector<float>> &values) const
-{
-    values.resize(channels.size());
-    std::vector<float *> targets;
-    for (int k : wanted) {
-        if (k < 0 || k >= channelCount()) {
-            values.clear();
-            return false;
-        }
-        values[std::size_t(k)].resize(nodeCount());
-        targets.push_back(values[std::size_t(k)].data());
-    }
-    // What is not wanted is let go: memory holds what is shown.
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        if (std::find(wanted.begin(), wanted.end(), int(k)) == wanted.end())
-            std::vector<float>().swap(values[k]);
-    }
-    if (!readChannelsInto(timestep, wanted, targets.data())) {
-        values.clear();
-        return false;
-    }
-    return true;
-}
-
 bool VtkReader::readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const
 {
     if (timestep < 0 || timestep >= declaredTimesteps() || channels.empty())

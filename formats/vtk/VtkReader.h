@@ -54,8 +54,6 @@ public:
     std::string channelName(int channel) const override;
     bool readTimestep(int timestep, std::vector<std::vector<float>> &values) const override;
     bool readTimestepInto(int timestep, float *const *targets) const override;
-    bool readChannels(int timestep, const std::vector<int> &wanted,
-                      std::vector<std::vector<float>> &values) const override;
     bool readChannelsInto(int timestep, const std::vector<int> &wanted, float *const *targets) const override;
     bool hasVelocity() const override { return velocityFound; }
     bool velocityChoosable() const override { return true; }
