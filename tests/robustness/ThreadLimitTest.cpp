@@ -233,6 +233,13 @@ void ThreadLimitTest::workFinishesWithoutThreads()
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // A sanitized build's leak check at exit starts a thread of its own,
+    // which the child's limit refuses: the child checks threads, not leaks.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer.isEmpty() ? QStringLiteral("detect_leaks=0") : sanitizer + QStringLiteral(":detect_leaks=0"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"--thread-limit-case"});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
     if (!child.waitForFinished(caseDeadlineSeconds * 1000)) {
