@@ -6,7 +6,6 @@
 // coverage of the reader process, so it mostly mutates the seed files.
 #include "fuzz/ReaderInputs.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,14 +18,7 @@ const std::string &inputFolder()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // A hung library is given up on well within libFuzzer's own -timeout.
-    setenv("ONDREVO_READER_TIMEOUT", "1", 0);
-    // The reader processes (not this one, whose options are read already)
-    // end on a library crash at once, without a symbolised report.
-    const char *options = std::getenv("ASAN_OPTIONS");
-    const std::string readerOptions = std::string(options ? options : "") + ":handle_segv=0:handle_sigbus=0"
-                                    + ":handle_sigfpe=0:symbolize=0:detect_leaks=0";
-    setenv("ASAN_OPTIONS", readerOptions.c_str(), 1);
+    prepareReaderProcessFuzzing(false);
     return 0;
 }
 

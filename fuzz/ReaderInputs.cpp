@@ -210,3 +210,13 @@ InputFolder::~InputFolder()
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }
+
+void prepareReaderProcessFuzzing(bool libraryAborts)
+{
+    setenv("ONDREVO_READER_TIMEOUT", "1", 0);
+    const char *options = std::getenv("ASAN_OPTIONS");
+    const std::string readerOptions = std::string(options ? options : "") + ":handle_segv=0:handle_sigbus=0"
+                                    + ":handle_sigfpe=0" + (libraryAborts ? ":handle_abort=0" : "")
+                                    + ":symbolize=0:detect_leaks=0";
+    setenv("ASAN_OPTIONS", readerOptions.c_str(), 1);
+}

@@ -64,6 +64,13 @@ ReaderOutcome runNetcdfFileInput(const std::uint8_t *bytes, std::size_t size, co
 // reader process; a crash of the library there is a refusal.
 ReaderOutcome runGribFileInput(const std::uint8_t *bytes, std::size_t size, const std::string &folder);
 
+// For a fuzz target that opens files through the reader process: a hung
+// library is given up on well within libFuzzer's own -timeout, and the
+// reader processes (not this one, whose options are read already) end on a
+// library crash at once, without a symbolised report; libraryAborts: also on
+// the library's abort().
+void prepareReaderProcessFuzzing(bool libraryAborts);
+
 // Writes the VTK-file input into folder as "input.vtu" (XML or legacy; the
 // first bytes tell which), loads it with DatasetLoader::load, which reads it
 // through the reader process with VTK, and reads its further timesteps as
